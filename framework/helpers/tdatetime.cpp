@@ -1,0 +1,122 @@
+#include "framework/helpers/tdatetime.h"
+
+#include <cmath>
+
+namespace {
+// Day number of 1899-12-30 on the proleptic Gregorian calendar that QDate counts in.
+constexpr qint64 DelphiEpochJulianDay = 2415019;
+
+// A negative date-time keeps its time of day as a positive fraction: -1.25 is 1899-12-29 06:00.
+void split(double value, qint64 &dayNumber, qint64 &msOfDay)
+{
+    double whole = std::trunc(value);
+    double fraction = std::fabs(value - whole);
+    qint64 ms = std::llround(fraction * TDateTime::MSecsPerDay);
+    qint64 day = static_cast<qint64>(whole);
+    if (ms >= static_cast<qint64>(TDateTime::MSecsPerDay)) {
+        // Rounding pushed the time past midnight: carry into the next calendar day.
+        ms -= static_cast<qint64>(TDateTime::MSecsPerDay);
+        day += 1;
+    }
+    dayNumber = day;
+    msOfDay = ms;
+}
+} // namespace
+
+bool TDateTime::isValidDate(int year, int month, int day)
+{
+    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= monthDays(year, month);
+}
+
+bool TDateTime::isValidTime(int hour, int minute, int second, int msec)
+{
+    return hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 60 && msec >= 0 && msec < 1000;
+}
+
+TDateTime TDateTime::encodeDate(int year, int month, int day)
+{
+    if (!isValidDate(year, month, day))
+        throw EInvalidDate("Nieprawidłowa data");
+    return TDateTime(static_cast<double>(QDate(year, month, day).toJulianDay() - DelphiEpochJulianDay));
+}
+
+TDateTime TDateTime::encodeTime(int hour, int minute, int second, int msec)
+{
+    if (!isValidTime(hour, minute, second, msec))
+        throw EInvalidDate("Nieprawidłowy czas");
+    return TDateTime((((hour * 60.0 + minute) * 60.0 + second) * 1000.0 + msec) / MSecsPerDay);
+}
+
+TDateTime TDateTime::encode(int year, int month, int day, int hour, int minute, int second, int msec)
+{
+    const double date = encodeDate(year, month, day).days();
+    const double time = encodeTime(hour, minute, second, msec).days();
+    // Before the epoch the time of day still counts forward from midnight.
+    return TDateTime(date >= 0 ? date + time : date - time);
+}
+
+TDateTime TDateTime::now()
+{
+    return fromQDateTime(QDateTime::currentDateTime());
+}
+
+TDateTime TDateTime::today()
+{
+    return now().datePart();
+}
+
+TDateTime TDateTime::fromQDateTime(const QDateTime &dt)
+{
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    return encode(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec());
+}
+
+QDateTime TDateTime::toQDateTime() const
+{
+    const Parts p = decode();
+    return QDateTime(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second, p.msec));
+}
+
+TDateTime::Parts TDateTime::decode() const
+{
+    qint64 dayNumber = 0;
+    qint64 ms = 0;
+    split(m_days, dayNumber, ms);
+    Parts p;
+    const QDate d = QDate::fromJulianDay(dayNumber + DelphiEpochJulianDay);
+    p.year = d.year();
+    p.month = d.month();
+    p.day = d.day();
+    p.hour = static_cast<int>(ms / 3600000);
+    p.minute = static_cast<int>(ms / 60000 % 60);
+    p.second = static_cast<int>(ms / 1000 % 60);
+    p.msec = static_cast<int>(ms % 1000);
+    return p;
+}
+
+int TDateTime::dayOfWeek() const
+{
+    qint64 dayNumber = 0;
+    qint64 ms = 0;
+    split(m_days, dayNumber, ms);
+    // 1899-12-30 was a Saturday (7).
+    const qint64 r = ((dayNumber % 7) + 7) % 7;
+    return static_cast<int>((r + 6) % 7) + 1;
+}
+
+TDateTime TDateTime::datePart() const
+{
+    qint64 dayNumber = 0;
+    qint64 ms = 0;
+    split(m_days, dayNumber, ms);
+    return TDateTime(static_cast<double>(dayNumber));
+}
+
+TDateTime TDateTime::timePart() const
+{
+    qint64 dayNumber = 0;
+    qint64 ms = 0;
+    split(m_days, dayNumber, ms);
+    return TDateTime(static_cast<double>(ms) / MSecsPerDay);
+}

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, prepares the station's data folder (settings and an
+# embedded database) when it is not there yet, and starts the station. With no display,
+# it runs under a virtual one (Xvfb).
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${BUILD_DIR:-$root/build}"
+bash "$root/scripts/deps.sh"
+BUILD_DIR="$build" bash "$root/scripts/build.sh"
+
+export TARVO_HOME="${TARVO_HOME:-$HOME/.local/share/TarvoVidaSV}"
+mkdir -p "$TARVO_HOME"
+chmod 700 "$TARVO_HOME"
+if [ ! -f "$TARVO_HOME/bazy/tarvominidb.fdb" ]; then
+    echo "Preparing a new station database in $TARVO_HOME/bazy"
+    bash "$root/scripts/create-db.sh" "$TARVO_HOME/bazy/tarvominidb.fdb"
+fi
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 1600x1000x24" "$build/bin/TarvoVidaSV" "$@"
+fi
+exec "$build/bin/TarvoVidaSV" "$@"

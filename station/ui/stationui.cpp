@@ -1,0 +1,1 @@
+// The station's window library; windows are added beside this file.

@@ -1,0 +1,27 @@
+// A fresh embedded station database for one test, made by the same script that prepares
+// an installation. The script runs once per test binary; each test gets a copy of its result.
+#pragma once
+
+#include "tests/support/tempfolder.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+class TestDatabase
+{
+public:
+    // schema: a file under db/ (the station database by default).
+    explicit TestDatabase(const QString &schema = QStringLiteral("tarvominidb.sql"));
+    ~TestDatabase();
+    TestDatabase(const TestDatabase &) = delete;
+    TestDatabase &operator=(const TestDatabase &) = delete;
+
+    QString filePath() const { return m_file; }
+    QString connectionName() const { return m_connection; }
+    QSqlDatabase db() const;
+
+private:
+    TempFolder m_folder;
+    QString m_file;
+    QString m_connection;
+};
