@@ -1,0 +1,99 @@
+// A read-only, fully fetched result set: the grids' and reports' view of a select. All rows are
+// fetched when it opens, so the read transaction ends at once; sorting, locating, calculated
+// columns and display texts then work on the rows in memory.
+#pragma once
+
+#include "framework/helpers/tdatetime.h"
+
+#include <QList>
+#include <QMetaType>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+
+class DataSet
+{
+public:
+    struct Field
+    {
+        QString name;
+        QMetaType type;
+        bool calculated = false;
+    };
+    // Display patterns per kind of column (FormatDateTime / FormatFloat patterns).
+    struct DisplayFormats
+    {
+        QString dateTime;
+        QString date;
+        QString time;
+        QString number;
+    };
+    using CalculatedValue = std::function<QVariant(const DataSet &ds, int row)>;
+    using TextComparison = std::function<int(const QString &a, const QString &b)>;
+
+    explicit DataSet(const QString &connectionName = QString());
+
+    void setConnectionName(const QString &connectionName) { m_connection = connectionName; }
+    QString connectionName() const { return m_connection; }
+    QString selectSql() const { return m_selectSql; }
+    void setSelectSql(const QString &sql) { m_selectSql = sql; }
+
+    // Runs the select and fetches every row; the current row becomes the first. On failure the
+    // data set stays closed and lastError() says why.
+    bool open();
+    void close();
+    bool isOpen() const { return m_open; }
+    QString lastError() const { return m_lastError; }
+
+    // A column computed from the row, added after the fetched ones; declare before open().
+    void addCalculatedField(const QString &name, QMetaType type, CalculatedValue value);
+
+    int recordCount() const { return static_cast<int>(m_rows.size()); }
+    int fieldCount() const { return static_cast<int>(m_fields.size()); }
+    const QList<Field> &fields() const { return m_fields; }
+    QStringList fieldNames() const;
+    // Case-insensitive, as Firebird names are; -1 when absent.
+    int fieldIndex(const QString &name) const;
+    bool hasField(const QString &name) const { return fieldIndex(name) >= 0; }
+
+    // Current row, 0-based; -1 when there is none.
+    int recNo() const { return m_current; }
+    bool setRecNo(int row);
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    void first();
+    void last();
+    bool next();
+    bool prior();
+
+    QVariant value(int row, int column) const;
+    QVariant value(int column) const { return value(m_current, column); }
+    QVariant value(const QString &field) const { return value(m_current, fieldIndex(field)); }
+
+    // Makes the first row whose field equals value current; keeps the current row when none does.
+    bool locate(const QString &field, const QVariant &value);
+
+    // Stable sort of the rows in memory; the current row follows its data.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder);
+    void setTextComparison(TextComparison compare) { m_compare = std::move(compare); }
+
+    void setDisplayFormats(const DisplayFormats &formats) { m_formats = formats; }
+    const DisplayFormats &displayFormats() const { return m_formats; }
+    QString displayText(int row, int column) const;
+
+private:
+    int compareValues(const QVariant &a, const QVariant &b) const;
+
+    QString m_connection;
+    QString m_selectSql;
+    QString m_lastError;
+    bool m_open = false;
+    QList<Field> m_fields;
+    QList<QVariantList> m_rows;
+    QList<std::pair<Field, CalculatedValue>> m_calculated;
+    int m_current = -1;
+    DisplayFormats m_formats;
+    TextComparison m_compare;
+};
