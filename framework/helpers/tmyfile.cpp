@@ -11,6 +11,11 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <cerrno>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -42,6 +47,31 @@ QString Tmyfile::f_DaneAplikacji()
 QString Tmyfile::f_FolderTemp()
 {
     return ForceBackslash(QDir::tempPath());
+}
+
+namespace {
+// A folder only its owner, this process's user, can enter; lstat so a planted link is caught.
+bool isPrivateFolder(const QByteArray &path)
+{
+    struct stat st;
+    if (::lstat(path.constData(), &st) != 0)
+        return false;
+    return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
+}
+} // namespace
+
+QString Tmyfile::PrivateTempFolder(const QString &name)
+{
+    const QString base = ForceBackslash(QDir::tempPath());
+    const QString preferred = base + name + QLatin1Char('-') + QString::number(::getuid());
+    const QByteArray native = QFile::encodeName(preferred);
+    if (::mkdir(native.constData(), 0700) == 0 || (errno == EEXIST && isPrivateFolder(native)))
+        return preferred + QLatin1Char('/');
+    // Someone else holds the name: take a fresh one that nobody could have prepared.
+    QByteArray pattern = QFile::encodeName(preferred + QStringLiteral("-XXXXXX"));
+    if (::mkdtemp(pattern.data()) == nullptr)
+        return {};
+    return QFile::decodeName(pattern) + QLatin1Char('/');
 }
 
 QString Tmyfile::GetSpecialFolderPath(int FolderIndex)

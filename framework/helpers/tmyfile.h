@@ -13,6 +13,11 @@ public:
     static QString f_MojeDokumenty();
     static QString f_DaneAplikacji();
     static QString f_FolderTemp();
+    // A scratch folder of this user's own under the system's temporary folder: `name` + "-" +
+    // the user id, created owner-only (0700). One that exists but is a link, belongs to another
+    // user or is open to others is never used; a fresh unique folder is made instead. Ends
+    // with '/'; empty when nothing could be created.
+    static QString PrivateTempFolder(const QString &name);
     // By shell folder number: 0 and 16 desktop, 2 and 11 applications menu, 5 documents,
     // 7 autostart, 13 music, 14 videos, 20 fonts, 26, 28 and 35 application data, 32 cache,
     // 39 pictures, 40 home. Any other number gives an empty text.

@@ -266,3 +266,51 @@ TEST(Tmyfile, IniOneCallOperations)
 }
 
 } // namespace
+
+namespace {
+// Points the system temporary folder at a test folder for one test.
+class ScopedTmpDir
+{
+public:
+    explicit ScopedTmpDir(const QString &path) : m_old(qgetenv("TMPDIR")) { qputenv("TMPDIR", QFile::encodeName(path)); }
+    ~ScopedTmpDir() { m_old.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", m_old); }
+
+private:
+    QByteArray m_old;
+};
+
+QFile::Permissions otherBits(const QString &path)
+{
+    return QFileInfo(path).permissions()
+           & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
+}
+} // namespace
+
+TEST(Tmyfile, PrivateTempFolderIsOwnerOnlyAndNeverAPreparedOne)
+{
+    TempFolder tmp;
+    ScopedTmpDir scoped(tmp.path());
+    const QString expected = tmp.path() + QStringLiteral("scratch-%1/").arg(::getuid());
+
+    const QString first = Tmyfile::PrivateTempFolder(QStringLiteral("scratch"));
+    EXPECT_EQ(first, expected);
+    EXPECT_TRUE(QFileInfo(first).isDir());
+    EXPECT_EQ(otherBits(first), QFile::Permissions());
+    EXPECT_EQ(Tmyfile::PrivateTempFolder(QStringLiteral("scratch")), expected);
+
+    // A name someone prepared: open to others, or a link elsewhere. Neither is used.
+    QDir(tmp.path()).mkdir(QStringLiteral("open-%1").arg(::getuid()));
+    QFile::setPermissions(tmp.filePath(QStringLiteral("open-%1").arg(::getuid())),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::WriteOther
+                              | QFile::ExeOther);
+    const QString open = Tmyfile::PrivateTempFolder(QStringLiteral("open"));
+    EXPECT_TRUE(open.startsWith(tmp.path() + QStringLiteral("open-%1-").arg(::getuid()))) << open.toStdString();
+    EXPECT_EQ(otherBits(open), QFile::Permissions());
+
+    QDir(tmp.path()).mkdir(QStringLiteral("target"));
+    QFile::link(tmp.filePath(QStringLiteral("target")), tmp.filePath(QStringLiteral("linked-%1").arg(::getuid())));
+    const QString linked = Tmyfile::PrivateTempFolder(QStringLiteral("linked"));
+    EXPECT_FALSE(linked.isEmpty());
+    EXPECT_FALSE(QFileInfo(linked.chopped(1)).isSymLink());
+    EXPECT_NE(linked, tmp.path() + QStringLiteral("linked-%1/").arg(::getuid()));
+}

@@ -1,0 +1,64 @@
+#include "station/link/linksettings.h"
+
+#include "framework/helpers/tinifile.h"
+
+#include <QStringList>
+#include <QtGlobal>
+
+QString LinkSettings::portName() const
+{
+    if (!device.isEmpty())
+        return device;
+    return QStringLiteral("/dev/ttyS%1").arg(int(portNr) - 1);
+}
+
+namespace {
+
+bool parseKey(const QString &text, DescramblingKey &key)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != int(key.size()))
+        return false;
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        const QString part = parts[int(i)].trimmed();
+        if (part.isEmpty() || part.size() > 3)
+            return false;
+        for (const QChar c : part) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return false;
+        }
+        const int value = part.toInt();
+        if (value > 255)
+            return false;
+        key[i] = quint8(value);
+    }
+    return true;
+}
+
+} // namespace
+
+DescramblingKey descramblingKeyFromText(const QString &text)
+{
+    DescramblingKey key{};
+    if (text.trimmed().isEmpty())
+        return key;
+    if (!parseKey(text, key)) {
+        qWarning("[interface] klucz \"%s\" is not four numbers 0..255 separated by commas; using 0,0,0,0",
+                 qUtf8Printable(text));
+        return DescramblingKey{};
+    }
+    return key;
+}
+
+LinkSettings readLinkSettings(const QString &iniPath, quint8 portmode, quint8 portNr, qint32 timeout)
+{
+    const TIniFile ini(iniPath);
+    const QString section = QStringLiteral("interface");
+    LinkSettings s;
+    s.portmode = portmode;
+    s.portNr = portNr;
+    s.timeout = timeout;
+    s.device = ini.ReadString(section, QStringLiteral("device"), QString()).trimmed();
+    s.key = descramblingKeyFromText(ini.ReadString(section, QStringLiteral("klucz"), QString()));
+    return s;
+}
