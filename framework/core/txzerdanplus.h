@@ -1,0 +1,47 @@
+// The framework root: the one object that owns every framework service for the whole run.
+#pragma once
+
+#include "framework/core/tzrconfig.h"
+#include "framework/dbtools/tzr_dbtools.h"
+#include "framework/helpers/tdatetime.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+// One entry of the exchange area the application's windows share.
+struct TZRDatatransfer
+{
+    qint32 nr_me = 0;
+    QString UseAs;
+    QString str;
+    qint32 int_ = 0;
+    float float_ = 0.0f;
+    QDate data;
+    TDateTime detaczas;
+    bool bool_ = false;
+};
+
+class TXZerdanPlus
+{
+public:
+    // The root, made on first use (after the application object exists) and never freed:
+    // services may still be reached while the program winds down.
+    static TXZerdanPlus &instance();
+
+    TZRConfig CFG;
+    TZR_DBTools DBTools;
+    // Extra lines the crash report appends.
+    QStringList eureka_info;
+    // Free for the application; the framework does not read it.
+    QStringList s_info;
+    std::array<TZRDatatransfer, 32> DataTransfer{};
+
+    // The installation's database password completes DBTools' login; it is a setting with no
+    // built-in value (empty until the program reads it).
+    TXZerdanPlus();
+    TXZerdanPlus(const TXZerdanPlus &) = delete;
+    TXZerdanPlus &operator=(const TXZerdanPlus &) = delete;
+};

@@ -1,0 +1,26 @@
+// The helper facade: one global object through which the program reaches every helper
+// (Vsys.myTime.CzasToStr(...), Vsys.myFib.GetBlob(...)).
+#pragma once
+
+#include "framework/helpers/tmyfibdatabase.h"
+#include "framework/helpers/tmyfile.h"
+#include "framework/helpers/tmylogic.h"
+#include "framework/helpers/tmystr.h"
+#include "framework/helpers/tmysystem.h"
+#include "framework/helpers/tmytime.h"
+
+class TVsys
+{
+public:
+    Tmysystem mySystem;
+    // The only helper with state of its own.
+    TmyFibDataBase myFib;
+    TmyStr myStr;
+    Tmyfile myFile;
+    Tmytime myTime;
+    TmyLogic myLogic;
+};
+
+// Constant-initialised, so it exists before any code that could use it runs; each deliverable
+// has its own (the forms library keeps its copy to itself).
+inline constinit TVsys Vsys;
