@@ -1,4 +1,3 @@
-#define QBN_FORMS_BUILD
 #include "forms/shell/qbnforms.h"
 
 #include <QPointer>

@@ -1,15 +1,10 @@
 #include "framework/helpers/clock.h"
 
-namespace {
-class SystemClock final : public Clock
-{
-public:
-    TDateTime now() const override { return TDateTime::now(); }
-};
-} // namespace
+#include "framework/helpers/fastlocalclock.h"
 
 const Clock &Clock::system()
 {
-    static const SystemClock clock;
+    // Cheap enough for the engine's 1-ms loop, and the same local time as Qt's conversion.
+    static const FastLocalClock clock;
     return clock;
 }
