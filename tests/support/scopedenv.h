@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
+#include <QString>
 #include <QtGlobal>
 
 class ScopedEnv
@@ -11,6 +13,8 @@ public:
     {
         qputenv(name, value);
     }
+    // A path or text, in the file system's encoding.
+    ScopedEnv(const char *name, const QString &value) : ScopedEnv(name, QFile::encodeName(value)) {}
     ~ScopedEnv() { m_had ? qputenv(m_name, m_old) : qunsetenv(m_name); }
     ScopedEnv(const ScopedEnv &) = delete;
     ScopedEnv &operator=(const ScopedEnv &) = delete;

@@ -1,5 +1,6 @@
 #include "framework/helpers/delphiformat.h"
 #include "framework/helpers/tmyfile.h"
+#include "tests/support/scopedenv.h"
 #include "tests/support/tempfolder.h"
 
 #include <QDir>
@@ -13,28 +14,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class EnvOverride
-{
-public:
-    EnvOverride(const char *name, const QString &value) : m_name(name)
-    {
-        if (qEnvironmentVariableIsSet(name))
-            m_old = qgetenv(name);
-        qputenv(name, value.toLocal8Bit());
-    }
-    ~EnvOverride()
-    {
-        if (m_old)
-            qputenv(m_name, *m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char *m_name;
-    std::optional<QByteArray> m_old;
-};
 
 TEST(Tmyfile, ForceBackslashAddsOneSlash)
 {
@@ -113,9 +92,9 @@ TEST(Tmyfile, BajtyToStrGroupsThousands)
 TEST(Tmyfile, SpecialFoldersEndWithSlash)
 {
     TempFolder tmp;
-    EnvOverride home("HOME", tmp.path() + u"home"_s);
-    EnvOverride data("XDG_DATA_HOME", tmp.path() + u"data"_s);
-    EnvOverride config("XDG_CONFIG_HOME", tmp.path() + u"config"_s);
+    ScopedEnv home("HOME", tmp.path() + u"home"_s);
+    ScopedEnv data("XDG_DATA_HOME", tmp.path() + u"data"_s);
+    ScopedEnv config("XDG_CONFIG_HOME", tmp.path() + u"config"_s);
     EXPECT_EQ(Tmyfile::f_MojeDokumenty(), tmp.path() + u"home/Documents/"_s);
     EXPECT_EQ(Tmyfile::f_DaneAplikacji(), tmp.path() + u"data/"_s);
     EXPECT_EQ(Tmyfile::GetSpecialFolderPath(7), tmp.path() + u"config/autostart/"_s);
@@ -268,17 +247,6 @@ TEST(Tmyfile, IniOneCallOperations)
 } // namespace
 
 namespace {
-// Points the system temporary folder at a test folder for one test.
-class ScopedTmpDir
-{
-public:
-    explicit ScopedTmpDir(const QString &path) : m_old(qgetenv("TMPDIR")) { qputenv("TMPDIR", QFile::encodeName(path)); }
-    ~ScopedTmpDir() { m_old.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", m_old); }
-
-private:
-    QByteArray m_old;
-};
-
 QFile::Permissions otherBits(const QString &path)
 {
     return QFileInfo(path).permissions()
@@ -289,7 +257,7 @@ QFile::Permissions otherBits(const QString &path)
 TEST(Tmyfile, PrivateTempFolderIsOwnerOnlyAndNeverAPreparedOne)
 {
     TempFolder tmp;
-    ScopedTmpDir scoped(tmp.path());
+    ScopedEnv scoped("TMPDIR", tmp.path());
     const QString expected = tmp.path() + QStringLiteral("scratch-%1/").arg(::getuid());
 
     const QString first = Tmyfile::PrivateTempFolder(QStringLiteral("scratch"));

@@ -1,5 +1,6 @@
 #include "framework/helpers/cp1250.h"
 #include "framework/helpers/tmysystem.h"
+#include "tests/support/scopedenv.h"
 #include "tests/support/tempfolder.h"
 
 #include <QCoreApplication>
@@ -18,29 +19,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Sets an environment variable for one test and puts the old value back.
-class EnvOverride
-{
-public:
-    EnvOverride(const char *name, const QString &value) : m_name(name)
-    {
-        if (qEnvironmentVariableIsSet(name))
-            m_old = qgetenv(name);
-        qputenv(name, value.toLocal8Bit());
-    }
-    ~EnvOverride()
-    {
-        if (m_old)
-            qputenv(m_name, *m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char *m_name;
-    std::optional<QByteArray> m_old;
-};
 
 TEST(Tmysystem, TaskBarHeightFromScreenAndWorkArea)
 {
@@ -251,12 +229,12 @@ TEST(Tmysystem, ProgramFolderEndsWithSlashAndFollowsTarvoHome)
 {
     TempFolder tmp;
     {
-        EnvOverride home("TARVO_HOME", tmp.path().chopped(1));
+        ScopedEnv home("TARVO_HOME", tmp.path().chopped(1));
         EXPECT_EQ(Tmysystem::MojKatalog(), tmp.path());
         EXPECT_EQ(Tmysystem::PodKatalog(u"logi"_s), tmp.path() + u"logi/"_s);
     }
     {
-        EnvOverride home("TARVO_HOME", QString());
+        ScopedEnv home("TARVO_HOME", QString());
         EXPECT_EQ(Tmysystem::MojKatalog(), QCoreApplication::applicationDirPath() + u'/');
     }
 }
@@ -275,9 +253,9 @@ class LauncherFiles : public ::testing::Test
 {
 protected:
     TempFolder tmp;
-    EnvOverride home{"HOME", tmp.path() + u"home"_s};
-    EnvOverride config{"XDG_CONFIG_HOME", tmp.path() + u"config"_s};
-    EnvOverride data{"XDG_DATA_HOME", tmp.path() + u"data"_s};
+    ScopedEnv home{"HOME", tmp.path() + u"home"_s};
+    ScopedEnv config{"XDG_CONFIG_HOME", tmp.path() + u"config"_s};
+    ScopedEnv data{"XDG_DATA_HOME", tmp.path() + u"data"_s};
 
     static QMap<QString, QString> entries(const QString &file)
     {
