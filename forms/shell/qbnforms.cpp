@@ -1,18 +1,8 @@
 #include "forms/shell/qbnforms.h"
 
-#include <QPointer>
-#include <QWidget>
-
-namespace {
-QPointer<QWidget> &mainWindowRef()
-{
-    // Function-local, so no Qt object exists before the program starts the library.
-    static QPointer<QWidget> window;
-    return window;
-}
-} // namespace
+#include "forms/shell/zr_dll_tools.h"
 
 QBN_EXPORT void DLL_Start(QWidget *mainWindow) noexcept
 {
-    mainWindowRef() = mainWindow;
+    qbn::setLibraryOwner(mainWindow);
 }

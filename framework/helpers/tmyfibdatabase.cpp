@@ -117,8 +117,10 @@ DbQuery::DbQuery(const QString &connectionName)
 
 QSqlQuery &DbQuery::query()
 {
+    // A statement belongs to the connection as it was when the statement was made: after the
+    // connection opened (or reopened) an old one fails. Only a statement still being read is kept.
     const QSqlDatabase db = database();
-    if (m_query.driver() != db.driver())
+    if (!m_query.isActive() || m_query.driver() != db.driver())
         m_query = QSqlQuery(db);
     return m_query;
 }

@@ -237,3 +237,20 @@ TEST(FibHelpers, PureFunctions)
 }
 
 } // namespace
+
+namespace {
+TEST(DbQueryLifetime, AQueryMadeBeforeTheConnectionOpenedWorksAfterIt)
+{
+    TestDatabase database;
+    QSqlDatabase db = database.db();
+    db.close();
+    DbQuery early(database.connectionName());
+    TmyFibDataBase fib;
+    EXPECT_EQ(fib.AllRecordInTable(early, QStringLiteral("msnv_gr")), -1);
+    ASSERT_TRUE(db.open());
+    EXPECT_EQ(fib.AllRecordInTable(early, QStringLiteral("msnv_gr")), 64);
+    db.close();
+    ASSERT_TRUE(db.open());
+    EXPECT_EQ(fib.GetMaxId(early, QStringLiteral("msnv_gr")), 64);
+}
+} // namespace

@@ -1,0 +1,31 @@
+#include "forms/shell/modalrunner.h"
+
+#include <QDialog>
+
+namespace qbn {
+
+namespace {
+ModalRunner &currentRunner()
+{
+    static ModalRunner runner;
+    return runner;
+}
+} // namespace
+
+ModalRunner setModalRunner(ModalRunner runner)
+{
+    ModalRunner previous = std::move(currentRunner());
+    currentRunner() = std::move(runner);
+    return previous;
+}
+
+int runModal(QDialog &dialog)
+{
+    // A copy, so a runner that installs another one (a nested dialog's test) stays alive.
+    const ModalRunner runner = currentRunner();
+    if (runner)
+        return runner(dialog);
+    return dialog.exec();
+}
+
+} // namespace qbn
