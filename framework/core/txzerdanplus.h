@@ -1,6 +1,10 @@
 // The framework root: the one object that owns every framework service for the whole run.
 #pragma once
 
+#include "framework/core/loggingdialog.h"
+#include "framework/core/tzr_dialog.h"
+#include "framework/core/tzr_phtml.h"
+#include "framework/core/tzr_tools.h"
 #include "framework/core/tzrconfig.h"
 #include "framework/dbtools/tzr_dbtools.h"
 #include "framework/helpers/tdatetime.h"
@@ -32,7 +36,9 @@ public:
     static TXZerdanPlus &instance();
 
     TZRConfig CFG;
+    TZR_Tools Tools;
     TZR_DBTools DBTools;
+    TZR_PHTML PH;
     // Extra lines the crash report appends.
     QStringList eureka_info;
     // Free for the application; the framework does not read it.
@@ -44,4 +50,13 @@ public:
     TXZerdanPlus();
     TXZerdanPlus(const TXZerdanPlus &) = delete;
     TXZerdanPlus &operator=(const TXZerdanPlus &) = delete;
+
+    // The dialog facade. Until the program installs its own at start-up, a facade that only logs
+    // and answers as a cancelled dialog would; installing nullptr brings that one back.
+    TZR_Dialog &D() const { return *m_dialog; }
+    void setDialog(TZR_Dialog *dialog) { m_dialog = dialog ? dialog : &m_loggingDialog; }
+
+private:
+    LoggingDialog m_loggingDialog;
+    TZR_Dialog *m_dialog = &m_loggingDialog;
 };

@@ -2,6 +2,7 @@
 
 #include "framework/dbtools/tzr_dbtools.h"
 #include "framework/helpers/delphiformat.h"
+#include "framework/helpers/housemarkup.h"
 #include "framework/helpers/tmyfile.h"
 #include "framework/helpers/tmysystem.h"
 
@@ -53,7 +54,7 @@ void TZRConfig::Start(TZR_DBTools &dbTools)
     // 5. Local database folder.
     DB.Local_Database_path = A.path_user_folder + QStringLiteral("bazy/");
     if (!S.w_sieciowa && !S.no_database_program && !QFileInfo(DB.Local_Database_path).isDir())
-        m_shell->showStopMessage(QStringLiteral("Brak katalogu DB: <br>") + DB.Local_Database_path);
+        m_shell->showStopMessage(QStringLiteral("Brak katalogu DB: <br>") + HouseMarkup::escapeOperatorText(DB.Local_Database_path));
 
     // 6-7.
     QDir().mkpath(A.path_user_folder);

@@ -1,8 +1,202 @@
 #include "framework/dbtools/tzr_dbtools.h"
 
+#include "framework/core/tzr_dialog.h"
+#include "framework/core/tzrconfig.h"
+#include "framework/helpers/cp1250.h"
+#include "framework/helpers/protectedvalue.h"
+#include "framework/helpers/tvsys.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+
+const QString &userKey()
+{
+    static const QString k = QStringLiteral("user_name=");
+    return k;
+}
+
+const QString &passwordKey()
+{
+    static const QString k = QStringLiteral("password=");
+    return k;
+}
+
+// False when the line carries another key.
+bool valueOf(const QString &line, const QString &key, QString *value)
+{
+    if (!line.startsWith(key, Qt::CaseInsensitive))
+        return false;
+    *value = line.mid(key.size());
+    return true;
+}
+
+QString errorText(const QSqlDatabase &db)
+{
+    const QSqlError e = db.lastError();
+    return e.text().isEmpty() ? QStringLiteral("unknown error") : e.text();
+}
+
+// Closes, renames and opens one connection; on failure the user is told through the facade.
+bool connectAs(TZR_Dialog &D, const QString &connectionName, const QString &databaseName, const QString &message,
+               const QString &iniFile)
+{
+    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    if (db.isOpen())
+        db.close();
+    db.setDatabaseName(databaseName);
+    if (db.isValid() && db.open())
+        return true;
+    const QString why = db.isValid() ? errorText(db)
+                                     : QStringLiteral("no database connection named \"%1\"").arg(connectionName);
+    D.DBError(message, databaseName, why, iniFile);
+    return false;
+}
+
+// Qt's Firebird driver gives a statement object the attachment of the moment it was made, so one
+// made before this (re)connection would keep failing; the configuration's tool queries start over.
+void rebindToolQueries(const TZRConfig &CFG)
+{
+    for (DbQuery *q : {CFG.DB.TOOLIBQ, CFG.DB.Foto_TOOL_IBQ, CFG.DB.File_TOOL_IBQ})
+        if (q)
+            q->query() = QSqlQuery(q->database());
+}
+
+} // namespace
+
 void TZR_DBTools::setDefaultLogin(const QString &databasePassword)
 {
     dbc_login = QStringLiteral("user_name=SYSDBA");
     dbc_password = QStringLiteral("password=") + databasePassword;
     dbc_charset = QStringLiteral("lc_ctype=WIN1250");
+}
+
+void TZR_DBTools::applyLogin(const QString &connectionName) const
+{
+    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    QString value;
+    if (valueOf(dbc_login, userKey(), &value))
+        db.setUserName(value);
+    if (valueOf(dbc_password, passwordKey(), &value))
+        db.setPassword(value);
+    // Qt's driver exchanges all text as UTF-8 whatever the line asks for; Firebird converts it to
+    // and from the database's code page 1250.
+    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+}
+
+QString TZR_DBTools::localDatabaseName(const QString &localDatabasePath, const QString &fn, bool test)
+{
+    return (test ? QStringLiteral("localhost:") : QString()) + localDatabasePath + fn;
+}
+
+QString TZR_DBTools::serverDatabaseName(const QString &serverPath, const QString &filename)
+{
+    return serverPath + filename;
+}
+
+bool TZR_DBTools::PodlaczBazeJS(TZRConfig &CFG, TZR_Dialog &D, const QString &fn, bool test)
+{
+    const QString &folder = CFG.DB.Local_Database_path;
+    const bool connected = connectAs(D, CFG.DB.BaseDataBase, localDatabaseName(folder, fn, test),
+                                     QStringLiteral("Brak połączenia z bazą danych"), QString());
+    rebindToolQueries(CFG);
+    if (!connected)
+        return false;
+
+    if (CFG.DB.Use_DataBase_Foto) {
+        const bool foto = connectAs(D, CFG.DB.FOTODataBase,
+                                    localDatabaseName(folder, QStringLiteral("fotobase.fdb"), test),
+                                    QStringLiteral("Brak połączenia z bazą grafik"), QString());
+        rebindToolQueries(CFG);
+        if (!foto)
+            return false;
+        CFG.A.nr_wersji_bazy =
+            CFG.DB.TOOLIBQ ? Vsys.myFib.GetInteger(*CFG.DB.TOOLIBQ, 1, QStringLiteral("Zver"), QStringLiteral("nrv"))
+                           : -1;
+    }
+
+    if (CFG.DB.Use_DataBase_Files) {
+        const bool files = connectAs(D, CFG.DB.FileDataBase,
+                                     localDatabaseName(folder, QStringLiteral("bazaplikow.fdb"), true),
+                                     QStringLiteral("Brak połączenia z bazą plików"), QString());
+        rebindToolQueries(CFG);
+        if (!files)
+            return false;
+    }
+    return true;
+}
+
+bool TZR_DBTools::DB_Link(TZRConfig &CFG, TZR_Dialog &D, const QString &connectionName, const QString &filename,
+                          QString inifile)
+{
+    applyLogin(connectionName);
+    TmyFibDataBase::setContextComment(QStringLiteral("Podłaczenie bazy ") + filename);
+    if (inifile.isEmpty())
+        inifile = CFG.A.SerwerIniFileName;
+    const bool connected = connectAs(D, connectionName, serverDatabaseName(CFG.A.path_SerwerDataBase, filename),
+                                     QStringLiteral("Brak połączenia z bazą danych"), inifile);
+    rebindToolQueries(CFG);
+    return connected;
+}
+
+bool TZR_DBTools::ChangeServerLogin(const ProtectedValue &protector)
+{
+    if (change_login_key.isEmpty())
+        return false;
+    const ProtectedValue::Result opened = protector.unprotect(change_login_key);
+    if (!opened.ok())
+        return false;
+    QString login = opened.text;
+    if (opened.wasPlain) {
+        // Older installations kept the login Base64-encoded in the system code page; a value that
+        // is neither protected nor Base64 is refused rather than taken as a plain login.
+        const auto decoded =
+            QByteArray::fromBase64Encoding(login.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded)
+            return false;
+        login = Cp1250::decode(*decoded);
+    }
+
+    const qsizetype dollar = login.indexOf(QLatin1Char('$'));
+    QString user = dollar < 0 ? login : login.left(dollar);
+    QString password = dollar < 0 ? QString() : login.mid(dollar + 1);
+    user.remove(QLatin1Char(' '));
+    password.remove(QLatin1Char(' '));
+    dbc_login = userKey() + user;
+    dbc_password = passwordKey() + password;
+    return true;
+}
+
+bool TZR_DBTools::ChangeServerLogin()
+{
+    return ChangeServerLogin(ProtectedValue());
+}
+
+TDateTime TZR_DBTools::GetServerDateTime(DbQuery &TOOLIBQ)
+{
+    // The read ends here rather than holding a transaction open until the next user of the
+    // tool query: a long-open transaction keeps Firebird from collecting old record versions.
+    QSqlQuery &q = TOOLIBQ.query();
+    q.finish();
+    q.setForwardOnly(true);
+    TDateTime result;
+    if (q.exec(QStringLiteral("select * from czas_serwera ")) && q.next()) {
+        const QDateTime t = q.value(0).toDateTime();
+        if (t.isValid())
+            result = TDateTime::fromQDateTime(t);
+    }
+    q.finish();
+    return result;
+}
+
+QString TZR_DBTools::splf(const QString &mask)
+{
+    QString s = mask;
+    s.replace(QLatin1Char('>'), QStringLiteral("||'"));
+    s.replace(QLatin1Char('<'), QStringLiteral("'||"));
+    s.replace(QLatin1Char('^'), QLatin1Char('\''));
+    return s;
 }

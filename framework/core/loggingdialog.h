@@ -1,0 +1,56 @@
+// The dialog facade the root holds until the program installs its own: it writes every call to
+// the log and answers as a cancelled dialog would, so nothing waits on a screen that is not there.
+#pragma once
+
+#include "framework/core/tzr_dialog.h"
+
+class LoggingDialog final : public TZR_Dialog
+{
+public:
+    void OK_Note(const QString &I) override;
+    void OK_Info(const QString &I) override;
+    void OK_Stop(const QString &I) override;
+    bool YesNo(const QString &Q, bool Red = false) override;
+    void BoolState_Note(bool state, const QString &StrFalse, const QString &StrTrue) override;
+    void InfoBox(const QString &aInfo, const QString &aCaption, qint32 aColor) override;
+    QString InfoBoxAnchor(const QString &aInfo, const QString &aCaption, bool use_anuluj) override;
+    void Balon(const QString &aName, const QString &aBody, qint32 zTime) override;
+
+    QString GetText(const QString &StartValue, const QString &wn, const QString &caption, qint32 len, qint32 styl,
+                    bool symbol) override;
+    QString GetPassword(const QString &aValue, const QString &aHTMLCaption) override;
+    QString GetNewPass() override;
+    QString GetBarCode(const QString &wn) override;
+    QString LCDKey(const QString &wn, bool aPass) override;
+    QString GetIEAdress(const QString &wNAme) override;
+    bool IniEdytor(const QString &WN, const QString &aCaption, const QString &FileName, bool ReadOnly) override;
+    void DBError(const QString &WN, const QString &aBaseName, const QString &aError,
+                 const QString &aIniFile) override;
+    QString GetFolder(const QString &aDirectory, const QString &aCaption, const QString &aTitle) override;
+
+    qint64 GetInteger(const QString &wn, const QString &wlabel, qint32 aValue, qint32 min, qint32 max) override;
+    double GetFloat(const QString &wn, const QString &wlabel, float aValue, qint32 min, qint32 max) override;
+    double VidaCalc(const QString &wn, double aStartValue) override;
+    double LCDCalc(const QString &wn, double aStartValue, double aMin, double aMax) override;
+    qint32 LCDCalcInt(const QString &wn, qint32 aStartValue, qint32 aMin, qint32 aMax) override;
+    qint32 DGMToSec(const QString &wn, const QString &alabel, qint32 StartSec) override;
+    TDateTime GetDate(const QString &wn, TDateTime sdate) override;
+    TDateTime GetDateTime(const QString &wn, TDateTime sdate) override;
+    TZR_DTR GetDateZ(const QString &wn, TDateTime sdate, TDateTime sdate2) override;
+    TZR_DTR GetDateTimeZ(const QString &wn, TDateTime sdate, TDateTime sdate2) override;
+    bool GetFromYear(qint32 aYear, bool aSelect) override;
+    quint8 GetMc(quint8 aM) override;
+
+    void StringListView(const QString &nazwa, const QStringList &s) override;
+    void TxtFileView(const QString &filename, const QString &wname) override;
+    QString ADVMemoEdit(const QString &s) override;
+    QString ADVMemoEditEx(const QString &s, const QString &aCaption, qint32 aWidth, qint32 aHeight,
+                          bool DisableSyntax) override;
+    void ADVMemoView(const QString &s, const QString &aCaption, qint32 aWidth, qint32 aHeight) override;
+    bool CheckList(qint32 sz, qint32 w) override;
+    qint32 TapPopUp(const QStringList &names) override;
+
+    void FastHelp(qint32 nr, const QString &aCaption) override;
+    void OdpalPodrecznik() override;
+    void RegisterDialogForComponents() override;
+};

@@ -1,0 +1,27 @@
+#include "framework/dialogs/modalrunner.h"
+
+#include <QDialog>
+
+namespace {
+ModalRunner &currentRunner()
+{
+    static ModalRunner runner;
+    return runner;
+}
+} // namespace
+
+ModalRunner setModalRunner(ModalRunner runner)
+{
+    ModalRunner previous = std::move(currentRunner());
+    currentRunner() = std::move(runner);
+    return previous;
+}
+
+int runModal(QDialog &dialog)
+{
+    // A copy, so a runner that installs another one (a nested dialog's test) stays alive.
+    const ModalRunner runner = currentRunner();
+    if (runner)
+        return runner(dialog);
+    return dialog.exec();
+}

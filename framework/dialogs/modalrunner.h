@@ -1,0 +1,29 @@
+// How the program's own dialogs run modally: exec() by default, replaceable so tests can drive a form.
+#pragma once
+
+#include <functional>
+
+class QDialog;
+
+// Runs the dialog until it closes and returns its QDialog result; the forms keep their own
+// answer in their Tag and fields, not in this value.
+using ModalRunner = std::function<int(QDialog &)>;
+
+// Installs runner for every following dialog and returns the one it replaces; an empty runner
+// brings back exec().
+ModalRunner setModalRunner(ModalRunner runner);
+
+int runModal(QDialog &dialog);
+
+// Installs a runner for the lifetime of a scope (a test) and puts the previous one back.
+class ScopedModalRunner
+{
+public:
+    explicit ScopedModalRunner(ModalRunner runner) : m_previous(setModalRunner(std::move(runner))) {}
+    ~ScopedModalRunner() { setModalRunner(std::move(m_previous)); }
+    ScopedModalRunner(const ScopedModalRunner &) = delete;
+    ScopedModalRunner &operator=(const ScopedModalRunner &) = delete;
+
+private:
+    ModalRunner m_previous;
+};

@@ -1,0 +1,115 @@
+#include "framework/dialogs/widgetsapplicationshell.h"
+
+#include "forms/shell/qbnforms.h"
+#include "framework/dialogs/advmemo.h"
+#include "framework/dialogs/modalrunner.h"
+#include "framework/dialogs/qtcolor.h"
+#include "framework/dialogs/tzr_f_datam.h"
+#include "framework/dialogs/tzr_vcl.h"
+#include "framework/helpers/housemarkup.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QSystemTrayIcon>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+WidgetsApplicationShell::WidgetsApplicationShell(QWidget *mainWindow) : m_mainWindow(mainWindow)
+{
+}
+
+WidgetsApplicationShell::~WidgetsApplicationShell() = default;
+
+QString WidgetsApplicationShell::title() const
+{
+    return QGuiApplication::applicationDisplayName();
+}
+
+void WidgetsApplicationShell::setTitle(const QString &title)
+{
+    QGuiApplication::setApplicationDisplayName(title);
+}
+
+void WidgetsApplicationShell::createResourceForm(const QString &caption)
+{
+    // Freed before the new one registers itself, so the registration ends with the new form.
+    m_resourceForm.reset();
+    m_resourceForm = std::make_unique<TZR_F_DataM>(caption);
+}
+
+void WidgetsApplicationShell::startFormsLibrary()
+{
+    DLL_Start(m_mainWindow.data());
+}
+
+void WidgetsApplicationShell::setHintColor(quint32 colour)
+{
+    QPalette p = QToolTip::palette();
+    p.setColor(QPalette::ToolTipBase, toQColor(colour, p.color(QPalette::ToolTipBase)));
+    QToolTip::setPalette(p);
+}
+
+void WidgetsApplicationShell::showDebugWindow(const QString &appName, const QStringList &configInfo)
+{
+    if (!m_debugWindow) {
+        m_debugWindow = std::make_unique<QWidget>();
+        m_debugWindow->setObjectName(u"ZR_F_Debug"_s);
+        m_debugWindow->resize(640, 420);
+        auto *header = new QLabel(m_debugWindow.get());
+        header->setObjectName(u"Panel1"_s);
+        header->setTextFormat(Qt::PlainText);
+        auto *memo = new AdvMemo(m_debugWindow.get());
+        memo->setObjectName(u"AdvMemo1"_s);
+        memo->setReadOnly(true);
+        TZR_VCL::ADVMemoSetOnlyStyle(memo);
+        auto *layout = new QVBoxLayout(m_debugWindow.get());
+        layout->addWidget(header);
+        layout->addWidget(memo, 1);
+    }
+    m_debugWindow->setWindowTitle(appName);
+    m_debugWindow->findChild<QLabel *>(u"Panel1"_s)->setText(appName);
+    m_debugWindow->findChild<AdvMemo *>(u"AdvMemo1"_s)->setPlainText(configInfo.join(u'\n'));
+    m_debugWindow->show();
+}
+
+void WidgetsApplicationShell::showStopMessage(const QString &html)
+{
+    if (m_stopHandler) {
+        m_stopHandler(html);
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, title(), HouseMarkup::toQtRichText(html), QMessageBox::Ok, m_mainWindow);
+    box.setTextFormat(Qt::RichText);
+    runModal(box);
+}
+
+void WidgetsApplicationShell::restoreApplication()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->isWindow() && (w->windowState() & Qt::WindowMinimized))
+            w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+    }
+    if (!m_mainWindow)
+        return;
+    if (m_mainWindow->windowState() & Qt::WindowMinimized)
+        m_mainWindow->setWindowState(m_mainWindow->windowState() & ~Qt::WindowMinimized);
+    m_mainWindow->show();
+    m_mainWindow->raise();
+    m_mainWindow->activateWindow();
+}
+
+void WidgetsApplicationShell::createTrayIcon()
+{
+    if (m_trayIcon || !QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    m_trayIcon = std::make_unique<QSystemTrayIcon>(QGuiApplication::windowIcon());
+    QObject::connect(m_trayIcon.get(), &QSystemTrayIcon::activated, m_trayIcon.get(),
+                     [this](QSystemTrayIcon::ActivationReason reason) {
+                         if (reason == QSystemTrayIcon::DoubleClick)
+                             restoreApplication();
+                     });
+    m_trayIcon->setVisible(true);
+}

@@ -1,0 +1,256 @@
+// Connecting the framework's databases, the server login, the server clock and the SQL template notation.
+#include "framework/dbtools/tzr_dbtools.h"
+
+#include "framework/core/tzrconfig.h"
+#include "framework/helpers/cp1250.h"
+#include "framework/helpers/protectedvalue.h"
+#include "framework/helpers/tmyfibdatabase.h"
+#include "tests/support/scripteddialog.h"
+#include "tests/support/tempfolder.h"
+#include "tests/support/testdatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+TEST(DatabaseNames, AreBuiltFromFolderServerPathAndFile)
+{
+    struct Case
+    {
+        const char *name;
+        QString built;
+        QString expected;
+    };
+    const QString bazy = QStringLiteral("/opt/tarvo/bazy/");
+    const QString fdb = QStringLiteral("tarvominidb.fdb");
+    const Case cases[] = {
+        {"embedded", TZR_DBTools::localDatabaseName(bazy, fdb, false), QStringLiteral("/opt/tarvo/bazy/tarvominidb.fdb")},
+        {"test mode goes through the local server", TZR_DBTools::localDatabaseName(bazy, fdb, true),
+         QStringLiteral("localhost:/opt/tarvo/bazy/tarvominidb.fdb")},
+        {"server host and folder", TZR_DBTools::serverDatabaseName(QStringLiteral("192.168.1.20:/srv/firebird/"), fdb),
+         QStringLiteral("192.168.1.20:/srv/firebird/tarvominidb.fdb")},
+        {"server with a port", TZR_DBTools::serverDatabaseName(QStringLiteral("serwer/3051:/data/"), fdb),
+         QStringLiteral("serwer/3051:/data/tarvominidb.fdb")},
+        {"no server path in the ini", TZR_DBTools::serverDatabaseName(QString(), fdb), fdb},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.built, c.expected) << c.name;
+}
+
+TEST(Splf, TurnsATemplateIntoAStringExpression)
+{
+    EXPECT_EQ(TZR_DBTools::splf(QStringLiteral("^Nr <NR> of <ILE>^")), QStringLiteral("'Nr '||NR||' of '||ILE||''"));
+    EXPECT_EQ(TZR_DBTools::splf(QStringLiteral("nazwa, opis")), QStringLiteral("nazwa, opis"));
+}
+
+// A program folder with a local database folder, a configuration pointing at it and named
+// connections registered the way an application registers its own.
+class Connecting : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("bazy"))));
+        cfg.DB.Local_Database_path = home.filePath(QStringLiteral("bazy/"));
+        tools.setDefaultLogin(QString());
+        for (const QString &name : {mainName, fotoName}) {
+            QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
+            tools.applyLogin(name);
+        }
+        cfg.DB.BaseDataBase = mainName;
+        cfg.DB.FOTODataBase = fotoName;
+        toolQuery = std::make_unique<DbQuery>(mainName);
+        cfg.DB.TOOLIBQ = toolQuery.get();
+    }
+
+    void TearDown() override
+    {
+        toolQuery.reset();
+        for (const QString &name : {mainName, fotoName}) {
+            QSqlDatabase::database(name, false).close();
+            QSqlDatabase::removeDatabase(name);
+        }
+    }
+
+    void install(const TestDatabase &source, const QString &fileName)
+    {
+        ASSERT_TRUE(QFile::copy(source.filePath(), cfg.DB.Local_Database_path + fileName));
+    }
+
+    TempFolder home;
+    TZRConfig cfg;
+    TZR_DBTools tools;
+    ScriptedDialog dialog;
+    std::unique_ptr<DbQuery> toolQuery;
+    const QString mainName = QStringLiteral("dbtools_main");
+    const QString fotoName = QStringLiteral("dbtools_foto");
+};
+
+TEST_F(Connecting, StationDatabaseOpensEmbeddedFromTheLocalFolderAsUtf8)
+{
+    TestDatabase station;
+    install(station, QStringLiteral("tarvominidb.fdb"));
+    cfg.A.nr_wersji_bazy = 42;
+
+    ASSERT_TRUE(tools.PodlaczBazeJS(cfg, dialog, QStringLiteral("tarvominidb.fdb"), false));
+
+    const QSqlDatabase db = QSqlDatabase::database(mainName, false);
+    EXPECT_TRUE(db.isOpen());
+    EXPECT_EQ(db.databaseName(), cfg.DB.Local_Database_path + QStringLiteral("tarvominidb.fdb"));
+    EXPECT_EQ(db.userName(), QStringLiteral("SYSDBA"));
+    EXPECT_EQ(db.connectOptions(), QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(QStringLiteral("select trim(rdb$character_set_name) from mon$attachments "
+                                      "join rdb$character_sets on rdb$character_set_id = mon$character_set_id "
+                                      "where mon$attachment_id = current_connection")));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("UTF8"));
+    // No photo database: the schema version is not read.
+    EXPECT_EQ(cfg.A.nr_wersji_bazy, 42);
+    EXPECT_EQ(dialog.callCount(QStringLiteral("DBError")), 0);
+}
+
+TEST_F(Connecting, EachMissingDatabaseIsReportedWithItsOwnMessage)
+{
+    struct Case
+    {
+        const char *name;
+        bool installStation;
+        bool useFoto;
+        QString message;
+        QString file;
+    };
+    const Case cases[] = {
+        {"station database", false, false, QStringLiteral("Brak połączenia z bazą danych"),
+         QStringLiteral("tarvominidb.fdb")},
+        {"photo database", true, true, QStringLiteral("Brak połączenia z bazą grafik"), QStringLiteral("fotobase.fdb")},
+    };
+    TestDatabase station;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(cfg.DB.Local_Database_path + QStringLiteral("tarvominidb.fdb"));
+        if (c.installStation)
+            install(station, QStringLiteral("tarvominidb.fdb"));
+        cfg.DB.Use_DataBase_Foto = c.useFoto;
+        dialog.clear();
+
+        EXPECT_FALSE(tools.PodlaczBazeJS(cfg, dialog, QStringLiteral("tarvominidb.fdb"), false));
+
+        ASSERT_EQ(dialog.callCount(QStringLiteral("DBError")), 1);
+        const QStringList texts = dialog.lastCall().texts;
+        ASSERT_EQ(texts.size(), 4);
+        EXPECT_EQ(texts[0], c.message);
+        EXPECT_EQ(texts[1], cfg.DB.Local_Database_path + c.file);
+        EXPECT_FALSE(texts[2].isEmpty());
+        EXPECT_EQ(texts[3], QString());
+        QSqlDatabase::database(mainName, false).close();
+    }
+}
+
+TEST_F(Connecting, PhotoDatabaseBringsTheSchemaVersionFromTheMainDatabase)
+{
+    TestDatabase station;
+    TestDatabase photos(QStringLiteral("fotobase.sql"));
+    install(station, QStringLiteral("tarvominidb.fdb"));
+    install(photos, QStringLiteral("fotobase.fdb"));
+    cfg.DB.Use_DataBase_Foto = true;
+
+    ASSERT_TRUE(tools.PodlaczBazeJS(cfg, dialog, QStringLiteral("tarvominidb.fdb"), false));
+    EXPECT_TRUE(QSqlDatabase::database(fotoName, false).isOpen());
+    EXPECT_EQ(cfg.A.nr_wersji_bazy, 1);
+
+    QSqlQuery(QSqlDatabase::database(mainName, false)).exec(QStringLiteral("delete from zver"));
+    ASSERT_TRUE(tools.PodlaczBazeJS(cfg, dialog, QStringLiteral("tarvominidb.fdb"), false));
+    EXPECT_EQ(cfg.A.nr_wersji_bazy, -1);
+}
+
+TEST_F(Connecting, ServerLinkUsesTheServerPathTheLoginAndNamesTheIniOnFailure)
+{
+    TestDatabase station;
+    install(station, QStringLiteral("tarvominidb.fdb"));
+    // A server path without a host reaches the file through the embedded engine, so the whole
+    // link runs without a server.
+    cfg.A.path_SerwerDataBase = cfg.DB.Local_Database_path;
+    cfg.A.SerwerIniFileName = home.filePath(QStringLiteral("serwer.ini"));
+    tools.dbc_login = QStringLiteral("user_name=OPERATOR");
+
+    ASSERT_TRUE(tools.DB_Link(cfg, dialog, mainName, QStringLiteral("tarvominidb.fdb"), QString()));
+    const QSqlDatabase db = QSqlDatabase::database(mainName, false);
+    EXPECT_EQ(db.databaseName(), cfg.DB.Local_Database_path + QStringLiteral("tarvominidb.fdb"));
+    EXPECT_EQ(db.userName(), QStringLiteral("OPERATOR"));
+    EXPECT_EQ(TmyFibDataBase::ContextComment(), QStringLiteral("Podłaczenie bazy tarvominidb.fdb"));
+
+    for (const QString &ini : {QString(), QStringLiteral("inny.ini")}) {
+        dialog.clear();
+        EXPECT_FALSE(tools.DB_Link(cfg, dialog, mainName, QStringLiteral("brak.fdb"), ini));
+        ASSERT_EQ(dialog.callCount(QStringLiteral("DBError")), 1);
+        const QStringList texts = dialog.lastCall().texts;
+        EXPECT_EQ(texts[0], QStringLiteral("Brak połączenia z bazą danych"));
+        EXPECT_EQ(texts[1], cfg.DB.Local_Database_path + QStringLiteral("brak.fdb"));
+        EXPECT_EQ(texts[3], ini.isEmpty() ? cfg.A.SerwerIniFileName : ini);
+    }
+}
+
+TEST_F(Connecting, ServerClockIsReadOrZeroWithoutTheView)
+{
+    TestDatabase station;
+    TestDatabase photos(QStringLiteral("fotobase.sql"));
+    install(station, QStringLiteral("tarvominidb.fdb"));
+    install(photos, QStringLiteral("fotobase.fdb"));
+    ASSERT_TRUE(tools.PodlaczBazeJS(cfg, dialog, QStringLiteral("tarvominidb.fdb"), false));
+    EXPECT_GT(tools.GetServerDateTime(*toolQuery).days(), 40000.0);
+
+    ASSERT_TRUE(tools.PodlaczBazeJS(cfg, dialog, QStringLiteral("fotobase.fdb"), false));
+    EXPECT_EQ(tools.GetServerDateTime(*toolQuery).days(), 0.0);
+}
+
+TEST(ChangeServerLogin, OpensTheProtectedOrOlderLoginAndRefusesAnythingElse)
+{
+    TempFolder keys;
+    const ProtectedValue protector(keys.filePath(QStringLiteral("protect.key")));
+    const ProtectedValue otherKey(keys.filePath(QStringLiteral("other.key")));
+    const auto sealed = [](const ProtectedValue &p, const QString &text) { return p.protect(text).text; };
+    const auto base64 = [](const QString &text) { return QString::fromLatin1(Cp1250::encode(text).toBase64()); };
+
+    struct Case
+    {
+        const char *name;
+        QString key;
+        bool accepted;
+        QString login;
+        QString password;
+    };
+    const Case cases[] = {
+        {"protected", sealed(protector, QStringLiteral("admin$Tajne hasło")), true, QStringLiteral("user_name=admin"),
+         QStringLiteral("password=Tajnehasło")},
+        {"spaces go from both parts", sealed(protector, QStringLiteral(" ad min $ p w ")), true,
+         QStringLiteral("user_name=admin"), QStringLiteral("password=pw")},
+        {"no dollar: all user name", sealed(protector, QStringLiteral("operator")), true,
+         QStringLiteral("user_name=operator"), QStringLiteral("password=")},
+        {"second dollar belongs to the password", sealed(protector, QStringLiteral("a$b$c")), true,
+         QStringLiteral("user_name=a"), QStringLiteral("password=b$c")},
+        {"older Base64 value", base64(QStringLiteral("kierownik$zażółć")), true, QStringLiteral("user_name=kierownik"),
+         QStringLiteral("password=zażółć")},
+        {"plain text is no login", QStringLiteral("SYSDBA$masterkey"), false, {}, {}},
+        {"sealed with another key", sealed(otherKey, QStringLiteral("x$y")), false, {}, {}},
+        {"empty key", QString(), false, {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TZR_DBTools tools;
+        tools.setDefaultLogin(QString());
+        tools.change_login_key = c.key;
+        EXPECT_EQ(tools.ChangeServerLogin(protector), c.accepted);
+        EXPECT_EQ(tools.dbc_login, c.accepted ? c.login : QStringLiteral("user_name=SYSDBA"));
+        EXPECT_EQ(tools.dbc_password, c.accepted ? c.password : QStringLiteral("password="));
+    }
+}
+
+} // namespace
