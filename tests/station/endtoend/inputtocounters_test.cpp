@@ -72,14 +72,16 @@ TEST(InputToCounters, PulsesOnTheConcentratorBecomeCountedCyclesThatSurviveARest
     SupervisorConfig config;
     config.publish(konfig);
 
-    TT_ENG engine(base, config, globals, lampy, inputs, Clock::system());
-    engine.Create_twp();
-    engine.Begin_twp();
-
     const quint64 on = (1ull << 0) | (1ull << 42);
     const quint64 off = 1ull << 63; // machine 3 sees its inverted input off while this bit is set
     emulator.setPattern({off, 0});
     ASSERT_TRUE(waitFor([&] { return inputs.load() == off; }));
+
+    // Started once the inputs are at rest, so the inverted machine does not count the moment
+    // before the first frame (all inputs off, so its signal on) as a cycle.
+    TT_ENG engine(base, config, globals, lampy, inputs, Clock::system());
+    engine.Create_twp();
+    engine.Begin_twp();
     constexpr int Pulses = 4;
     for (int i = 1; i <= Pulses; ++i) {
         emulator.setPattern({on, 0});
