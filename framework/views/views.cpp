@@ -1,0 +1,1 @@
+// The data views live beside this file.
