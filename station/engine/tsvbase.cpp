@@ -125,18 +125,23 @@ void TSVBase::do_kolejkiLocked(int sv, int command, qint32 value) noexcept
         return;
     }
     ++m_kolejka_id;
-    m_kolejka[size_t(m_kolejka_id)] = TKolejkaItem{quint16(sv), quint8(command), value};
+    m_kolejka[size_t(m_kolejka_id)] = TKolejkaItem{quint16(sv), quint8(command), value, m_clock.now()};
     if (switching)
         m_timerykolejki[size_t(sv)] = HoldOffSeconds;
 }
 
 void TSVBase::doeventlistLocked(int sv, int kind, qint32 value) noexcept
 {
+    doeventlistLocked(sv, kind, value, m_clock.now());
+}
+
+void TSVBase::doeventlistLocked(int sv, int kind, qint32 value, TDateTime czas) noexcept
+{
     if (!validSv(sv))
         return;
     auto &list = m_stany[size_t(sv)].eventlist;
     std::move(list.begin() + 1, list.end(), list.begin());
-    list.back() = TEventListItem{quint8(kind), value, m_clock.now()};
+    list.back() = TEventListItem{quint8(kind), value, czas};
 }
 
 void TSVBase::dolisty24hLocked(int sv) noexcept
@@ -216,8 +221,19 @@ bool TSVBase::z_kolejki()
     m_k_sv = item.sv;
     m_k_command = item.command;
     m_k_val = item.val;
+    m_k_czas = item.czas;
     --m_kolejka_id;
     return true;
+}
+
+int TSVBase::drain_kolejki(std::vector<TKolejkaItem> &out)
+{
+    out.reserve(out.size() + KolejkaCapacity);
+    std::lock_guard<std::mutex> guard(m_lock);
+    const int taken = m_kolejka_id;
+    out.insert(out.end(), m_kolejka.begin() + 1, m_kolejka.begin() + 1 + taken);
+    m_kolejka_id = 0;
+    return taken;
 }
 
 int TSVBase::kolejka_id() const
@@ -230,6 +246,12 @@ void TSVBase::doeventlist(int sv, int kind, qint32 value)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     doeventlistLocked(sv, kind, value);
+}
+
+void TSVBase::doeventlist(int sv, int kind, qint32 value, TDateTime czas)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    doeventlistLocked(sv, kind, value, czas);
 }
 
 void TSVBase::dolisty24h(int sv)

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 class Clock;
 
@@ -67,6 +68,7 @@ public:
     void decrementHoldOffLocked(int sv) noexcept; // the engine's once-a-second countdown
     void do_kolejkiLocked(int sv, int command, qint32 value) noexcept;
     void doeventlistLocked(int sv, int kind, qint32 value) noexcept;
+    void doeventlistLocked(int sv, int kind, qint32 value, TDateTime czas) noexcept;
     void dolisty24hLocked(int sv) noexcept;
     void reset_all_mcLocked(int sv) noexcept;
     void reset_all_zmLocked(int sv) noexcept;
@@ -78,16 +80,24 @@ public:
     // start it when pushed; command 3 is never held off. A push onto a full queue drops the new
     // entry and counts it in dropped().
     void do_kolejki(int sv, int command, qint32 value);
-    // Takes the newest entry into k_sv/k_command/k_val; false (and k_* unchanged) when empty.
+    // Queued entries carry the store's clock time of the push (the engine's clock).
+    // Takes the newest entry into k_sv/k_command/k_val/k_czas; false (and k_* unchanged) when empty.
     bool z_kolejki();
+    // Appends every queued entry to out, oldest first, and empties the queue; the number taken.
+    // out's capacity is made room for before the lock is taken, so a caller that keeps the
+    // vector allocates nothing after its first call.
+    int drain_kolejki(std::vector<TKolejkaItem> &out);
     quint16 k_sv() const noexcept { return m_k_sv; }
     qint32 k_command() const noexcept { return m_k_command; }
     qint32 k_val() const noexcept { return m_k_val; }
+    TDateTime k_czas() const noexcept { return m_k_czas; }
     int kolejka_id() const;
     // Entries lost to a full queue since start-up (hold-off drops are not counted).
     quint32 dropped() const noexcept { return m_dropped.load(std::memory_order_relaxed); }
 
     void doeventlist(int sv, int kind, qint32 value);
+    // With the entry stamped at the given time instead of now (an event taken from the queue).
+    void doeventlist(int sv, int kind, qint32 value, TDateTime czas);
     void dolisty24h(int sv);
     void reset_all_mc(int sv);
     void reset_all_zm(int sv);
@@ -122,6 +132,7 @@ private:
     quint16 m_k_sv = 0;
     qint32 m_k_command = 0;
     qint32 m_k_val = 0;
+    TDateTime m_k_czas;
 
     // Made once, so a save or a load never allocates 286 kB.
     std::mutex m_fileLock;

@@ -94,9 +94,17 @@ void decodeStanyNadzorcow(const char *src, StanyNadzorcow &stany);
 // One switching event handed from the engine to the main window; in memory only.
 struct TKolejkaItem
 {
+    // A constructor rather than an aggregate, so an entry written without its time stays terse.
+    constexpr TKolejkaItem(quint16 sv_ = 0, quint8 command_ = 0, qint32 val_ = 0, TDateTime czas_ = {}) noexcept
+        : sv(sv_), command(command_), val(val_), czas(czas_)
+    {
+    }
+
     quint16 sv = 0;
     quint8 command = 0; // 1 switch-on, 2 switch-off, 3 resumption after an idle period
     qint32 val = 0;     // for command 3 the idle seconds
+    // When the engine queued it: the window may take it much later, so the event keeps this time.
+    TDateTime czas;
 
     bool operator==(const TKolejkaItem &) const = default;
 };

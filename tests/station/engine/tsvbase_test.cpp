@@ -17,7 +17,7 @@
 // Found by GoogleTest through the argument's namespace, so it cannot live in the anonymous one.
 void PrintTo(const TKolejkaItem &item, std::ostream *os)
 {
-    *os << "{sv " << item.sv << ", command " << int(item.command) << ", val " << item.val << "}";
+    *os << "{sv " << item.sv << ", command " << int(item.command) << ", val " << item.val << ", czas " << item.czas.days() << "}";
 }
 
 namespace {
@@ -176,6 +176,37 @@ TEST_F(TSVBaseTest, AFullQueueDropsAndCountsTheNewEntry)
     ASSERT_TRUE(base->z_kolejki());
     EXPECT_EQ(base->k_sv(), 6);
     EXPECT_EQ(base->k_command(), 2);
+}
+
+TEST_F(TSVBaseTest, DrainTakesEveryEntryOldestFirstWithItsQueuedTime)
+{
+    const TDateTime t0 = clock.now();
+    base->do_kolejki(3, 1, 0);
+    clock.advanceMs(700);
+    const TDateTime t1 = clock.now();
+    base->do_kolejki(4, 3, 90);
+    clock.advanceMs(300);
+    const TDateTime t2 = clock.now();
+    base->do_kolejki(5, 2, 0);
+    clock.advanceSeconds(5); // taken later: the entries keep the time they were queued
+
+    std::vector<TKolejkaItem> out{TKolejkaItem{9, 9, 9, t0}};
+    EXPECT_EQ(base->drain_kolejki(out), 3);
+    const std::vector<TKolejkaItem> expected{TKolejkaItem{9, 9, 9, t0},
+                                             TKolejkaItem{3, 1, 0, t0},
+                                             TKolejkaItem{4, 3, 90, t1},
+                                             TKolejkaItem{5, 2, 0, t2}};
+    EXPECT_EQ(out, expected);
+    EXPECT_EQ(base->kolejka_id(), 0);
+    EXPECT_EQ(base->drain_kolejki(out), 0);
+    EXPECT_EQ(out.size(), 4u);
+
+    // The single take still answers newest first, with the queued time.
+    const TDateTime t3 = clock.now();
+    base->do_kolejki(6, 3, 1);
+    clock.advanceSeconds(1);
+    ASSERT_TRUE(base->z_kolejki());
+    EXPECT_EQ(base->k_czas(), t3);
 }
 
 // --- Lists and resets ---

@@ -1,0 +1,294 @@
+#include "station/data/ttmdm.h"
+
+#include "framework/core/tzr_dialog.h"
+#include "framework/core/tzrconfig.h"
+#include "framework/dbtools/tzr_dbtools.h"
+#include "framework/helpers/cp1250.h"
+#include "framework/helpers/tmysystem.h"
+#include "framework/helpers/tvsys.h"
+#include "station/engine/stationdata.h"
+#include "station/engine/supervisorconfig.h"
+#include "station/engine/tsvbase.h"
+
+#include <QList>
+#include <QPair>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+
+#include <algorithm>
+
+namespace {
+
+using Params = QList<QPair<QString, QVariant>>;
+
+struct Statement
+{
+    QString sql;
+    Params params;
+    // Rows the statement must change; -1: any number.
+    int rows = -1;
+};
+
+// The statements in one transaction of their own: committed when every one ran (and changed
+// the rows it must), rolled back otherwise, so a failure leaves the tables as they were.
+bool runInTransaction(const QString &connection, std::initializer_list<Statement> statements, QString *error)
+{
+    QSqlDatabase db = QSqlDatabase::database(connection, false);
+    if (!db.isOpen()) {
+        *error = QStringLiteral("the database is not connected");
+        return false;
+    }
+    if (!db.transaction()) {
+        *error = db.lastError().text();
+        return false;
+    }
+    for (const Statement &st : statements) {
+        QSqlQuery q(db);
+        bool ok = q.prepare(st.sql);
+        for (const auto &[name, value] : st.params)
+            q.bindValue(name, value);
+        ok = ok && q.exec();
+        if (!ok) {
+            *error = q.lastError().text();
+        } else if (st.rows >= 0 && q.numRowsAffected() != st.rows) {
+            *error = QStringLiteral("%1 rows changed instead of %2").arg(q.numRowsAffected()).arg(st.rows);
+            ok = false;
+        }
+        q.finish();
+        if (!ok) {
+            db.rollback();
+            return false;
+        }
+    }
+    if (db.commit())
+        return true;
+    *error = db.lastError().text();
+    db.rollback();
+    return false;
+}
+
+// The first `length` characters as the code-page-1250 column will hold them: a character the
+// page lacks becomes '?' (Firebird would otherwise refuse the whole row), so every character
+// left is one byte of the column and the cut cannot split a surrogate pair.
+QString columnText(const QString &text, int length)
+{
+    return Cp1250::decode(Cp1250::encode(text)).left(length);
+}
+
+QString msnvSets()
+{
+    return QStringLiteral("msnv_sets");
+}
+
+} // namespace
+
+QString TTMDM::DatabaseFileName()
+{
+    return QStringLiteral("tarvominidb.fdb");
+}
+
+TTMDM::TTMDM(TZRConfig &CFG, TZR_DBTools &DBTools, TZR_Dialog &D, SupervisorConfig &config, TSVBase &svBase,
+             TGlobalVar &globalVar, const QString &connectionName)
+    : TMHD(connectionName),
+      m_cfg(CFG),
+      m_dbTools(DBTools),
+      m_dialog(D),
+      m_config(config),
+      m_svBase(svBase),
+      m_globalVar(globalVar),
+      m_connection(connectionName)
+{
+    QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_connection);
+    m_queryP1 = std::make_unique<DbQuery>(m_connection);
+}
+
+TTMDM::~TTMDM()
+{
+    if (m_cfg.DB.TOOLIBQ == m_queryP1.get())
+        m_cfg.DB.TOOLIBQ = nullptr;
+    m_queryP1.reset();
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connection);
+}
+
+QString TTMDM::databaseName() const
+{
+    return QSqlDatabase::database(m_connection, false).databaseName();
+}
+
+void TTMDM::DataModuleCreate()
+{
+    m_cfg.S.AppName = QStringLiteral("Tarvo Rira VE");
+    m_cfg.S.nr_wersji_bazy = 1;
+    m_cfg.S.w_sieciowa = false;
+    m_cfg.S.path_user_folder.clear();
+    m_cfg.S.FastHelpFile = Tmysystem::MojKatalog() + QStringLiteral("tarvominiff.bin");
+    m_cfg.DB.BaseDataBase = m_connection;
+    m_cfg.DB.TOOLIBQ = m_queryP1.get();
+    m_cfg.Start(m_dbTools);
+
+    if (m_dbTools.change_login)
+        m_dbTools.ChangeServerLogin();
+    m_dbTools.applyLogin(m_connection);
+}
+
+bool TTMDM::PodlaczBaze(bool test)
+{
+    return m_dbTools.PodlaczBazeJS(m_cfg, m_dialog, DatabaseFileName(), test);
+}
+
+TTMDM::LoadResult TTMDM::LoadConfiguration()
+{
+    m_lastError.clear();
+    bool found1 = false;
+    bool found2 = false;
+    const QByteArray bl1 = Vsys.myFib.GetBlob(*m_queryP1, 1, msnvSets(), QStringLiteral("bl"), &found1);
+    const QByteArray bl2 = Vsys.myFib.GetBlob(*m_queryP1, 2, msnvSets(), QStringLiteral("bl"), &found2);
+    const auto konfig = found1 ? decodeKonfigNadzorcow(bl1) : std::nullopt;
+    const auto ustawienia = found2 ? TPPUstawienia::decode(bl2) : std::nullopt;
+    if (!konfig || !ustawienia) {
+        const auto why = [](int row, bool found, qsizetype size, int expected) {
+            return found ? QStringLiteral("msnv_sets row %1: %2 bytes, %3 expected").arg(row).arg(size).arg(expected)
+                         : QStringLiteral("msnv_sets row %1 cannot be read").arg(row);
+        };
+        m_lastError = !konfig ? why(1, found1, bl1.size(), KonfigNadzorcowSize)
+                              : why(2, found2, bl2.size(), TPPUstawienia::Size);
+        return LoadResult::ConfigurationUnreadable;
+    }
+    m_config.publish(*konfig);
+    m_config.ustawienia() = *ustawienia;
+
+    if (m_svBase.LoadFromDisc() == TSVBase::LoadResult::Failed) {
+        m_dialog.OK_Stop(TSVBase::loadFailedMessage());
+        return LoadResult::CountersUnreadable;
+    }
+    return LoadResult::Loaded;
+}
+
+bool TTMDM::SaveConfiguration()
+{
+    m_lastError.clear();
+    const QString update = QStringLiteral("update msnv_sets set bl = :bl where id = :id");
+    const QByteArray konfig = encodeKonfigNadzorcow(*m_config.snapshot());
+    const QByteArray ustawienia = m_config.ustawienia().encode();
+    return runInTransaction(m_connection,
+                            {{update, {{QStringLiteral(":bl"), konfig}, {QStringLiteral(":id"), 1}}, 1},
+                             {update, {{QStringLiteral(":bl"), ustawienia}, {QStringLiteral(":id"), 2}}, 1}},
+                            &m_lastError);
+}
+
+bool TTMDM::SaveData()
+{
+    if (m_globalVar.dont_save_db)
+        return true;
+    return m_svBase.SaveOnDisc();
+}
+
+TDateTime TTMDM::LastRH(bool *ok)
+{
+    if (ok)
+        *ok = false;
+    TDateTime result;
+    if (!m_queryP1->database().isOpen())
+        return result;
+    QSqlQuery &q = m_queryP1->query();
+    q.finish();
+    q.setForwardOnly(true);
+    if (q.exec(QStringLiteral("select max(czas) from raporth ")) && q.next()) {
+        if (ok)
+            *ok = true;
+        if (!q.value(0).isNull())
+            result = TDateTime::fromQDateTime(q.value(0).toDateTime());
+    }
+    q.finish();
+    return result;
+}
+
+bool TTMDM::DoLoguEV(int sv, int mode, const QString &text, std::optional<TDateTime> czas)
+{
+    Params params{{QStringLiteral(":sv"), sv},
+                  {QStringLiteral(":mode"), mode},
+                  {QStringLiteral(":ev"), columnText(text, EventTextLength)}};
+    QString sql = QStringLiteral("Insert into log_ev ( sv,mode,ev  ) Values ( :sv,:mode,:ev)");
+    if (czas) {
+        sql = QStringLiteral("Insert into log_ev ( czas,sv,mode,ev  ) Values ( :czas,:sv,:mode,:ev)");
+        params.append({QStringLiteral(":czas"), czas->toQDateTime()});
+    }
+    QString error;
+    return runInTransaction(m_connection, {{sql, params}}, &error);
+}
+
+TTMDM::CommentResult TTMDM::AddComment(int sv)
+{
+    QString name;
+    if (sv >= 1 && sv <= SupervisorCount)
+        name = (*m_config.snapshot())[sv].nazwa;
+    const QString text = m_dialog.ADVMemoEditEx(QString(), QStringLiteral("Komentarz dla ") + name, 250, 400, true);
+    if (text.isEmpty())
+        return CommentResult::Empty;
+    return Vsys.myFib.InsertStringAndInteger(*m_queryP1, sv, columnText(text, CommentLength),
+                                             QStringLiteral("sv_comment"), QStringLiteral("note"),
+                                             QStringLiteral("sv"))
+               ? CommentResult::Saved
+               : CommentResult::Failed;
+}
+
+TTMDM::HourlyRow TTMDM::hourlyRowOf(int sv, const TSVStan &stan, TDateTime czas, int zmiana)
+{
+    return HourlyRow{czas, zmiana, sv, stan.d_l, stan.d_g, stan.d_time, stan.d_none, stan.d_tmp};
+}
+
+bool TTMDM::AddH(int sv)
+{
+    if (sv < 1 || sv > SupervisorCount)
+        return false;
+    return AddH(hourlyRowOf(sv, m_svBase.stan(sv), m_globalVar.czas_zapisu_sql, m_globalVar.zmiana));
+}
+
+bool TTMDM::AddH(const HourlyRow &row)
+{
+    if (row.sv < 1 || row.sv > SupervisorCount)
+        return false;
+    const QString sql = QStringList{QStringLiteral("INSERT INTO raporth ("),
+                                    QStringLiteral("CZAS,Z,SV,MOD,D_L,D_G,D_TIME,d_NONE,D_TMP,R1,R2"),
+                                    QStringLiteral(") Values ("),
+                                    QStringLiteral(":CZAS,:Z,:SV,0,:D_L,:D_G,:D_TIME,:d_NONE,:D_TMP,0,0"),
+                                    QStringLiteral(")")}
+                            .join(QLatin1Char('\n'));
+    QString error;
+    return runInTransaction(m_connection,
+                            {{sql,
+                              {{QStringLiteral(":CZAS"), row.czas.toQDateTime()},
+                               {QStringLiteral(":Z"), row.zmiana},
+                               {QStringLiteral(":SV"), row.sv},
+                               {QStringLiteral(":D_L"), row.d_l},
+                               {QStringLiteral(":D_G"), static_cast<double>(row.d_g)},
+                               {QStringLiteral(":D_TIME"), std::min(row.d_time, HourlySecondsCap)},
+                               {QStringLiteral(":d_NONE"), std::min(row.d_none, HourlySecondsCap)},
+                               {QStringLiteral(":D_TMP"), std::min(row.d_tmp, HourlySecondsCap)}}}},
+                            &error);
+}
+
+QByteArray TTMDM::GetPicture(int sv, bool *ok)
+{
+    return Vsys.myFib.GetBlob(*m_queryP1, sv, QStringLiteral("MSNV_GR"), QStringLiteral("BL"), ok);
+}
+
+bool TTMDM::SetPicture(int sv, const QByteArray &bmp)
+{
+    // A null array would be stored as NULL; "no picture" is the empty blob.
+    const QByteArray value = bmp.isNull() ? QByteArray("", 0) : bmp;
+    QString error;
+    return runInTransaction(m_connection,
+                            {{QStringLiteral("update MSNV_GR set BL = :bl where id = :id"),
+                              {{QStringLiteral(":bl"), value}, {QStringLiteral(":id"), sv}},
+                              1}},
+                            &error);
+}

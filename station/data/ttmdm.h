@@ -1,0 +1,141 @@
+// The station's database module: its connection and every statement the station runs on its own tables.
+#pragma once
+
+#include "framework/helpers/tdatetime.h"
+#include "station/data/ttmhd.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class DbQuery;
+class SupervisorConfig;
+struct TGlobalVar;
+class TSVBase;
+struct TSVStan;
+class TZRConfig;
+class TZR_DBTools;
+class TZR_Dialog;
+
+class TTMDM
+{
+public:
+    // The argument the delete_all procedure requires before it deletes anything.
+    static constexpr int DeleteAllGuard = 7319;
+    static constexpr int EventTextLength = 200;
+    static constexpr int CommentLength = 2000;
+    // Seconds of one kind an hourly row may carry.
+    static constexpr qint32 HourlySecondsCap = 3600;
+
+    // Modes of log_ev rows.
+    enum EventMode : int {
+        evSwitchOn = 1,
+        evSwitchOff = 2,
+        evResumption = 3,
+        evCountersReset = 10,
+        evProgram = 20,
+    };
+
+    enum class LoadResult {
+        Loaded,
+        // msnv_sets lacks row 1 or 2 or a blob is shorter than its record (lastError() says
+        // which); nothing was taken over. Start-up stops here.
+        ConfigurationUnreadable,
+        // The configuration was taken over, but neither counters file could be read; the stop
+        // message has been shown. The program ends.
+        CountersUnreadable,
+    };
+
+    // One row of raporth as it is inserted.
+    struct HourlyRow
+    {
+        TDateTime czas;
+        int zmiana = 0;
+        int sv = 0;
+        qint32 d_l = 0;
+        float d_g = 0.0f;
+        qint32 d_time = 0;
+        qint32 d_none = 0;
+        qint32 d_tmp = 0;
+    };
+    // The row of a supervisor's delta counters, stamped with the given time and shift.
+    static HourlyRow hourlyRowOf(int sv, const TSVStan &stan, TDateTime czas, int zmiana);
+
+    enum class CommentResult {
+        Saved,
+        Empty,  // the operator left the text empty: nothing stored
+        Failed, // the insert failed: the comment is lost
+    };
+
+    // "tarvominidb.fdb" in the local database folder ("bazy/" under the program folder).
+    static QString DatabaseFileName();
+
+    // Registers the connection (Firebird driver, not yet open). Everything passed in outlives
+    // the module.
+    TTMDM(TZRConfig &CFG, TZR_DBTools &DBTools, TZR_Dialog &D, SupervisorConfig &config, TSVBase &svBase,
+          TGlobalVar &globalVar, const QString &connectionName = QStringLiteral("TMDM"));
+    ~TTMDM();
+    TTMDM(const TTMDM &) = delete;
+    TTMDM &operator=(const TTMDM &) = delete;
+
+    // pFIBDatabase1: the connection's name, and the database it is set to.
+    QString connectionName() const { return m_connection; }
+    QString databaseName() const;
+    // pFIBQueryP1, which is also the framework's tool query.
+    DbQuery &pFIBQueryP1() { return *m_queryP1; }
+    // The hourly-sums reader on this connection.
+    TTMHD TMHD;
+
+    // The framework's start-up settings, the connection and tool query in CFG.DB, CFG.Start,
+    // then the login on the connection: the protected login of the server ini when it asks for
+    // one ([sql] use_key, key = "user$password"), otherwise SYSDBA without a password (the
+    // embedded engine takes none). Opens nothing.
+    void DataModuleCreate();
+    // The main window's connection step: PodlaczBazeJS for DatabaseFileName(). A failure has
+    // been reported to the user; the caller ends the program.
+    bool PodlaczBaze(bool test = false);
+
+    // Rows 1 and 2 of msnv_sets into the published configuration and the settings (both or
+    // neither), then the counters file.
+    LoadResult LoadConfiguration();
+    // Writes both records into rows 1 and 2 in one transaction: either both are stored or
+    // neither is. False when the write failed or a row is missing.
+    bool SaveConfiguration();
+    // Saves the counters file unless deleting all data switched saving off. False only when a
+    // save was attempted and failed (the previous file is then intact).
+    bool SaveData();
+    // The time of the newest hourly row; 0 when there is none or the read failed (ok says which).
+    TDateTime LastRH(bool *ok = nullptr);
+    // One event row, the text cut to 200 characters, stamped with czas when given and with the
+    // database's current time otherwise. Never throws; false when the row was lost.
+    bool DoLoguEV(int sv, int mode, const QString &text, std::optional<TDateTime> czas = std::nullopt);
+    // Asks the operator for a comment on supervisor sv and stores its first 2,000 characters.
+    CommentResult AddComment(int sv);
+    // One hourly row from the supervisor's delta counters, stamped with GlobalVar.czas_zapisu_sql
+    // and GlobalVar.zmiana; seconds capped at 3,600. Never throws; false when the row was lost.
+    bool AddH(int sv);
+    // The given row, seconds capped at 3,600. Never throws; false when it was not stored.
+    bool AddH(const HourlyRow &row);
+
+    // The supervisor's picture from MSNV_GR (BMP file bytes); empty for no picture, for a missing
+    // row and on failure (ok is true only when the row was read).
+    QByteArray GetPicture(int sv, bool *ok = nullptr);
+    // Stores the picture (empty: no picture) into the existing row; false when nothing was stored.
+    bool SetPicture(int sv, const QByteArray &bmp);
+
+    // Why the last LoadConfiguration or SaveConfiguration failed.
+    QString lastError() const { return m_lastError; }
+
+private:
+    TZRConfig &m_cfg;
+    TZR_DBTools &m_dbTools;
+    TZR_Dialog &m_dialog;
+    SupervisorConfig &m_config;
+    TSVBase &m_svBase;
+    TGlobalVar &m_globalVar;
+    QString m_connection;
+    std::unique_ptr<DbQuery> m_queryP1;
+    QString m_lastError;
+};

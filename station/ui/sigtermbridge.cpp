@@ -1,0 +1,65 @@
+#include "station/ui/sigtermbridge.h"
+
+#include <QSocketNotifier>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+// [0] written by the handler, [1] read on the main thread.
+int g_fds[2] = {-1, -1};
+} // namespace
+
+SigtermBridge::SigtermBridge(QObject *parent) : QObject(parent)
+{
+    if (g_fds[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_fds) != 0)
+        return;
+    // A full pair must never block the handler; one pending byte is enough to wake the loop.
+    ::fcntl(g_fds[0], F_SETFL, ::fcntl(g_fds[0], F_GETFL) | O_NONBLOCK);
+    ::fcntl(g_fds[1], F_SETFL, ::fcntl(g_fds[1], F_GETFL) | O_NONBLOCK);
+    m_notifier = new QSocketNotifier(qintptr(g_fds[1]), QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &SigtermBridge::readSignal);
+
+    struct sigaction sa{};
+    sa.sa_handler = &SigtermBridge::handler;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    m_installed = ::sigaction(SIGTERM, &sa, &m_oldTerm) == 0;
+}
+
+SigtermBridge::~SigtermBridge()
+{
+    if (m_installed)
+        ::sigaction(SIGTERM, &m_oldTerm, nullptr);
+    // Only the bridge that made the pair (it has the notifier) closes it.
+    if (m_notifier) {
+        delete m_notifier;
+        ::close(g_fds[0]);
+        ::close(g_fds[1]);
+        g_fds[0] = g_fds[1] = -1;
+    }
+}
+
+void SigtermBridge::handler(int signalNumber)
+{
+    const int saved = errno;
+    const unsigned char byte = static_cast<unsigned char>(signalNumber);
+    [[maybe_unused]] const ssize_t n = ::write(g_fds[0], &byte, 1);
+    errno = saved;
+}
+
+void SigtermBridge::readSignal()
+{
+    unsigned char byte = 0;
+    bool any = false;
+    int last = 0;
+    while (::read(g_fds[1], &byte, 1) == 1) {
+        any = true;
+        last = byte;
+    }
+    if (any)
+        emit terminateRequested(last);
+}

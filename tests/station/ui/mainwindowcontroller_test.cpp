@@ -1,0 +1,721 @@
+// The main window's behaviour on a hand-driven clock, over a fresh station database in a temporary program folder.
+#include "station/ui/mainwindowcontroller.h"
+
+#include "framework/core/tzrconfig.h"
+#include "framework/dbtools/tzr_dbtools.h"
+#include "framework/helpers/clock.h"
+#include "framework/helpers/storedpassword.h"
+#include "framework/helpers/tmytime.h"
+#include "station/engine/concentratorinputs.h"
+#include "station/engine/supervisorconfig.h"
+#include "station/engine/tsvbase.h"
+#include "station/engine/tt_eng.h"
+#include "station/link/trs.h"
+#include "tests/support/emulator/concentratoremulator.h"
+#include "tests/support/scopedenv.h"
+#include "tests/support/scripteddialog.h"
+#include "tests/support/tempfolder.h"
+#include "tests/support/testdatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariant>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+const TDateTime DefaultStart = TDateTime::encode(2026, 3, 10, 13, 40, 0);
+
+// A station in a program folder of its own, the engine driven pass by pass on the same clock.
+class Station
+{
+public:
+    explicit Station(TDateTime start = DefaultStart) : env("TARVO_HOME", home.path())
+    {
+        clock.set(start);
+        EXPECT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("bazy"))));
+        {
+            TestDatabase prepared;
+            const QString file = home.filePath(QStringLiteral("bazy/tarvominidb.fdb"));
+            EXPECT_TRUE(QFile::copy(prepared.filePath(), file));
+            QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+            // Thousands of one-row transactions: no disk flush after each in a test.
+            QProcess::execute(QStringLiteral("gfix"), {QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                                                      QStringLiteral("-write"), QStringLiteral("async"), file});
+        }
+        cfg.setProgramFile(home.filePath(QStringLiteral("TarvoVidaSV")));
+        cfg.setClock(&clock);
+        tools.setDefaultLogin(QString());
+        svBase = std::make_unique<TSVBase>(home.path(), clock, lampy);
+        engine = std::make_unique<TT_ENG>(*svBase, config, globalVar, lampy, inputs, clock);
+        zmr = std::make_unique<TTZMR>(clock, home.path());
+        tmdm = std::make_unique<TTMDM>(cfg, tools, dialog, config, *svBase, globalVar, QStringLiteral("ctl_test"));
+        tmdm->DataModuleCreate();
+        ustawienia.schemat_zmian = 0;
+        ustawienia.firma = QStringLiteral("Zakład „Łąka”");
+    }
+
+    ~Station()
+    {
+        controller.reset();
+        engine.reset();
+    }
+
+    // Supervisor sv watches input sv; its list position is its number.
+    void addMachine(int sv, const std::function<void(TPPNadzorca &)> &edit = {})
+    {
+        TPPNadzorca &c = konfig[size_t(sv)];
+        c.Use = true;
+        c.we = quint16(sv);
+        c.nazwa = QStringLiteral("M%1").arg(sv);
+        if (edit)
+            edit(c);
+        ustawienia.kolejnosc[size_t(sv)] = sv;
+    }
+
+    // Stores the configuration in the database, then runs the start-up.
+    MainWindowController::StartResult start()
+    {
+        exec(QStringLiteral("update msnv_sets set bl = ? where id = 1"), {encodeKonfigNadzorcow(konfig)});
+        exec(QStringLiteral("update msnv_sets set bl = ? where id = 2"), {ustawienia.encode()});
+        controller = std::make_unique<MainWindowController>(
+            MainWindowController::Services{clock, cfg, *tmdm, dialog, config, *svBase, globalVar, lampy, *engine, *zmr,
+                                           inputs},
+            MainWindowController::EngineThreads::Manual);
+        const MainWindowController::StartResult result = controller->FormActivate();
+        // The first main tick comes in the start-up's own second.
+        if (result == MainWindowController::StartResult::Started)
+            controller->Timer1Timer();
+        return result;
+    }
+
+    bool exec(const QString &sql, const QVariantList &params = {})
+    {
+        QSqlDatabase db = QSqlDatabase::database(tmdm->connectionName(), false);
+        if (!db.isOpen()) {
+            EXPECT_TRUE(tmdm->PodlaczBaze());
+        }
+        QSqlQuery q(QSqlDatabase::database(tmdm->connectionName(), false));
+        q.prepare(sql);
+        for (const QVariant &p : params)
+            q.addBindValue(p);
+        const bool ok = q.exec();
+        EXPECT_TRUE(ok) << sql.toStdString();
+        return ok;
+    }
+
+    std::vector<QVariantList> rows(const QString &sql)
+    {
+        QSqlQuery q(QSqlDatabase::database(tmdm->connectionName(), false));
+        std::vector<QVariantList> out;
+        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+        while (q.next()) {
+            QVariantList r;
+            for (int i = 0; i < q.record().count(); ++i)
+                r << q.value(i);
+            out.push_back(r);
+        }
+        return out;
+    }
+
+    // The program events, oldest first.
+    QStringList programEvents()
+    {
+        QStringList out;
+        for (const QVariantList &r : rows(QStringLiteral("select ev from log_ev where sv = 0 and mode = 20 order by id")))
+            out << r[0].toString();
+        return out;
+    }
+
+    // Moves the clock on in steps of stepMs: an engine pass every step, its timing tick every
+    // whole 100 ms, the main tick every whole 300 ms. atStep runs at each step's time, before the pass.
+    void run(qint64 ms, qint64 stepMs = 10, const std::function<void(qint64)> &atStep = {})
+    {
+        for (qint64 t = 0; t < ms; t += stepMs) {
+            m_ms += stepMs;
+            clock.set(TDateTime(m_base.days() + double(m_ms) / TDateTime::MSecsPerDay));
+            if (atStep)
+                atStep(m_ms);
+            if (m_passes)
+                engine->pass();
+            if (m_passes && m_ms % 100 == 0)
+                engine->timingTick();
+            if (m_ms % 300 == 0)
+                controller->Timer1Timer();
+        }
+    }
+    // Main ticks only, one a second at whole seconds (for hours of simulated time).
+    void runSeconds(int seconds)
+    {
+        for (int i = 0; i < seconds; ++i) {
+            clock.advanceSeconds(1);
+            controller->Timer1Timer();
+        }
+    }
+    void usePasses(bool on)
+    {
+        m_passes = on;
+        m_base = clock.now();
+        m_ms = 0;
+    }
+
+    TempFolder home;
+    ScopedEnv env;
+    ManualClock clock;
+    TZRConfig cfg;
+    TZR_DBTools tools;
+    ScriptedDialog dialog;
+    SupervisorConfig config;
+    Lampy lampy;
+    TGlobalVar globalVar;
+    ConcentratorInputs inputs;
+    std::unique_ptr<TSVBase> svBase;
+    std::unique_ptr<TT_ENG> engine;
+    std::unique_ptr<TTZMR> zmr;
+    std::unique_ptr<TTMDM> tmdm;
+    std::unique_ptr<MainWindowController> controller;
+    KonfigNadzorcow konfig{};
+    TPPUstawienia ustawienia;
+
+private:
+    bool m_passes = false;
+    TDateTime m_base;
+    qint64 m_ms = 0;
+};
+
+// Whole seconds since the epoch: a clock moved on a second at a time gathers rounding of a millisecond.
+qint64 secondsOf(const QVariant &v)
+{
+    return qint64(std::llround(double(v.toDateTime().toMSecsSinceEpoch()) / 1000.0));
+}
+qint64 secondsOf(TDateTime t)
+{
+    return secondsOf(QVariant(t.toQDateTime()));
+}
+
+QString hourlyInsert()
+{
+    return QStringLiteral("insert into raporth (czas, z, sv, d_l) values (?, 1, 1, 0)");
+}
+
+TEST(MainWindowStartUp, BreakCheckAndStartEvent)
+{
+    struct Case
+    {
+        const char *name;
+        qint64 lastRowAgo; // seconds; -1: no hourly row at all
+        bool isBreak;
+        QString duration;
+    };
+    const Case cases[] = {
+        {"10 minutes after the last hourly row", 600, true, QStringLiteral("00:10:00")},
+        {"4 minutes after it", 240, false, QStringLiteral("00:04:00")},
+        {"exactly 300 s is no break", 300, false, QStringLiteral("00:05:00")},
+        {"3 days after it", 3 * 86400 + 5, true, QStringLiteral("3D 00:00:05")},
+        // A fresh database: the span from day 0 is beyond 32 bits and is held, never wrapped.
+        {"no hourly row yet", -1, true, Tmytime::SecTcDGM(INT_MAX)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Station s;
+        s.addMachine(3);
+        s.addMachine(7);
+        s.ustawienia.kolejnosc = {};
+        s.ustawienia.kolejnosc[1] = 7;
+        s.ustawienia.kolejnosc[2] = 0;
+        s.ustawienia.kolejnosc[3] = 3;
+        s.ustawienia.kolejnosc[4] = 99; // names no supervisor
+        s.svBase->withLock([](StanyNadzorcow &st) {
+            st[3].trend.fill(7);
+            st[3].wydajnosc = 250;
+            st[3].czas_cyklu = 40;
+            st[3].d_l = 12;
+            st[3].lista24h[23] = TLista24hItem{true, 12, 3000, 40};
+        });
+        if (c.lastRowAgo >= 0) {
+            ASSERT_TRUE(s.tmdm->PodlaczBaze());
+            s.exec(hourlyInsert(), {(DefaultStart - double(c.lastRowAgo) / TDateTime::SecondsPerDay).toQDateTime()});
+        }
+
+        ASSERT_EQ(s.start(), MainWindowController::StartResult::Started);
+        EXPECT_EQ(s.controller->FormActivate(), MainWindowController::StartResult::AlreadyStarted);
+
+        QStringList expected;
+        if (c.isBreak)
+            expected << QStringLiteral("Skasowano wykresy po przerwie w pracy większej niż 5 minut [") + c.duration
+                            + QStringLiteral("]");
+        expected << QStringLiteral("Uruchomienie programu po ") + c.duration;
+        EXPECT_EQ(s.programEvents(), expected);
+
+        const TSVStan st = s.svBase->stan(3);
+        EXPECT_EQ(st.trend[0], c.isBreak ? 5 : 7);
+        EXPECT_EQ(st.trend[719], c.isBreak ? 5 : 7);
+        EXPECT_EQ(st.wydajnosc, c.isBreak ? 0 : 250);
+        EXPECT_EQ(st.czas_cyklu, c.isBreak ? 0 : 40);
+        EXPECT_EQ(st.d_l, c.isBreak ? 0 : 12);
+        EXPECT_EQ(st.lista24h[23].praca, c.isBreak ? -1 : 3000);
+        EXPECT_EQ(st.lista24h[0].cykle, c.isBreak ? -1 : 0);
+
+        EXPECT_EQ(s.controller->machines(), (QList<int>{7, 3}));
+        EXPECT_TRUE(s.controller->timer1Active());
+        EXPECT_EQ(s.controller->statusText(0), QStringLiteral("Symulator"));
+        EXPECT_EQ(s.controller->statusText(3), QStringLiteral(" PID: 2.11"));
+        EXPECT_EQ(s.controller->statusText(4), QStringLiteral("Zakład „Łąka”"));
+        EXPECT_EQ(s.controller->inputButtonCaption(), QStringLiteral("Symulator wejść"));
+        EXPECT_TRUE(s.controller->settingsEnabled());
+        EXPECT_EQ(s.dialog.calls().size(), 0);
+    }
+}
+
+TEST(MainWindowStartUp, EmptyMachineListRunsTheTickersWithoutAMachine)
+{
+    Station s;
+    ASSERT_EQ(s.start(), MainWindowController::StartResult::Started);
+    s.controller->setAnimuj(true);
+    s.svBase->do_kolejki(5, 3, 77);
+    s.runSeconds(245); // a trend sample, grid steps
+    EXPECT_TRUE(s.controller->machines().isEmpty());
+    EXPECT_EQ(s.controller->crsv(), 0);
+    EXPECT_EQ(s.svBase->stan(1).trend[719], 6);
+    EXPECT_EQ(s.svBase->stan(0), TSVStan{});
+    EXPECT_EQ(s.rows(QStringLiteral("select count(*) from log_ev where sv = 5 and mode = 3"))[0][0].toInt(), 1);
+}
+
+TEST(MainWindowStartUp, FailedStartLeavesTheCountersFileAlone)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(Station &)> breakIt;
+        MainWindowController::StartResult result;
+    };
+    const Case cases[] = {
+        {"configuration row missing",
+         [](Station &s) { s.exec(QStringLiteral("delete from msnv_sets where id = 1")); },
+         MainWindowController::StartResult::ConfigurationFailed},
+        {"counters file unreadable",
+         [](Station &s) {
+             s.home.write(TSVBase::counterFileName(), QByteArray(100, 'x'));
+             QFile::remove(s.home.filePath(TSVBase::fallbackFileName()));
+         },
+         MainWindowController::StartResult::CountersUnreadable},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Station s;
+        s.addMachine(1);
+        QByteArray image(StanyNadzorcowSize, '\0');
+        {
+            StanyNadzorcow stany{};
+            stany[1].cykle_mc = 4242;
+            stany[1].d_l = 17;
+            encodeStanyNadzorcow(stany, image.data());
+        }
+        s.home.write(TSVBase::counterFileName(), image);
+        ASSERT_TRUE(s.tmdm->PodlaczBaze());
+        // start() stores the configuration first; break it afterwards through a second step.
+        s.exec(QStringLiteral("update msnv_sets set bl = ? where id = 1"), {encodeKonfigNadzorcow(s.konfig)});
+        c.breakIt(s);
+        const QByteArray before = s.home.read(TSVBase::counterFileName());
+        s.controller = std::make_unique<MainWindowController>(
+            MainWindowController::Services{s.clock, s.cfg, *s.tmdm, s.dialog, s.config, *s.svBase, s.globalVar,
+                                           s.lampy, *s.engine, *s.zmr, s.inputs},
+            MainWindowController::EngineThreads::Manual);
+        EXPECT_EQ(s.controller->FormActivate(), c.result);
+        EXPECT_EQ(s.dialog.callCount(QStringLiteral("OK_Stop")), 1);
+        EXPECT_FALSE(s.controller->timer1Active());
+
+        EXPECT_TRUE(s.controller->AdvGlowButton3Click());
+        s.controller->shutdown();
+        EXPECT_EQ(s.home.read(TSVBase::counterFileName()), before);
+        EXPECT_EQ(s.rows(QStringLiteral("select count(*) from raporth"))[0][0].toInt(), 0);
+        EXPECT_EQ(s.programEvents(), QStringList{QStringLiteral("Zamknięcie programu")});
+    }
+}
+
+// --- Hourly rows ---
+
+class HourlyRows : public ::testing::Test
+{
+protected:
+    void startAt(TDateTime t)
+    {
+        s = std::make_unique<Station>(t);
+        s->addMachine(1);
+        s->addMachine(2);
+        s->konfig[3].Use = false; // counted, but gets no row
+        s->ustawienia.kolejnosc[3] = 3;
+        ASSERT_TRUE(s->tmdm->PodlaczBaze());
+        s->exec(hourlyInsert(), {(t - 60.0 / TDateTime::SecondsPerDay).toQDateTime()});
+        s->exec(QStringLiteral("delete from raporth"));
+        ASSERT_EQ(s->start(), MainWindowController::StartResult::Started);
+        feed();
+    }
+    void feed()
+    {
+        s->svBase->withLock([](StanyNadzorcow &st) {
+            for (int sv = 1; sv <= 3; ++sv) {
+                st[size_t(sv)].d_l = 10 * sv;
+                st[size_t(sv)].d_g = 2.5f * float(sv);
+                st[size_t(sv)].d_time = 1000 + sv;
+                st[size_t(sv)].d_none = 4000; // capped at 3,600 in the row
+                st[size_t(sv)].d_tmp = sv;
+                st[size_t(sv)].h_cykle = 5;
+                st[size_t(sv)].h_praca = 600;
+            }
+        });
+    }
+    std::vector<QVariantList> hourly()
+    {
+        return s->rows(QStringLiteral("select czas, z, sv, d_l, d_g, d_time, d_none, d_tmp from raporth order by czas, sv"));
+    }
+    std::unique_ptr<Station> s;
+};
+
+TEST_F(HourlyRows, OneRowPerMachineInUseAtMinute58OfEveryHour)
+{
+    startAt(TDateTime::encode(2026, 3, 10, 13, 50, 0)); // shift 1 until 14:00 under scheme 0
+    s->runSeconds(8 * 60 + 30); // 13:58:30
+    std::vector<QVariantList> r = hourly();
+    ASSERT_EQ(r.size(), 2u);
+    const QDateTime at1358 = TDateTime::encode(2026, 3, 10, 13, 58, 0).toQDateTime();
+    const int shift = s->zmr->jakaZmiana(TDateTime::encode(2026, 3, 10, 13, 58, 0));
+    EXPECT_EQ(r[0], (QVariantList{at1358, shift, 1, 10, 2.5, 1001, 3600, 1}));
+    EXPECT_EQ(r[1][2].toInt(), 2);
+    EXPECT_EQ(r[1][0].toDateTime(), at1358);
+    for (int sv = 1; sv <= 2; ++sv) {
+        const TSVStan st = s->svBase->stan(sv);
+        EXPECT_EQ(st.d_l, 0);
+        EXPECT_EQ(st.h_cykle, 0);
+        EXPECT_EQ(st.h_praca, 0);
+        EXPECT_EQ(st.lista24h[23], (TLista24hItem{true, 13, 600, 5}));
+    }
+    EXPECT_EQ(s->svBase->stan(3).d_l, 30); // not in use: its counters keep running
+
+    feed();
+    s->runSeconds(2 * 3600); // through 14:58 and 15:58
+    r = hourly();
+    ASSERT_EQ(r.size(), 6u);
+    EXPECT_EQ(secondsOf(r[2][0]), secondsOf(TDateTime::encode(2026, 3, 10, 14, 58, 0)));
+    EXPECT_EQ(r[2][1].toInt(), s->zmr->jakaZmiana(TDateTime::encode(2026, 3, 10, 14, 58, 0)));
+    EXPECT_EQ(r[2][3].toInt(), 10);
+    EXPECT_EQ(secondsOf(r[4][0]), secondsOf(TDateTime::encode(2026, 3, 10, 15, 58, 0)));
+    EXPECT_EQ(r[4][3].toInt(), 0);
+}
+
+TEST_F(HourlyRows, AStartAtMinute59WritesTheHourAtOnce)
+{
+    startAt(TDateTime::encode(2026, 3, 10, 14, 59, 10));
+    s->runSeconds(2);
+    const std::vector<QVariantList> r = hourly();
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(secondsOf(r[0][0]), secondsOf(TDateTime::encode(2026, 3, 10, 14, 59, 11)));
+    EXPECT_EQ(s->controller->fp1h(), true);
+}
+
+TEST_F(HourlyRows, RowsThatFailedAreWrittenAtTheNextSuccess)
+{
+    startAt(TDateTime::encode(2026, 3, 10, 13, 57, 0));
+    s->exec(QStringLiteral("alter table raporth add blocker integer not null"));
+    s->runSeconds(90); // 13:58: both rows fail
+    EXPECT_EQ(s->controller->hourlyBacklog(), 2);
+    EXPECT_EQ(hourly().size(), 0u);
+    s->exec(QStringLiteral("alter table raporth drop blocker"));
+    feed();
+    s->runSeconds(3600); // 14:58 writes the old rows first, then its own
+    const std::vector<QVariantList> r = hourly();
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_EQ(secondsOf(r[0][0]), secondsOf(TDateTime::encode(2026, 3, 10, 13, 58, 0)));
+    EXPECT_EQ(secondsOf(r[2][0]), secondsOf(TDateTime::encode(2026, 3, 10, 14, 58, 0)));
+    EXPECT_EQ(s->controller->hourlyBacklog(), 0);
+    EXPECT_EQ(s->controller->hourlyRowsDropped(), 0u);
+}
+
+// --- Shutdown ---
+
+TEST_F(HourlyRows, ShutdownWritesPartialRowsAndSavesTheCounters)
+{
+    startAt(TDateTime::encode(2026, 3, 10, 14, 20, 0));
+    s->svBase->withLock([](StanyNadzorcow &st) { st[1].cykle_mc = 31337; });
+    s->runSeconds(15);
+    s->controller->shutdown();
+    s->controller->shutdown();
+    const std::vector<QVariantList> r = hourly();
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(secondsOf(r[0][0]), secondsOf(TDateTime::encode(2026, 3, 10, 14, 20, 15)));
+    EXPECT_EQ(r[0][3].toInt(), 10);
+    EXPECT_EQ(s->svBase->stan(1).d_l, 0);
+    const auto saved = TSVStan::decode(s->home.read(TSVBase::counterFileName()).mid(TSVStan::Size, TSVStan::Size));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->cykle_mc, 31337);
+    EXPECT_EQ(s->programEvents().last(), QStringLiteral("Zamknięcie programu"));
+    EXPECT_EQ(s->programEvents().count(QStringLiteral("Zamknięcie programu")), 1);
+}
+
+TEST(MainWindowClose, ClosePassword)
+{
+    struct Case
+    {
+        const char *name;
+        bool passwordOn;
+        std::optional<QString> typed; // nullopt: the prompt is cancelled
+        bool closes;
+    };
+    const Case cases[] = {
+        {"no password asked", false, std::nullopt, true},
+        {"right password", true, QStringLiteral("Zamek1"), true},
+        {"right password in another case", true, QStringLiteral("zAMEK1"), true},
+        {"wrong password", true, QStringLiteral("zamek2"), false},
+        {"empty answer", true, QString(), false},
+        {"cancelled", true, std::nullopt, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Station s;
+        s.ustawienia.haslo_zamkniecia_on = c.passwordOn;
+        s.ustawienia.haslo_zamkniecia = QString::fromLatin1(StoredPassword::make(QStringLiteral("Zamek1")));
+        ASSERT_EQ(s.start(), MainWindowController::StartResult::Started);
+        if (c.passwordOn) {
+            if (c.typed)
+                s.dialog.answer(QStringLiteral("GetPassword"), *c.typed);
+            else
+                s.dialog.cancel(QStringLiteral("GetPassword"));
+        }
+        EXPECT_EQ(s.controller->AdvGlowButton3Click(), c.closes);
+        EXPECT_EQ(s.dialog.callCount(QStringLiteral("GetPassword")), c.passwordOn ? 1 : 0);
+        if (c.passwordOn) {
+            EXPECT_EQ(s.dialog.calls(QStringLiteral("GetPassword"))[0].texts.value(1),
+                      QStringLiteral("podaj hasło zamknięcia"));
+        }
+        EXPECT_EQ(s.programEvents().contains(QStringLiteral("Zamknięcie programu")), c.closes);
+        // Kept running without a word.
+        EXPECT_EQ(s.dialog.calls().size(), c.passwordOn ? 1 : 0);
+        EXPECT_FALSE(s.controller->shutDown());
+    }
+}
+
+// --- Trend, efficiency, resets ---
+
+TEST(MainWindowTickers, TrendSamples)
+{
+    Station s;
+    ASSERT_TRUE(s.tmdm->PodlaczBaze());
+    s.exec(hourlyInsert(), {DefaultStart.toQDateTime()});
+    ASSERT_EQ(s.start(), MainWindowController::StartResult::Started);
+    s.lampy[1].on = true;
+    s.lampy[2].reset_mark = true;
+    s.runSeconds(240);
+    EXPECT_EQ(s.svBase->stan(1).trend[719], 6);
+    EXPECT_EQ(s.svBase->stan(2).trend[719], 6 + 128);
+    EXPECT_EQ(s.svBase->stan(2).t_trend, s.clock.now());
+    s.lampy[3].reset_mark = true;
+    s.runSeconds(240);
+    const TSVStan one = s.svBase->stan(1);
+    EXPECT_EQ(one.trend[718], 6);
+    EXPECT_EQ(one.trend[719], 7);
+    EXPECT_EQ(s.svBase->stan(2).trend[719], 0);
+    EXPECT_EQ(s.svBase->stan(3).trend[719], 128);
+    EXPECT_FALSE(s.lampy[3].reset_mark.load());
+}
+
+TEST(MainWindowTickers, EfficiencyKeepsTheOldValueWithinThreePercent)
+{
+    struct Case
+    {
+        const char *name;
+        quint8 tryb;
+        int periodSeconds;
+        qint32 old;
+        qint32 expected; // 10 pieces in one period
+    };
+    const Case cases[] = {
+        {"base 3 min, within the band", 0, 180, 196, 196},
+        {"base 3 min, outside it", 0, 180, 190, 200},
+        {"base 6 min", 1, 360, 0, 100},
+        {"base 30 min", 2, 1800, 21, 20},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Station s;
+        s.addMachine(1, [&](TPPNadzorca &n) { n.tryb_wydajnosc = c.tryb; });
+        ASSERT_TRUE(s.tmdm->PodlaczBaze());
+        s.exec(hourlyInsert(), {DefaultStart.toQDateTime()});
+        ASSERT_EQ(s.start(), MainWindowController::StartResult::Started);
+        s.svBase->withLock([&](StanyNadzorcow &st) { st[1].wydajnosc = c.old; });
+        s.usePasses(true);
+        // Ten one-second pulses early in the period, at a pass every 50 ms.
+        s.run(qint64(c.periodSeconds) * 1000 - 500, 50, [&](qint64 ms) {
+            s.globalVar.sym_input[1] = ms < 20000 && (ms / 1000) % 2 == 1;
+        });
+        EXPECT_EQ(s.svBase->stan(1).wyd_probki[239], 0.0f);
+        s.run(1000, 50);
+        const TSVStan st = s.svBase->stan(1);
+        EXPECT_EQ(st.wydajnosc, c.expected);
+        EXPECT_EQ(st.wyd_probki[239], float(c.expected));
+        EXPECT_EQ(s.engine->licznikWydajnosci(1), 0);
+    }
+}
+
+TEST(MainWindowTickers, ShiftAndMonthResetsAreSavedAtOnce)
+{
+    struct Case
+    {
+        const char *name;
+        TDateTime start;
+        bool month;
+    };
+    const Case cases[] = {
+        {"shift change at 14:00", TDateTime::encode(2026, 3, 10, 13, 59, 50), false},
+        {"month change at midnight", TDateTime::encode(2026, 3, 31, 23, 59, 50), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Station s(c.start);
+        s.addMachine(1);
+        ASSERT_TRUE(s.tmdm->PodlaczBaze());
+        s.exec(hourlyInsert(), {c.start.toQDateTime()});
+        {
+            // zmr.dat as a station running in this shift left it.
+            TTZMR before(s.clock, s.home.path());
+            before.start();
+            before.test({});
+        }
+        ASSERT_EQ(s.start(), MainWindowController::StartResult::Started);
+        s.svBase->withLock([](StanyNadzorcow &st) {
+            st[1].cykle_zm = 50;
+            st[1].cykle_mc = 70;
+        });
+        s.runSeconds(5);
+        EXPECT_FALSE(QFile::exists(s.home.filePath(TSVBase::counterFileName())));
+        s.runSeconds(10);
+        const auto saved = TSVStan::decode(s.home.read(TSVBase::counterFileName()).mid(TSVStan::Size, TSVStan::Size));
+        ASSERT_TRUE(saved);
+        // Under scheme 0 midnight falls inside the night shift: only the month changes.
+        EXPECT_EQ(saved->cykle_zm, c.month ? 50 : 0);
+        EXPECT_EQ(saved->cykle_mc, c.month ? 0 : 70);
+    }
+}
+
+// --- Link timeout ---
+
+TEST(MainWindowLink, TimeoutIsLoggedOncePerLoss)
+{
+    ConcentratorEmulator emulator;
+    ASSERT_TRUE(emulator.start()) << emulator.errorString().toStdString();
+    Station s;
+    s.home.write(QStringLiteral("TarvoVidaSVSets.ini"),
+                 "[interface]\r\nportmode=1\r\nportnr=3\r\ntimeout=5\r\ndevice=" + emulator.slavePath().toUtf8() + "\r\n");
+    ASSERT_EQ(s.start(), MainWindowController::StartResult::Started);
+    ASSERT_NE(s.controller->rs(), nullptr);
+    EXPECT_TRUE(s.controller->rs()->isPortOpen());
+    EXPECT_EQ(s.controller->statusText(0), QStringLiteral("COM:3"));
+    EXPECT_EQ(s.controller->inputButtonCaption(), QStringLiteral("Monitor wejść"));
+
+    auto timeouts = [&] { return s.programEvents().count(QStringLiteral("TimeOut Potyu RS")); };
+    s.runSeconds(5);
+    EXPECT_EQ(timeouts(), 0);
+    s.runSeconds(2);
+    EXPECT_EQ(timeouts(), 1);
+    EXPECT_EQ(s.controller->statusText(1), QStringLiteral("Brak transmisji !"));
+    s.runSeconds(30);
+    EXPECT_EQ(timeouts(), 1);
+
+    // A good frame brings the link back silently; the next loss is logged again.
+    s.controller->rs()->receiveBytes(ConcentratorEmulator::buildFrame({}, 0, {}));
+    s.runSeconds(1);
+    EXPECT_EQ(s.controller->statusText(1), QStringLiteral("Transmisja OK"));
+    EXPECT_EQ(timeouts(), 1);
+    s.runSeconds(7);
+    EXPECT_EQ(timeouts(), 2);
+}
+
+TEST(MainWindowLink, PortThatCannotBeOpenedIsReportedAndNeverTimesOut)
+{
+    Station s;
+    s.home.write(QStringLiteral("TarvoVidaSVSets.ini"),
+                 "[interface]\r\nportmode=2\r\ntimeout=2\r\ndevice=/nonexistent/ttyX\r\n");
+    ASSERT_EQ(s.start(), MainWindowController::StartResult::Started);
+    ASSERT_EQ(s.dialog.callCount(QStringLiteral("OK_Stop")), 2);
+    EXPECT_EQ(s.dialog.calls(QStringLiteral("OK_Stop"))[0].texts.value(0),
+              QStringLiteral("Błąd otwarcia portu COM !<br> Niewłaściwy numer (/nonexistent/ttyX ) lub port zajęty!"));
+    EXPECT_EQ(s.dialog.calls(QStringLiteral("OK_Stop"))[1].texts.value(0), QStringLiteral("Błąd otwarcia portu com "));
+    s.runSeconds(10);
+    EXPECT_EQ(s.programEvents().count(QStringLiteral("TimeOut Potyu RS")), 0);
+    EXPECT_EQ(s.controller->statusText(1), QStringLiteral("Brak transmisji !"));
+}
+
+// --- Events ---
+
+TEST(MainWindowEvents, EveryQueuedEventIsLoggedAtItsQueuedTime)
+{
+    Station s;
+    for (int sv = 1; sv <= 64; ++sv)
+        s.addMachine(sv, [](TPPNadzorca &n) {
+            n.DB.evon = n.DB.evoff = n.DB.evon_db = n.DB.evoff_db = true;
+            n.DB.ev_txt_on = QStringLiteral("wł");
+            n.DB.ev_txt_off = QStringLiteral("wył");
+        });
+    ASSERT_TRUE(s.tmdm->PodlaczBaze());
+    s.exec(hourlyInsert(), {DefaultStart.toQDateTime()});
+    ASSERT_EQ(s.start(), MainWindowController::StartResult::Started);
+
+    // A second engine on the same clock and inputs queues exactly what the station's engine
+    // queues; the test drains it as the record of what must reach log_ev.
+    Lampy oracleLampy;
+    TSVBase oracleBase(QString(), s.clock, oracleLampy);
+    TT_ENG oracle(oracleBase, s.config, s.globalVar, oracleLampy, s.inputs, s.clock);
+    std::vector<TKolejkaItem> queued;
+
+    s.usePasses(true);
+    // Every machine switches every second, each a little later than the one before.
+    s.run(600 * 1000, 10, [&](qint64 ms) {
+        for (int sv = 1; sv <= 64; ++sv)
+            s.globalVar.sym_input[size_t(sv)] = ((ms + 10 * sv) / 1000) % 2 == 1;
+        oracle.pass();
+        if (ms % 100 == 0)
+            oracle.timingTick();
+        oracleBase.drain_kolejki(queued);
+    });
+    oracleBase.drain_kolejki(queued);
+
+    EXPECT_EQ(s.svBase->kolejka_id(), 0);
+    EXPECT_EQ(s.svBase->dropped(), 0u);
+    ASSERT_GT(queued.size(), 64u * 100u);
+
+    using Row = std::tuple<int, int, qint64>; // sv, mode, ms since the epoch
+    std::vector<Row> expected;
+    for (const TKolejkaItem &e : queued)
+        expected.emplace_back(e.sv, e.command, e.czas.toQDateTime().toMSecsSinceEpoch());
+    std::vector<Row> logged;
+    for (const QVariantList &r : s.rows(QStringLiteral("select sv, mode, czas from log_ev where sv > 0 order by id")))
+        logged.emplace_back(r[0].toInt(), r[1].toInt(), r[2].toDateTime().toMSecsSinceEpoch());
+    // One tick's rows come in queue order, so the whole log is in queued order.
+    EXPECT_EQ(logged.size(), expected.size());
+    EXPECT_TRUE(logged == expected);
+
+    // The event list holds the same times.
+    const TSVStan st = s.svBase->stan(64);
+    std::vector<qint64> listTimes;
+    for (const TKolejkaItem &e : queued)
+        if (e.sv == 64)
+            listTimes.push_back(e.czas.toQDateTime().toMSecsSinceEpoch());
+    ASSERT_GE(listTimes.size(), 20u);
+    EXPECT_EQ(st.eventlist[19].czas.toQDateTime().toMSecsSinceEpoch(), listTimes.back());
+    EXPECT_EQ(st.eventlist[0].czas.toQDateTime().toMSecsSinceEpoch(), listTimes[listTimes.size() - 20]);
+}
+
+} // namespace
