@@ -1,15 +1,66 @@
-#include "forms/shell/qbnforms.h"
+// The station program: one copy per program folder, the framework started with the forms
+// library, the station's data, engine and main window wired together, then the event loop.
+#include "framework/core/txzerdanplus.h"
+#include "framework/dbtools/firebirdsignals.h"
+#include "framework/dialogs/formslibrarydialog.h"
+#include "framework/dialogs/widgetsapplicationshell.h"
+#include "framework/helpers/clock.h"
+#include "framework/helpers/tmysystem.h"
+#include "station/data/ttmdm.h"
+#include "station/engine/concentratorinputs.h"
+#include "station/engine/stationdata.h"
+#include "station/engine/supervisorconfig.h"
+#include "station/engine/tsvbase.h"
+#include "station/engine/tt_eng.h"
+#include "station/engine/ttzmr.h"
+#include "station/ui/mainwindowcontroller.h"
+#include "station/ui/singleinstanceguard.h"
+#include "station/ui/tmtarvoform.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("TarvoVidaSV"));
-    window.resize(1024, 768);
-    DLL_Start(&window);
+    const QString folder = Tmysystem::MojKatalog();
+
+    // A second copy leaves before any window appears.
+    SingleInstanceGuard guard(folder);
+    if (!guard.isFirst())
+        return 0;
+
+    // SIGTERM and the session's end run the station's own shutdown, which still writes to the
+    // database: the database library must not close the connections first.
+    keepDatabaseConnectionsOnSignals();
+    TXZerdanPlus &root = TXZerdanPlus::instance();
+    const Clock &clock = Clock::system();
+
+    Lampy lampy;
+    TSVBase svBase(folder, clock, lampy);
+    SupervisorConfig config;
+    TGlobalVar globalVar;
+    ConcentratorInputs inputs;
+    TT_ENG engine(svBase, config, globalVar, lampy, inputs, clock);
+    TTZMR zmr(clock, folder);
+
+    FormsLibraryDialog dialog(root.CFG);
+    root.setDialog(&dialog);
+    dialog.RegisterDialogForComponents();
+    WidgetsApplicationShell shell;
+    shell.setStopMessageHandler([&dialog](const QString &html) { dialog.OK_Stop(html); });
+    root.CFG.setShell(&shell);
+
+    TTMDM tmdm(root.CFG, root.DBTools, root.D(), config, svBase, globalVar);
+    MainWindowController controller(
+        {clock, root.CFG, tmdm, root.D(), config, svBase, globalVar, lampy, engine, zmr, inputs});
+    TMTARVOFORM window(controller);
+    shell.setMainWindow(&window);
+
+    // The framework's start (formats, ini files, the forms library with this window as the
+    // owner of its dialogs); the window's first showing does the station's start-up.
+    tmdm.DataModuleCreate();
     window.show();
-    return app.exec();
+    const int result = app.exec();
+    root.setDialog(nullptr);
+    return result;
 }
