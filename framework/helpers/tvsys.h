@@ -4,6 +4,7 @@
 
 #include "framework/helpers/tmyfibdatabase.h"
 #include "framework/helpers/tmyfile.h"
+#include "framework/helpers/tmygraph.h"
 #include "framework/helpers/tmylogic.h"
 #include "framework/helpers/tmystr.h"
 #include "framework/helpers/tmysystem.h"
@@ -18,6 +19,7 @@ public:
     TmyStr myStr;
     Tmyfile myFile;
     Tmytime myTime;
+    TmyGraph myGraph;
     TmyLogic myLogic;
 };
 
