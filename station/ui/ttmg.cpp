@@ -3,9 +3,9 @@
 #include "framework/helpers/delphiformat.h"
 #include "framework/helpers/housemarkup.h"
 #include "framework/helpers/tmytime.h"
+#include "framework/views/tvelmarch.h"
 
 #include <QFont>
-#include <QFontMetrics>
 #include <QPainter>
 
 #include <algorithm>
@@ -13,8 +13,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr int Nbars = 32;
 
 QFont arial(int points, bool bold = false)
 {
@@ -54,81 +52,6 @@ void lineTo(QPainter &p, int x1, int y1, int x2, int y2, QColor c)
         fill(p, std::min(x1, x2 + 1), y1, std::max(x1, x2) + (x2 < x1 ? 1 : 0), y1 + 1, c);
 }
 
-int channelTowards(int c, int target, int percent)
-{
-    // Integer multiply-divide rounded to nearest.
-    const int diff = target - c;
-    const int num = diff * percent;
-    return c + (num >= 0 ? (num + 50) / 100 : -((-num + 50) / 100));
-}
-
-QRgb lighterDarker(QRgb c, int p)
-{
-    if (p == 0)
-        return c;
-    const int target = p > 0 ? 255 : 0;
-    const int pct = std::abs(p);
-    return qRgb(channelTowards(qRed(c), target, pct), channelTowards(qGreen(c), target, pct),
-                channelTowards(qBlue(c), target, pct));
-}
-
-int stepCount(QRgb a, QRgb b)
-{
-    return std::max({std::abs(qRed(b) - qRed(a)), std::abs(qGreen(b) - qGreen(a)), std::abs(qBlue(b) - qBlue(a))});
-}
-
-QRgb step(QRgb a, QRgb b, int i, int q, bool truncate)
-{
-    auto ch = [&](int ca, int cb) {
-        const float d = float(cb - ca) / float(q);
-        const float v = float(i) * d;
-        return ca + int(truncate ? std::trunc(v) : std::nearbyint(v));
-    };
-    return qRgb(ch(qRed(a), qRed(b)), ch(qGreen(a), qGreen(b)), ch(qBlue(a), qBlue(b)));
-}
-
-// Horizontal bands from top to bottom, `from` at the top.
-void gradientHorizontal1(QPainter &p, int x1, int y1, int x2, int y2, QRgb from, QRgb to)
-{
-    const int w = x2 - x1, h = y2 - y1;
-    if (w < 1 || h < 1)
-        return;
-    const int n = stepCount(from, to);
-    if (n == 0) {
-        fill(p, x1, y1, x2, y2, QColor(from));
-        return;
-    }
-    int q = std::min(n, h);
-    const int b = h / q;
-    q = std::max(1, h / b);
-    p.save();
-    p.setClipRect(QRect(x1, y1, w, h), Qt::IntersectClip);
-    for (int i = 0; i <= q; ++i)
-        fill(p, x1, y1 + i * b, x2, y1 + i * b + b, QColor(step(from, to, i, q, true)));
-    p.restore();
-}
-
-// Mirrored around the middle column: `from` in the middle, `to` at the left and right edges.
-void gradientVertical2(QPainter &p, int x1, int y1, int x2, int y2, QRgb from, QRgb to)
-{
-    const int w = x2 - x1, h = y2 - y1;
-    if (w < 1 || h < 1)
-        return;
-    if (from == to) {
-        fill(p, x1, y1, x2, y2, QColor(from));
-        return;
-    }
-    const int m = std::max(1, w / 2);
-    fill(p, x1 + m, y1, x1 + m + 1, y2, QColor(from));
-    for (int i = 1; i <= m; ++i) {
-        const QColor c(step(from, to, i, m, false));
-        if (m + i < w)
-            fill(p, x1 + m + i, y1, x1 + m + i + 1, y2, c);
-        if (m - i >= 0)
-            fill(p, x1 + m - i, y1, x1 + m - i + 1, y2, c);
-    }
-}
-
 QImage solidPicture(int w, int h, QRgb colour, QRgb border)
 {
     QImage img(w, h, QImage::Format_RGB32);
@@ -162,79 +85,6 @@ QImage resetMark()
     return img;
 }
 
-// The vertical-bar subset of the framework's bar-chart painter that the machine view uses:
-// bar heights, gradient bars, two-line labels, markers and the white-to-silver background.
-struct VBars
-{
-    int aMax = 0;
-    std::array<double, Nbars + 1> aData{};
-    std::array<QRgb, Nbars + 1> colors{};
-    int LD = -35;
-    int lineDown = 0, lineUp = 0, width = 0, space = 0;
-    int absMax = 0;
-    int vpos = 0;
-    double maxValue = 0;
-    std::array<int, Nbars + 1> yData{};
-    std::array<double, Nbars + 1> procent{};
-    std::array<int, Nbars + 1> upX{}, upY{};
-
-    void calculate()
-    {
-        const int h = lineDown - lineUp;
-        maxValue = 0;
-        double sum = 0;
-        for (int i = 1; i <= aMax; ++i) {
-            maxValue = std::max(maxValue, aData[i]);
-            sum += aData[i];
-        }
-        const double ref = absMax != 0 ? double(absMax) : maxValue;
-        for (int i = 1; i <= aMax; ++i) {
-            const double pc = ref != 0 ? std::min(100.0, aData[i] * 100.0 / ref) : 0.0;
-            yData[i] = int(std::nearbyint(h * pc / 100.0));
-            procent[i] = sum != 0 ? aData[i] * 100.0 / sum : 0.0;
-        }
-    }
-
-    void drawBar(QPainter &p, int idx) const
-    {
-        const int height = yData[idx];
-        if (height < 1) {
-            if (aData[idx] != 0)
-                fill(p, vpos, lineDown - 1, vpos + width, lineDown, QColor(colors[idx]));
-            return;
-        }
-        gradientVertical2(p, vpos, lineDown - height, vpos + width, lineDown, colors[idx],
-                          lighterDarker(colors[idx], LD));
-        frame(p, vpos, lineDown - height, vpos + width, lineDown, Qt::black);
-    }
-
-    void place(int idx)
-    {
-        upX[idx] = vpos + width / 2;
-        upY[idx] = lineDown - yData[idx];
-    }
-
-    static void background(QPainter &p, const QRect &area)
-    {
-        gradientHorizontal1(p, area.left(), area.top(), area.right() + 1, area.bottom() + 1, qRgb(255, 255, 255),
-                            qRgb(192, 192, 192));
-        frame(p, area.left(), area.top(), area.right() + 1, area.bottom() + 1, Qt::black);
-    }
-
-    // Box from y - mw - 10 to y - 10 in the marker's yellow gradient, a stem down to (x, y).
-    void marker2(QPainter &p, int x, int y, const QString &c1, const QString &c2, int mw, int fontSize) const
-    {
-        const int x1 = x - width / 2, x2 = x + width / 2;
-        gradientHorizontal1(p, x1, y - mw - 10, x2, y - 10, qRgb(255, 255, 0), lighterDarker(qRgb(255, 255, 0), 40));
-        frame(p, x1, y - mw - 10, x2, y - 10, Qt::black);
-        lineTo(p, x, y, x, y - 10, Qt::black);
-        p.setPen(Qt::black);
-        p.setFont(arial(fontSize));
-        p.drawText(QRect(x1, y - mw - 7, x2 - x1, 100), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, c1);
-        p.drawText(QRect(x1, y - mw + 9, x2 - x1, 100), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, c2);
-    }
-};
-
 // Negative entries mean "no data" (-1 after a break): they get an empty bar, not a sliver.
 double barValue(qint32 v)
 {
@@ -246,46 +96,42 @@ void drawDistribution(QPainter &p, const QRect &area, const TSVStan &stan, bool 
     p.save();
     p.setClipRect(area);
     p.translate(area.topLeft());
-    const QRect local(QPoint(0, 0), area.size());
 
-    VBars ch;
+    TVelmarCh ch;
+    ch.aCanvas = &p;
     ch.aMax = TSVStan::Lista24hCount;
-    ch.lineDown = 80;
-    ch.lineUp = 16;
-    ch.width = 25;
-    ch.space = 6;
-    const QRgb colour = cycles ? qRgb(0, 255, 0) : qRgb(255, 0, 255);
+    ch.VB_line_down = 80;
+    ch.VB_line_up = 16;
+    ch.V_width = 25;
+    ch.V_space = 6;
+    ch.Bar.VB_Style = gsVertical2;
+    ch.Labels.use = true;
+    ch.Labels.fSize = 7;
+    const DelphiColor::TColor colour = cycles ? DelphiColor::clLime : DelphiColor::clFuchsia;
     if (!cycles)
-        ch.absMax = 3600;
+        ch.VBAbMax = 3600;
     for (int n = 1; n <= ch.aMax; ++n) {
         const TLista24hItem &e = stan.lista24h[n - 1];
-        ch.aData[n] = barValue(cycles ? e.cykle : e.praca);
-        ch.colors[n] = colour;
+        ch.AddD(n, barValue(cycles ? e.cykle : e.praca), colour,
+                QString::number(e.godzina) + QLatin1Char('-') + QString::number(e.godzina + 1));
     }
-    ch.calculate();
+    ch.VBCalculate();
 
-    VBars::background(p, local);
-    p.setBackgroundMode(Qt::TransparentMode);
-    p.setPen(Qt::black);
-    p.setFont(arial(8));
-    textOut(p, 10, 2,
-            cycles ? QStringLiteral("Rozkład cykli z ostatnich 24 godzin, maksimum: ") + FormatFloat(QStringLiteral("0"), ch.maxValue)
+    ch.Tlo(2);
+    ch.SetFont(8, DelphiColor::clBlack);
+    ch.text(10, 2,
+            cycles ? QStringLiteral("Rozkład cykli z ostatnich 24 godzin, maksimum: ") + FormatFloat(QStringLiteral("0"), ch.MaxValue)
                    : QStringLiteral("Rozkład efektywnego czasu pracy z ostatnich 24 godzin"));
 
     ch.vpos = 10;
     for (int n = 1; n <= ch.aMax; ++n) {
         const TLista24hItem &e = stan.lista24h[n - 1];
-        ch.place(n);
-        ch.drawBar(p, n);
-        p.setPen(Qt::black);
-        p.setFont(arial(7));
-        textOut(p, ch.vpos, 82, QString::number(e.godzina) + QLatin1Char('-') + QString::number(e.godzina + 1));
+        ch.DrawVBar(n);
         if ((cycles ? e.cykle : e.praca) == -1) {
-            p.setPen(QColor(255, 0, 0));
-            p.setFont(arial(9));
-            textOut(p, ch.vpos, 63, QStringLiteral("b.d."));
+            ch.SetFont(9, DelphiColor::clRed);
+            ch.text(ch.vpos, 63, QStringLiteral("b.d."));
         }
-        ch.vpos += ch.width + ch.space;
+        ch.IncVBCPos();
     }
     p.restore();
 }
@@ -493,12 +339,20 @@ void TTMG::StatusCP(QPainter &canvas, const QRect &area, const TSVStan &stan, in
     p.setClipRect(area, Qt::IntersectClip);
     p.translate(area.topLeft());
 
-    VBars ch;
+    TVelmarCh ch;
+    ch.aCanvas = &p;
     ch.aMax = 3;
-    ch.lineUp = 71;
-    ch.lineDown = 210;
-    ch.width = 90;
-    ch.space = 20;
+    ch.VB_line_up = 71;
+    ch.VB_line_down = 210;
+    ch.V_width = 90;
+    ch.V_space = 20;
+    // The same mirrored bars as the distributions, brightest in the middle.
+    ch.Bar.VB_Style = gsVertical2;
+    ch.Labels.use = true;
+    ch.Labels.use_n2 = true;
+    ch.Labels.fSize = 9;
+    ch.markers.caption_size = 9;
+    ch.markers.caption2_size = 9;
     std::array<qint32, 3> secs{};
     QString title;
     switch (period) {
@@ -518,36 +372,28 @@ void TTMG::StatusCP(QPainter &canvas, const QRect &area, const TSVStan &stan, in
     const std::array<QString, 3> names{QStringLiteral("Efektywna"), QStringLiteral("Mikro"), QStringLiteral("Czas")};
     const std::array<QString, 3> names2{QStringLiteral("PRACA"), QStringLiteral("Postoje"),
                                         QStringLiteral("Nieoznaczony")};
-    const std::array<QRgb, 3> colours{qRgb(0, 255, 0), qRgb(255, 255, 0), qRgb(255, 255, 255)};
+    const std::array<DelphiColor::TColor, 3> colours{DelphiColor::clLime, DelphiColor::clYellow, DelphiColor::clWhite};
     for (int i = 1; i <= 3; ++i) {
         // A counter that went negative counts as nothing, so the shares stay within 0..100.
-        ch.aData[i] = barValue(secs[i - 1]);
-        ch.colors[i] = colours[i - 1];
+        ch.AddD(i, barValue(secs[i - 1]), colours[i - 1], names[i - 1]);
+        ch.Labels.names2[i] = names2[i - 1];
     }
-    ch.calculate();
+    ch.VBCalculate();
 
-    VBars::background(p, QRect(QPoint(0, 0), area.size()));
-    p.setBackgroundMode(Qt::TransparentMode);
-    p.setPen(Qt::black);
-    p.setFont(arial(10));
-    textOut(p, 10, 4, title);
+    ch.Tlo(2);
+    ch.SetFont(10, DelphiColor::clBlack);
+    ch.text(10, 4, title);
 
     ch.vpos = 10;
-    const QFont labelFont = arial(9);
-    const int lineHeight = QFontMetrics(labelFont, p.device()).height();
     for (int i = 1; i <= 3; ++i) {
-        ch.place(i);
-        ch.drawBar(p, i);
-        p.setPen(Qt::black);
-        p.setFont(labelFont);
-        textOut(p, ch.vpos, ch.lineDown + 2, names[i - 1]);
-        textOut(p, ch.vpos, ch.lineDown + 2 + lineHeight, names2[i - 1]);
-        ch.vpos += ch.width + ch.space;
+        ch.DrawVBar(i);
+        ch.IncVBCPos();
     }
     for (int i = 1; i <= 3; ++i)
-        ch.marker2(p, ch.upX[i], ch.upY[i], FormatFloat(QStringLiteral("##0.00%"), ch.procent[i]),
-                   Tmytime::SecTcDGM(secs[i - 1]), 40, 9);
-    lineTo(p, 10, ch.lineDown + 1, ch.vpos - ch.space, ch.lineDown + 1, Qt::black);
+        ch.DrawMarker2(ch.vb_up_x[i], ch.vb_up_y[i], FormatFloat(QStringLiteral("##0.00%"), ch.vDProcent[i]),
+                       Tmytime::SecTcDGM(secs[i - 1]), 40);
+    p.setPen(Qt::black);
+    ch.LineDown(10, ch.vpos - ch.V_space);
     p.restore();
 }
 
