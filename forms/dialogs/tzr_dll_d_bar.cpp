@@ -16,7 +16,7 @@ TZR_DLL_D_BAR::TZR_DLL_D_BAR(QWidget *parent) : TagDialog(parent)
     useLibraryLook();
     setFormColor(DelphiColor::clBlack);
     resize(300, 96);
-    AbGradient1 = addGradientPanel(2);
+    AbGradient1 = addGradientPanel(*this, 2);
     SetGradientStyle(*AbGradient1, 0);
 
     Image1 = new QLabel(this);

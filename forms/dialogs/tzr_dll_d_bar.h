@@ -1,7 +1,7 @@
 // The bar-code prompt behind ZDLLdialogGetBarCode: a scanner types the code and ends it with Enter.
 #pragma once
 
-#include "forms/shell/tagdialog.h"
+#include "framework/widgets/tagdialog.h"
 
 class QLabel;
 class QLineEdit;

@@ -2,7 +2,7 @@
 
 #include "forms/dialogs/formpictures.h"
 #include "forms/shell/gradientpanel.h"
-#include "forms/shell/htmllabel.h"
+#include "framework/widgets/htmllabel.h"
 #include "forms/shell/zr_dll_tools.h"
 #include "framework/widgets/txibutton.h"
 
@@ -40,7 +40,7 @@ TZR_DLL_D_D1::TZR_DLL_D_D1(QWidget *parent) : TagDialog(parent)
     useLibraryLook();
     setFormColor(DelphiColor::clBlack);
     resize(DesignedClient);
-    AbGradient1 = addGradientPanel(2);
+    AbGradient1 = addGradientPanel(*this, 2);
 
     Image3 = picture(this, "Image3", FormPictures::question(), true);
     Image1 = picture(this, "Image1", FormPictures::note(), false);

@@ -1,7 +1,7 @@
 // The message and yes/no box behind ZDLLdialog1 (and the library's own ZDLLYesNo and ZDLLInfo).
 #pragma once
 
-#include "forms/shell/tagdialog.h"
+#include "framework/widgets/tagdialog.h"
 
 class QLabel;
 

@@ -2,7 +2,7 @@
 
 #include "forms/dialogs/formpictures.h"
 #include "forms/shell/gradientpanel.h"
-#include "forms/shell/htmllabel.h"
+#include "framework/widgets/htmllabel.h"
 #include "forms/shell/passwordcharstyle.h"
 #include "forms/shell/uppercasevalidator.h"
 #include "forms/shell/zr_dll_tools.h"
@@ -19,7 +19,7 @@ TZR_DLL_D_GPASS::TZR_DLL_D_GPASS(QWidget *parent) : TagDialog(parent)
     useLibraryLook();
     setFormColor(DelphiColor::clBlack);
     resize(ClientWidth, 108);
-    AbGradient1 = addGradientPanel(2);
+    AbGradient1 = addGradientPanel(*this, 2);
     SetGradientStyle(*AbGradient1, 0);
 
     Image1 = new QLabel(this);

@@ -1,7 +1,7 @@
 // The password prompt behind ZDLLdialogGetPass: an upper-case edit that shows '#'.
 #pragma once
 
-#include "forms/shell/tagdialog.h"
+#include "framework/widgets/tagdialog.h"
 
 class QLabel;
 class QLineEdit;

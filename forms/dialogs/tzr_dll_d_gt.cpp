@@ -1,7 +1,7 @@
 #include "forms/dialogs/tzr_dll_d_gt.h"
 
 #include "forms/shell/gradientpanel.h"
-#include "forms/shell/htmllabel.h"
+#include "framework/widgets/htmllabel.h"
 #include "forms/shell/zr_dll_tools.h"
 #include "framework/widgets/txibutton.h"
 
@@ -32,7 +32,7 @@ TZR_DLL_D_GT::TZR_DLL_D_GT(QWidget *parent) : TagDialog(parent)
     useLibraryLook();
     setFormColor(DelphiColor::clBlack);
     resize(DesignedEditWidth + 22, 108);
-    AbGradient1 = addGradientPanel(2);
+    AbGradient1 = addGradientPanel(*this, 2);
     // The designed look: gradient style 0.
     SetGradientStyle(*AbGradient1, 0);
 

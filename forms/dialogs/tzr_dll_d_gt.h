@@ -1,7 +1,7 @@
 // The text prompt behind ZDLLdialogGetText: edit width by the maximum length, optional symbol filter.
 #pragma once
 
-#include "forms/shell/tagdialog.h"
+#include "framework/widgets/tagdialog.h"
 
 class QLineEdit;
 

@@ -2,7 +2,7 @@
 
 #include "forms/dialogs/formpictures.h"
 #include "forms/dialogs/tzr_dll_d_d1.h"
-#include "forms/shell/htmllabel.h"
+#include "framework/widgets/htmllabel.h"
 #include "forms/shell/zr_dll_tools.h"
 #include "framework/widgets/txibutton.h"
 

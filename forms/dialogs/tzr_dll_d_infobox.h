@@ -1,7 +1,7 @@
 // The information box behind ZDLLd_infobox2: an HTML text with pictures on a plain form.
 #pragma once
 
-#include "forms/shell/tagdialog.h"
+#include "framework/widgets/tagdialog.h"
 
 namespace qbn {
 

@@ -37,7 +37,7 @@ TZR_DLL_D_PASS_SET::TZR_DLL_D_PASS_SET(QWidget *parent) : TagDialog(parent)
     useLibraryLook();
     setWindowTitle(QStringLiteral(u"Nowe Hasło"));
     resize(260, 148);
-    AbGradient1 = addGradientPanel(0);
+    AbGradient1 = addGradientPanel(*this, 0);
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));

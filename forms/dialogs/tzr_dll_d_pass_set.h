@@ -1,7 +1,7 @@
 // The new-password form behind DLLpassset: the password typed twice alike.
 #pragma once
 
-#include "forms/shell/tagdialog.h"
+#include "framework/widgets/tagdialog.h"
 
 class QLabel;
 

@@ -16,7 +16,7 @@ TZR_DLL_D_TOUCHAN::TZR_DLL_D_TOUCHAN(QWidget *parent) : TagDialog(parent)
     useLibraryLook();
     setFormColor(DelphiColor::clBlack);
     resize(713, 388);
-    AbGradient1 = addGradientPanel(2);
+    AbGradient1 = addGradientPanel(*this, 2);
     AbGradient1->setColors(0x80FFFF, 0x00D2D2);
     AbGradient1->setGradientStyle(gsHorizontal1);
 

@@ -1,7 +1,7 @@
 // The on-screen keyboard prompt behind ZDLLtouchkey.
 #pragma once
 
-#include "forms/shell/tagdialog.h"
+#include "framework/widgets/tagdialog.h"
 
 class QLineEdit;
 

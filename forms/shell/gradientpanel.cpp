@@ -108,4 +108,12 @@ void GradientPanel::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), gradient);
 }
 
+GradientPanel *addGradientPanel(QWidget &form, int margin)
+{
+    auto *panel = new GradientPanel(&form);
+    panel->setObjectName(QStringLiteral("AbGradient1"));
+    panel->followParent(margin);
+    return panel;
+}
+
 } // namespace qbn

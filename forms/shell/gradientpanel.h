@@ -44,4 +44,8 @@ private:
     int m_margin = -1;
 };
 
+// Adds the gradient panel AbGradient1 to a form, `margin` pixels inside its client area through
+// every resize.
+GradientPanel *addGradientPanel(QWidget &form, int margin);
+
 } // namespace qbn

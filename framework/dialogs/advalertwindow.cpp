@@ -1,6 +1,6 @@
 #include "framework/dialogs/advalertwindow.h"
 
-#include "framework/dialogs/htmllabel.h"
+#include "framework/widgets/htmllabel.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -31,7 +31,7 @@ AdvAlertWindow::AdvAlertWindow(QWidget *parent)
     m_icon = new QLabel(this);
     m_icon->setObjectName(QStringLiteral("iconLabel"));
     m_icon->setFixedSize(50, 50);
-    m_text = new HtmlLabel(this);
+    m_text = new fw::HtmlLabel(this);
     m_text->setObjectName(QStringLiteral("HTMLabel1"));
     m_text->setAutoSizing(false);
     m_position = new QLabel(this);

@@ -7,7 +7,9 @@
 #include <QTimer>
 #include <QWidget>
 
+namespace fw {
 class HtmlLabel;
+}
 class QLabel;
 class QToolButton;
 
@@ -73,7 +75,7 @@ private:
     QTimer m_hideTimer;
     QTimer m_fadeTimer;
     QLabel *m_icon = nullptr;
-    HtmlLabel *m_text = nullptr;
+    fw::HtmlLabel *m_text = nullptr;
     QLabel *m_position = nullptr;
     QToolButton *m_previous = nullptr;
     QToolButton *m_next = nullptr;

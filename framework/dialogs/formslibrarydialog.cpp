@@ -5,7 +5,7 @@
 #include "framework/core/tzrconfig.h"
 #include "framework/dialogs/advmemo.h"
 #include "framework/dialogs/formslibrarybinding.h"
-#include "framework/dialogs/modalrunner.h"
+#include "framework/widgets/modalrunner.h"
 #include "framework/dialogs/tzr_d_ainfo.h"
 #include "framework/dialogs/tzr_d_amemoe.h"
 #include "framework/dialogs/tzr_d_checklistform.h"
@@ -237,7 +237,7 @@ QString FormsLibraryDialog::GetFolder(const QString &aDirectory, const QString &
     dialog.setOption(QFileDialog::ShowDirsOnly);
     if (!aTitle.isEmpty())
         dialog.setLabelText(QFileDialog::LookIn, aTitle);
-    if (runModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (fw::runModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
 }
@@ -422,7 +422,7 @@ QString FormsLibraryDialog::memo(const QString &s, const QString &caption, qint3
         form.setClientSize(width, height);
     form.setText(s);
     form.setReadOnly(use == MemoUse::View);
-    return form.showModalTag() == TagDialog::TagOk ? form.text() : QString();
+    return form.showModalTag() == fw::TagDialog::TagOk ? form.text() : QString();
 }
 
 QString FormsLibraryDialog::ADVMemoEdit(const QString &s)

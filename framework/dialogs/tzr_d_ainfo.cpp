@@ -1,6 +1,6 @@
 #include "framework/dialogs/tzr_d_ainfo.h"
 
-#include "framework/dialogs/htmllabel.h"
+#include "framework/widgets/htmllabel.h"
 #include "framework/widgets/txibutton.h"
 
 #include <QApplication>
@@ -22,11 +22,11 @@ TZR_D_AINFO::TZR_D_AINFO(QWidget *parent) : TagDialog(parent)
     for (const QStyle::StandardPixmap icon : icons)
         m_images.append(style()->standardIcon(icon).pixmap(16, 16));
 
-    m_label = new HtmlLabel(this);
+    m_label = new fw::HtmlLabel(this);
     m_label->setObjectName(u"HTMLabel1"_s);
     m_label->setImages(m_images);
     m_label->move(8, 8);
-    connect(m_label, &HtmlLabel::anchorClick, this, [this](const QString &link) { finish(link.toUpper()); });
+    connect(m_label, &fw::HtmlLabel::anchorClick, this, [this](const QString &link) { finish(link.toUpper()); });
 
     m_ok = addButton(this, u"XiButton1"_s, u"OK"_s, QRect(8, 104, 97, 33));
     m_cancel = addButton(this, u"XiButton2"_s, u"Anuluj"_s, QRect(119, 104, 97, 33));

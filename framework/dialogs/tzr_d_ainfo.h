@@ -1,20 +1,20 @@
 // The HTML information box: text with links and inline pictures, answered by OK, Anuluj or a link.
 #pragma once
 
-#include "framework/dialogs/tagdialog.h"
+#include "framework/widgets/tagdialog.h"
 
 #include <QList>
 #include <QPixmap>
 #include <QSize>
 
-class HtmlLabel;
 namespace fw {
+class HtmlLabel;
 class TXiButton;
 }
 
 // Sizeable tool window, white, client 270 x 140. Controls: "HTMLabel1" at (8, 8), "XiButton1"
 // ("OK") and "XiButton2" ("Anuluj"), both 97 x 33.
-class TZR_D_AINFO : public TagDialog
+class TZR_D_AINFO : public fw::TagDialog
 {
     Q_OBJECT
 
@@ -33,7 +33,7 @@ public:
 
     // The form's image list: the pictures imgx0..imgx9 stand for.
     const QList<QPixmap> &ImageList1() const { return m_images; }
-    HtmlLabel *label() const { return m_label; }
+    fw::HtmlLabel *label() const { return m_label; }
 
     // "imgx0".."imgx9" in any letter case become <img "idx:0">..<img "idx:9">.
     static QString expandPictureWords(const QString &html);
@@ -45,7 +45,7 @@ private:
     void finish(const QString &result);
 
     QList<QPixmap> m_images;
-    HtmlLabel *m_label = nullptr;
+    fw::HtmlLabel *m_label = nullptr;
     fw::TXiButton *m_ok = nullptr;
     fw::TXiButton *m_cancel = nullptr;
 };

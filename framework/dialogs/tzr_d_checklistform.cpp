@@ -1,7 +1,7 @@
 #include "framework/dialogs/tzr_d_checklistform.h"
 
 #include "framework/dialogs/htmlchecklist.h"
-#include "framework/dialogs/htmllabel.h"
+#include "framework/widgets/htmllabel.h"
 #include "framework/helpers/tmysystem.h"
 #include "framework/widgets/txibutton.h"
 
@@ -36,7 +36,7 @@ TZR_D_CheckListForm::TZR_D_CheckListForm(Tcheck_list_set &set, QWidget *parent) 
     QWidget *top = addPanel(this, QStringLiteral("Panel1"), 41, DelphiColor::clWhite);
     QWidget *margin = addPanel(top, QStringLiteral("Panel3"), -1, DelphiColor::clWhite);
     margin->setGeometry(0, 0, 8, 41);
-    m_label = new HtmlLabel(top);
+    m_label = new fw::HtmlLabel(top);
     m_label->setObjectName(QStringLiteral("HTMLabel1"));
     m_label->move(8, 4);
     m_label->setHTMLText(m_set.htmltxt);

@@ -1,7 +1,7 @@
 // The read-only text-list viewer.
 #pragma once
 
-#include "framework/dialogs/tagdialog.h"
+#include "framework/widgets/tagdialog.h"
 
 #include <QStringList>
 
@@ -9,7 +9,7 @@ class QPlainTextEdit;
 
 // Sizeable tool window, client 690 x 514. Controls: "Memo1" (read-only, both scroll bars, no
 // wrap), "Panel1" (bottom, white, 34 high) with "XiButton1" ("OK", closes).
-class TZR_D_SLView : public TagDialog
+class TZR_D_SLView : public fw::TagDialog
 {
     Q_OBJECT
 

@@ -1,6 +1,6 @@
 #include "framework/dialogs/tzr_d_touchdialogform.h"
 
-#include "framework/dialogs/htmllabel.h"
+#include "framework/widgets/htmllabel.h"
 #include "framework/dialogs/qtcolor.h"
 #include "framework/widgets/txibutton.h"
 
@@ -26,7 +26,7 @@ TZR_D_TouchDialogForm::TZR_D_TouchDialogForm(QWidget *parent) : TagDialog(parent
     m_shape->setObjectName(u"Shape1"_s);
     m_shape->setGeometry(0, 0, 571, 208);
 
-    m_label = new HtmlLabel(this);
+    m_label = new fw::HtmlLabel(this);
     m_label->setObjectName(u"HTMLabel1"_s);
     m_label->setAutoSizing(false);
     m_label->setGeometry(16, 8, 539, 181);

@@ -1,18 +1,18 @@
 // The large-button message and question box for touch screens.
 #pragma once
 
-#include "framework/dialogs/tagdialog.h"
+#include "framework/widgets/tagdialog.h"
 
-class HtmlLabel;
 class QFrame;
 namespace fw {
+class HtmlLabel;
 class TXiButton;
 }
 
 // Client 571 x 322, centred, no border. Controls: "Shape1" (the framed rectangle over the upper
 // 208 pixels), "HTMLabel1" on it, "Panel1" (bottom, 114 high) with "XiButton1" (answers true)
 // and "XiButton2" (answers false).
-class TZR_D_TouchDialogForm : public TagDialog
+class TZR_D_TouchDialogForm : public fw::TagDialog
 {
     Q_OBJECT
 
@@ -41,7 +41,7 @@ private:
     void answer(bool value);
 
     QFrame *m_shape = nullptr;
-    HtmlLabel *m_label = nullptr;
+    fw::HtmlLabel *m_label = nullptr;
     fw::TXiButton *m_button1 = nullptr;
     fw::TXiButton *m_button2 = nullptr;
     DelphiColor::TColor m_shapeColor = DelphiColor::clWhite;

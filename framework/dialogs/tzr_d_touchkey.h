@@ -1,7 +1,7 @@
 // The on-screen keyboard dialog: a text typed on a touch keyboard.
 #pragma once
 
-#include "framework/dialogs/tagdialog.h"
+#include "framework/widgets/tagdialog.h"
 
 class QLineEdit;
 class TouchKeyboard;
@@ -9,7 +9,7 @@ class TouchKeyboard;
 // Tool window, client 974 x 510. Controls: "Edit1", "TouchKeyboard1", "Panel1" (bottom) with
 // "XiButton1" ("OK": Tag 10) and "XiButton2" ("Anuluj": Tag 0, text cleared). Enter: Tag 1,
 // text kept; Esc: Tag 0, text cleared; both close.
-class TZR_D_TouchKey : public TagDialog
+class TZR_D_TouchKey : public fw::TagDialog
 {
     Q_OBJECT
 

@@ -4,7 +4,7 @@
 #include "framework/core/tzr_vclstyle.h"
 #include "framework/dialogs/advalertwindow.h"
 #include "framework/dialogs/advmemo.h"
-#include "framework/dialogs/modalrunner.h"
+#include "framework/widgets/modalrunner.h"
 #include "framework/dialogs/qtcolor.h"
 #include "framework/helpers/clock.h"
 #include "framework/helpers/delphiformat.h"
@@ -266,7 +266,7 @@ void TZR_F_DataM::ADVMEMOEdit(int nr, QPlainTextEdit *aMemo)
     case Print: {
         QPrinter printer;
         QPrintDialog dialog(&printer, aMemo->window());
-        if (runModal(dialog) == QDialog::Accepted)
+        if (fw::runModal(dialog) == QDialog::Accepted)
             aMemo->print(&printer);
         break;
     }

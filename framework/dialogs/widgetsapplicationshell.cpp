@@ -2,7 +2,7 @@
 
 #include "forms/shell/qbnforms.h"
 #include "framework/dialogs/advmemo.h"
-#include "framework/dialogs/modalrunner.h"
+#include "framework/widgets/modalrunner.h"
 #include "framework/dialogs/qtcolor.h"
 #include "framework/dialogs/tzr_f_datam.h"
 #include "framework/dialogs/tzr_vcl.h"
@@ -83,7 +83,7 @@ void WidgetsApplicationShell::showStopMessage(const QString &html)
     }
     QMessageBox box(QMessageBox::Critical, title(), HouseMarkup::toQtRichText(html), QMessageBox::Ok, m_mainWindow);
     box.setTextFormat(Qt::RichText);
-    runModal(box);
+    fw::runModal(box);
 }
 
 void WidgetsApplicationShell::restoreApplication()

@@ -2,7 +2,7 @@
 // and handed to a script that clicks and types, by object name, as a user would.
 #pragma once
 
-#include "forms/shell/modalrunner.h"
+#include "framework/widgets/modalrunner.h"
 
 #include <QDialog>
 #include <QTest>

@@ -6,7 +6,7 @@
 #include "forms/dialogs/tzr_dll_d_d1.h"
 #include "forms/dialogs/tzr_dll_d_infobox.h"
 #include "forms/shell/gradientpanel.h"
-#include "forms/shell/htmllabel.h"
+#include "framework/widgets/htmllabel.h"
 #include "forms/shell/zr_dll_tools.h"
 #include "framework/widgets/txibutton.h"
 

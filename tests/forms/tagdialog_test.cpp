@@ -1,6 +1,6 @@
 // The forms' base: Enter and Esc act only where a form gives them an action, before the focused
 // control sees them, and never as QDialog's reject or default button.
-#include "forms/shell/tagdialog.h"
+#include "framework/widgets/tagdialog.h"
 
 #include "formdriver.h"
 

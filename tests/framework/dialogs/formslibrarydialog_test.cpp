@@ -4,7 +4,7 @@
 #include "framework/dialogs/formslibrarybinding.h"
 #include "framework/dialogs/formslibrarydialog.h"
 #include "framework/dialogs/htmlchecklist.h"
-#include "framework/dialogs/htmllabel.h"
+#include "framework/widgets/htmllabel.h"
 #include "framework/dialogs/tzr_d_touchdialogform.h"
 #include "framework/widgets/tmultiedit.h"
 #include "tests/support/scopedenv.h"
@@ -240,7 +240,7 @@ TEST_F(FacadeTest, InfoBoxAnchorAnswersOkAnulujOrTheLink)
     } cases[] = {
         {"ok", clickOk, u"OK"_s},
         {"anuluj", clickCancel, u"ANULUJ"_s},
-        {"link", [](QWidget &w) { Q_EMIT child<HtmlLabel>(w, "HTMLabel1")->anchorClick(u"dalej"_s); }, u"DALEJ"_s},
+        {"link", [](QWidget &w) { Q_EMIT child<fw::HtmlLabel>(w, "HTMLabel1")->anchorClick(u"dalej"_s); }, u"DALEJ"_s},
     };
     for (const Case &c : cases) {
         DialogAnswerer answerer({c.step});
@@ -285,7 +285,7 @@ TEST_F(FacadeTest, TouchModeAsksThroughTheTouchBox)
         QString shown;
         DialogAnswerer answerer({[&](QWidget &w) {
             shownKind = static_cast<TZR_D_TouchDialogForm &>(w).typ;
-            shown = child<HtmlLabel>(w, "HTMLabel1")->plainText();
+            shown = child<fw::HtmlLabel>(w, "HTMLabel1")->plainText();
             click(w, "XiButton2");
         }});
         D.OK_Stop(u"Brak połączenia"_s);

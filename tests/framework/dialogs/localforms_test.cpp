@@ -1,7 +1,7 @@
 #include "framework/dialogs/advmemo.h"
 #include "framework/dialogs/htmlchecklist.h"
-#include "framework/dialogs/htmllabel.h"
-#include "framework/dialogs/modalrunner.h"
+#include "framework/widgets/htmllabel.h"
+#include "framework/widgets/modalrunner.h"
 #include "framework/dialogs/touchkeyboard.h"
 #include "framework/dialogs/tzr_d_ainfo.h"
 #include "framework/dialogs/tzr_d_amemoe.h"
@@ -42,9 +42,9 @@ void click(const QWidget &form, const QString &buttonName)
 }
 
 // Runs the form's modal call with the form shown and `script` acting on it.
-int runScripted(TagDialog &form, const std::function<void(QDialog &)> &script)
+int runScripted(fw::TagDialog &form, const std::function<void(QDialog &)> &script)
 {
-    ScopedModalRunner runner([&](QDialog &d) {
+    fw::ScopedModalRunner runner([&](QDialog &d) {
         d.show();
         script(d);
         const int result = d.result();
@@ -87,7 +87,7 @@ TEST_F(CheckListTest, OkWritesEveryShownMarkBack)
         list->setChecked(2, true);
         click(form, u"XiButton1"_s);
     });
-    EXPECT_EQ(tag, TagDialog::TagOk);
+    EXPECT_EQ(tag, fw::TagDialog::TagOk);
     EXPECT_TRUE(set.accept);
     EXPECT_FALSE(set.ch[0]);
     EXPECT_FALSE(set.ch[1]);
@@ -103,7 +103,7 @@ TEST_F(CheckListTest, AnulujLeavesTheMarksAndRefuses)
         child<HtmlCheckList>(form, u"HTMLCheckList1"_s)->setChecked(1, true);
         click(form, u"XiButton2"_s);
     });
-    EXPECT_EQ(tag, TagDialog::TagCancel);
+    EXPECT_EQ(tag, fw::TagDialog::TagCancel);
     EXPECT_FALSE(set.accept);
     EXPECT_FALSE(set.ch[1]);
 }
@@ -119,7 +119,7 @@ TEST_F(CheckListTest, TopPanelOnlyWithHtmlText)
     TZR_D_CheckListForm form(set);
     form.show();
     EXPECT_TRUE(child(form, u"Panel1"_s)->isVisible());
-    EXPECT_EQ(child<HtmlLabel>(form, u"HTMLabel1"_s)->HTMLText(), set.htmltxt);
+    EXPECT_EQ(child<fw::HtmlLabel>(form, u"HTMLabel1"_s)->HTMLText(), set.htmltxt);
 }
 
 TEST_F(CheckListTest, ItemsAreAddedOnceAndWithinTheRecord)
@@ -193,7 +193,7 @@ TEST(Memo, OkGivesTag10AndTheEditedText)
         QTest::keyClicks(memo, u" 2"_s);
         click(form, u"XiButton1"_s);
     });
-    EXPECT_EQ(tag, TagDialog::TagOk);
+    EXPECT_EQ(tag, fw::TagDialog::TagOk);
     EXPECT_EQ(form.text(), u"linia 2"_s);
 }
 
@@ -211,7 +211,7 @@ TEST(Memo, EnterAndEscapeDoNotCloseAndAnulujKeepsTagZero)
         click(form, u"XiButton2"_s);
         EXPECT_FALSE(d.isVisible());
     });
-    EXPECT_EQ(tag, TagDialog::TagCancel);
+    EXPECT_EQ(tag, fw::TagDialog::TagCancel);
 }
 
 // --- information box -------------------------------------------------------------------------
@@ -275,7 +275,7 @@ TEST(AInfo, ALinkAnswersWithItsNameInUpperCase)
     form.htmli = u"Wybierz: <a href=\"dalej\">dalej</a>"_s;
     form.Build();
     runScripted(form, [&](QDialog &) {
-        HtmlLabel *label = child<HtmlLabel>(form, u"HTMLabel1"_s);
+        fw::HtmlLabel *label = child<fw::HtmlLabel>(form, u"HTMLabel1"_s);
         QPoint onLink(-1, -1);
         for (int x = 0; x < label->width() && onLink.x() < 0; ++x) {
             if (!label->anchorAt(QPoint(x, label->height() / 2)).isEmpty())
@@ -322,7 +322,7 @@ TEST_P(TouchBoxTest, KindSetsButtonsAndColour)
     form.show();
     EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(form.size(), QSize(571, 322));
-    EXPECT_EQ(child<HtmlLabel>(form, u"HTMLabel1"_s)->HTMLText(), form.txt1);
+    EXPECT_EQ(child<fw::HtmlLabel>(form, u"HTMLabel1"_s)->HTMLText(), form.txt1);
     auto *b1 = child<fw::TXiButton>(form, u"XiButton1"_s);
     auto *b2 = child<fw::TXiButton>(form, u"XiButton2"_s);
     EXPECT_EQ(b1->isVisible(), c.button1);
@@ -392,7 +392,7 @@ TEST_F(TouchKeyTest, EscapeClearsWithTag0)
         QTest::keyClick(edit(), Qt::Key_Escape);
         EXPECT_FALSE(d.isVisible());
     });
-    EXPECT_EQ(tag, TagDialog::TagCancel);
+    EXPECT_EQ(tag, fw::TagDialog::TagCancel);
     EXPECT_EQ(form.text(), QString());
 }
 
@@ -402,10 +402,10 @@ TEST_F(TouchKeyTest, ButtonsOkAndAnuluj)
                   QTest::keyClicks(edit(), u"x1"_s);
                   click(form, u"XiButton1"_s);
               }),
-              TagDialog::TagOk);
+              fw::TagDialog::TagOk);
     EXPECT_EQ(form.text(), u"x1"_s);
 
-    EXPECT_EQ(runScripted(form, [&](QDialog &) { click(form, u"XiButton2"_s); }), TagDialog::TagCancel);
+    EXPECT_EQ(runScripted(form, [&](QDialog &) { click(form, u"XiButton2"_s); }), fw::TagDialog::TagCancel);
     EXPECT_EQ(form.text(), QString());
 }
 

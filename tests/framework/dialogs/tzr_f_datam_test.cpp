@@ -1,7 +1,7 @@
 #include "framework/core/tzr_tools.h"
 #include "framework/dialogs/advalertwindow.h"
 #include "framework/dialogs/advmemo.h"
-#include "framework/dialogs/htmllabel.h"
+#include "framework/widgets/htmllabel.h"
 #include "framework/dialogs/memostyler.h"
 #include "framework/dialogs/tzr_f_datam.h"
 #include "framework/dialogs/tzr_vcl.h"
@@ -150,7 +150,7 @@ TEST_F(ResourceFormTest, AlertWindowKeepsMessagesAndShowsAtTheBottomRight)
     EXPECT_TRUE(w->hideTimerActive());
     EXPECT_EQ(w->autoHideDelay(), 3000);
     EXPECT_EQ(w->positionText(), u" 2 of 2"_s);
-    EXPECT_EQ(w->findChild<HtmlLabel *>(u"HTMLabel1"_s)->HTMLText(), u"Drugi"_s);
+    EXPECT_EQ(w->findChild<fw::HtmlLabel *>(u"HTMLabel1"_s)->HTMLText(), u"Drugi"_s);
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(w->frameGeometry().bottomRight(), area.bottomRight());
     EXPECT_EQ(w->findChild<QToolButton *>(u"btnNext"_s)->toolTip(), u"Następny"_s);

@@ -1,6 +1,6 @@
 #include "framework/core/tzr_tools.h"
 #include "framework/dialogs/advmemo.h"
-#include "framework/dialogs/modalrunner.h"
+#include "framework/widgets/modalrunner.h"
 #include "framework/dialogs/tzr_f_datam.h"
 #include "framework/dialogs/widgetsapplicationshell.h"
 
@@ -84,7 +84,7 @@ TEST(WidgetsApplicationShell, StopMessageGoesToTheHandlerOrAMessageBox)
     WidgetsApplicationShell shell;
     QString shown;
     {
-        ScopedModalRunner runner([&](QDialog &d) {
+        fw::ScopedModalRunner runner([&](QDialog &d) {
             auto &box = dynamic_cast<QMessageBox &>(d);
             shown = box.text();
             EXPECT_EQ(box.icon(), QMessageBox::Critical);

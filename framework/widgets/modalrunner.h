@@ -1,18 +1,20 @@
-// How the library's dialogs run modally: exec() by default, replaceable so tests can drive a form.
+// How the modal forms run: exec() by default, replaceable so tests can drive a form.
 #pragma once
+
+#include "framework/widgets/widgetsnamespace.h"
 
 #include <functional>
 
 class QDialog;
 
-namespace qbn {
+TARVO_WIDGETS_BEGIN
 
-// Runs the dialog until it closes and returns its QDialog result; the forms read their own
-// result from their Tag and controls, not from this value.
+// Runs the dialog until it closes and returns its QDialog result; the forms keep their own
+// answer in their Tag and controls, not in this value.
 using ModalRunner = std::function<int(QDialog &)>;
 
-// Installs runner for every following dialog and returns the one it replaces; an empty runner
-// brings back exec().
+// Installs runner for every following dialog of this copy of the controls and returns the one it
+// replaces; an empty runner brings back exec().
 ModalRunner setModalRunner(ModalRunner runner);
 
 int runModal(QDialog &dialog);
@@ -30,4 +32,4 @@ private:
     ModalRunner m_previous;
 };
 
-} // namespace qbn
+TARVO_WIDGETS_END

@@ -1,18 +1,28 @@
-#include "framework/dialogs/tagdialog.h"
+#include "framework/widgets/tagdialog.h"
 
-#include "framework/dialogs/modalrunner.h"
-#include "framework/dialogs/qtcolor.h"
 #include "framework/helpers/tmysystem.h"
+#include "framework/widgets/modalrunner.h"
 #include "framework/widgets/txibutton.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QScreen>
+
+TARVO_WIDGETS_BEGIN
 
 namespace {
 bool isEnter(int key)
 {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+void fillBackground(QWidget &widget, DelphiColor::TColor colour)
+{
+    QPalette p = widget.palette();
+    p.setColor(QPalette::Window, QColor(QRgb(DelphiColor::toRgb(colour).value_or(0xFFFFFF))));
+    widget.setPalette(p);
+    widget.setAutoFillBackground(true);
 }
 } // namespace
 
@@ -32,7 +42,10 @@ TagDialog::~TagDialog()
 void TagDialog::closeWithTag(int tag)
 {
     Tag = tag;
-    closeForm();
+    if (formsLibrary())
+        done(tag);
+    else
+        closeForm();
 }
 
 void TagDialog::closeForm()
@@ -42,6 +55,8 @@ void TagDialog::closeForm()
 
 int TagDialog::showModalTag()
 {
+    if (formsLibrary())
+        Tag = 0;
     runModal(*this);
     return Tag;
 }
@@ -59,15 +74,23 @@ void TagDialog::useToolWindowLook()
     setWindowFlag(Qt::Tool);
 }
 
-void TagDialog::setFormColor(DelphiColor::TColor colour)
+void TagDialog::useLibraryLook()
 {
-    setBackgroundColor(*this, colour);
+    useToolWindowLook();
+    QFont arial = font();
+    arial.setFamily(QStringLiteral("Arial"));
+    setFont(arial);
 }
 
-fw::TXiButton *TagDialog::addButton(QWidget *parent, const QString &objectName, const QString &caption,
-                                    const QRect &geometry)
+void TagDialog::setFormColor(DelphiColor::TColor colour)
 {
-    auto *button = new fw::TXiButton(parent);
+    fillBackground(*this, colour);
+}
+
+TXiButton *TagDialog::addButton(QWidget *parent, const QString &objectName, const QString &caption,
+                                const QRect &geometry)
+{
+    auto *button = new TXiButton(parent);
     button->setObjectName(objectName);
     button->setCaption(caption);
     button->setGeometry(geometry);
@@ -82,7 +105,7 @@ QWidget *TagDialog::addPanel(QWidget *parent, const QString &objectName, int hei
     if (height >= 0)
         panel->setFixedHeight(height);
     if (colour)
-        setBackgroundColor(*panel, *colour);
+        fillBackground(*panel, *colour);
     return panel;
 }
 
@@ -93,7 +116,7 @@ void TagDialog::activated(bool)
 bool TagDialog::eventFilter(QObject *watched, QEvent *event)
 {
     // Installed on the application while the form is shown, so the form sees its keys before the
-    // focused control does; keys of other windows pass untouched.
+    // focused control does, as a form with key preview does; keys of other windows pass untouched.
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()
         && static_cast<QWidget *>(watched)->window() == this) {
         const int key = static_cast<QKeyEvent *>(event)->key();
@@ -112,7 +135,10 @@ void TagDialog::keyPressEvent(QKeyEvent *event)
 {
     // QDialog would reject on Esc and press a default button on Enter.
     if (isEnter(event->key()) || event->key() == Qt::Key_Escape) {
-        event->accept();
+        if (formsLibrary())
+            event->ignore();
+        else
+            event->accept();
         return;
     }
     QDialog::keyPressEvent(event);
@@ -123,7 +149,15 @@ void TagDialog::showEvent(QShowEvent *event)
     if (!m_shownOnce && m_centerOnShow)
         centerOnScreen();
     QDialog::showEvent(event);
-    if (!m_previewing && (m_enter || m_escape)) {
+    if (formsLibrary()) {
+        // A push button in a QDialog takes Enter as its own; in these forms Enter is the form's.
+        const auto buttons = findChildren<QPushButton *>();
+        for (QPushButton *button : buttons) {
+            button->setAutoDefault(false);
+            button->setDefault(false);
+        }
+    }
+    if (!m_previewing && (formsLibrary() || m_enter || m_escape)) {
         qApp->installEventFilter(this);
         m_previewing = true;
     }
@@ -148,3 +182,5 @@ void TagDialog::changeEvent(QEvent *event)
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_shownOnce)
         activated(false);
 }
+
+TARVO_WIDGETS_END

@@ -1,8 +1,8 @@
-#include "forms/shell/modalrunner.h"
+#include "framework/widgets/modalrunner.h"
 
 #include <QDialog>
 
-namespace qbn {
+TARVO_WIDGETS_BEGIN
 
 namespace {
 ModalRunner &currentRunner()
@@ -28,4 +28,4 @@ int runModal(QDialog &dialog)
     return dialog.exec();
 }
 
-} // namespace qbn
+TARVO_WIDGETS_END

@@ -1,16 +1,17 @@
-// The base of the program's local modal forms: the Tag result, and Enter and Esc only where a form asks.
+// The base of the modal forms: the Tag result, and Enter and Esc only where a form asks.
 #pragma once
 
 #include "framework/helpers/delphicolor.h"
+#include "framework/widgets/widgetscopy.h"
 
 #include <QDialog>
 
 #include <functional>
 #include <optional>
 
-namespace fw {
+TARVO_WIDGETS_BEGIN
+
 class TXiButton;
-}
 
 class TagDialog : public QDialog
 {
@@ -20,10 +21,26 @@ public:
     static constexpr int TagOk = 10;
     static constexpr int TagCancel = 0;
 
+    // The two deliverables grew their forms with different habits; each copy of the controls
+    // starts with its own deliverable's, and a form may choose the other.
+    //  Program: closeWithTag ends with Accepted when Tag is not 0 (Rejected otherwise);
+    //    showModalTag keeps the Tag it finds; keys are previewed only when the form has an Enter
+    //    or Esc action at show time; push buttons keep their default flags; Enter and Esc are
+    //    accepted by the form.
+    //  FormsLibrary: closeWithTag ends with the tag itself as the QDialog result; showModalTag
+    //    starts from Tag = 0; every key of the window is previewed (subclasses' eventFilter sees
+    //    them); push buttons lose default and auto-default when shown; Enter and Esc are ignored.
+    enum class Conventions { Program, FormsLibrary };
+    static constexpr Conventions DefaultConventions =
+        TARVO_WIDGETS_FORMS_COPY ? Conventions::FormsLibrary : Conventions::Program;
+
     explicit TagDialog(QWidget *parent = nullptr);
     ~TagDialog() override;
 
-    // The form's answer as the facade reads it; closing by the window border leaves it as it is.
+    Conventions conventions() const { return m_conventions; }
+    void setConventions(Conventions conventions) { m_conventions = conventions; }
+
+    // The form's answer as its caller reads it; closing by the window border leaves it as it is.
     int Tag = 0;
 
     // Sets Tag and ends the modal loop.
@@ -47,19 +64,21 @@ public:
     void centerWhenShown() { m_centerOnShow = true; }
 
 protected:
-    // A tool-window border and Arial, the look the local forms share.
+    // A tool-window border.
     void useToolWindowLook();
-    // The form's own colour (0x00BBGGRR).
+    // A tool-window border and Arial, the look most of the forms library's forms share.
+    void useLibraryLook();
+    // The form's own colour (0x00BBGGRR), what shows around and behind its panels.
     void setFormColor(DelphiColor::TColor colour);
     // A gradient push button of the forms at `geometry` of parent.
-    static fw::TXiButton *addButton(QWidget *parent, const QString &objectName, const QString &caption,
-                                    const QRect &geometry);
+    static TXiButton *addButton(QWidget *parent, const QString &objectName, const QString &caption,
+                                const QRect &geometry);
     // A plain panel, filled with colour when one is given (0x00BBGGRR).
     static QWidget *addPanel(QWidget *parent, const QString &objectName, int height = -1,
                              std::optional<DelphiColor::TColor> colour = std::nullopt);
 
     // Called when the form is first shown (first = true) and whenever it becomes the active
-    // window again later.
+    // window again later; the forms focus their entry control here.
     virtual void activated(bool first);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -69,9 +88,14 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    bool formsLibrary() const { return m_conventions == Conventions::FormsLibrary; }
+
     KeyAction m_enter;
     KeyAction m_escape;
+    Conventions m_conventions = DefaultConventions;
     bool m_shownOnce = false;
     bool m_centerOnShow = false;
     bool m_previewing = false;
 };
+
+TARVO_WIDGETS_END

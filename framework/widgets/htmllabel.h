@@ -1,10 +1,14 @@
 // A label that shows the house HTML-label dialect, draws idx:N pictures and reports link clicks.
 #pragma once
 
+#include "framework/widgets/widgetsnamespace.h"
+
 #include <QList>
 #include <QPixmap>
 #include <QTextDocument>
 #include <QWidget>
+
+TARVO_WIDGETS_BEGIN
 
 class HtmlLabel : public QWidget
 {
@@ -21,7 +25,7 @@ public:
     bool autoSizing() const { return m_autoSizing; }
     void setAutoSizing(bool on);
 
-    // The pictures that idx:N tags draw.
+    // The pictures that idx:N tags draw; the text shown is laid out again with them.
     void setImages(const QList<QPixmap> &images);
 
     QString plainText() const { return m_document.toPlainText(); }
@@ -51,3 +55,5 @@ private:
     bool m_autoSizing = true;
     QString m_pressedAnchor;
 };
+
+TARVO_WIDGETS_END

@@ -1,4 +1,4 @@
-#include "framework/dialogs/htmllabel.h"
+#include "framework/widgets/htmllabel.h"
 
 #include "framework/helpers/housemarkup.h"
 
@@ -9,11 +9,14 @@
 #include <QUrl>
 
 #include <cmath>
+#include <utility>
+
+TARVO_WIDGETS_BEGIN
 
 namespace {
 QString imageUrl(int index)
 {
-    return QStringLiteral("tzridx:%1").arg(index);
+    return QStringLiteral("htmllabelidx:%1").arg(index);
 }
 } // namespace
 
@@ -126,3 +129,5 @@ void HtmlLabel::changeEvent(QEvent *event)
         relayout();
     }
 }
+
+TARVO_WIDGETS_END
