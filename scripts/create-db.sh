@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Creates a new, prepared Firebird database file through the embedded engine.
 #
-#   scripts/create-db.sh <target.fdb> [schema.sql]
+#   scripts/create-db.sh [--data data.sql] <target.fdb> [schema.sql]
 #
 # schema.sql defaults to db/tarvominidb.sql beside this script's folder;
-# pass db/fotobase.sql for the photo database. An existing file is never
+# pass db/fotobase.sql for the photo database. --data runs a further script
+# (rows to store, e.g. db/demo-config.sql) right after the schema, so it only
+# ever reaches the database being created. An existing file is never
 # touched. The database is built under a temporary name in the target's
-# folder and only linked to the target name once the whole schema went in,
-# so a file at the target name is always complete and a failure leaves
-# nothing behind.
+# folder and only linked to the target name once the whole schema (and the
+# data, if any) went in, so a file at the target name is always complete and
+# a failure leaves nothing behind.
 set -euo pipefail
 
 prog=$(basename -- "$0")
@@ -18,9 +20,19 @@ die() {
     exit 1
 }
 
-if [[ $# -lt 1 || $# -gt 2 || -z ${1:-} ]]; then
-    printf 'usage: %s <target.fdb> [schema.sql]\n' "$prog" >&2
+usage() {
+    printf 'usage: %s [--data data.sql] <target.fdb> [schema.sql]\n' "$prog" >&2
     exit 2
+}
+
+data=
+if [[ ${1:-} == --data ]]; then
+    [[ $# -ge 2 && -n $2 ]] || usage
+    data=$2
+    shift 2
+fi
+if [[ $# -lt 1 || $# -gt 2 || -z ${1:-} ]]; then
+    usage
 fi
 
 script_dir=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")" && pwd)
@@ -48,6 +60,7 @@ case $target_abs in
 esac
 
 [[ -f $schema && -r $schema ]] || die "schema file not readable: $schema"
+[[ -z $data || ( -f $data && -r $data ) ]] || die "data file not readable: $data"
 command -v isql-fb >/dev/null 2>&1 || die "isql-fb not found (package firebird3.0-utils)"
 
 # -e misses a dangling symlink, which Firebird would follow.
@@ -81,6 +94,11 @@ rc=0
     printf 'SET SQL DIALECT 3;\n'
     printf "CREATE DATABASE '%s' USER 'SYSDBA' PAGE_SIZE 8192 DEFAULT CHARACTER SET WIN1250;\n" "$work"
     cat -- "$schema"
+    if [[ -n $data ]]; then
+        # A schema that ends without a line break must not swallow the first line here.
+        printf '\n'
+        cat -- "$data"
+    fi
 } | isql-fb -q -bail >"$log" 2>&1 || rc=$?
 
 # An error line counts even with a zero exit code: better a refused database
@@ -103,4 +121,8 @@ if ! ln -- "$work" "$target_abs" 2>/dev/null; then
 fi
 rm -f -- "$work"
 
-printf '%s: created %s from %s\n' "$prog" "$target_abs" "$schema"
+if [[ -n $data ]]; then
+    printf '%s: created %s from %s and %s\n' "$prog" "$target_abs" "$schema" "$data"
+else
+    printf '%s: created %s from %s\n' "$prog" "$target_abs" "$schema"
+fi

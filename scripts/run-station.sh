@@ -11,9 +11,11 @@ BUILD_DIR="$build" bash "$root/scripts/build.sh"
 export TARVO_HOME="${TARVO_HOME:-$HOME/.local/share/TarvoVidaSV}"
 mkdir -p "$TARVO_HOME"
 chmod 700 "$TARVO_HOME"
+# A new database gets the demonstration configuration (eight machines on inputs 1..8) in the
+# same run that creates it; create-db.sh never touches an existing file.
 if [ ! -f "$TARVO_HOME/bazy/tarvominidb.fdb" ]; then
-    echo "Preparing a new station database in $TARVO_HOME/bazy"
-    bash "$root/scripts/create-db.sh" "$TARVO_HOME/bazy/tarvominidb.fdb"
+    echo "Preparing a new station database with a demonstration configuration in $TARVO_HOME/bazy"
+    bash "$root/scripts/create-db.sh" --data "$root/db/demo-config.sql" "$TARVO_HOME/bazy/tarvominidb.fdb"
 fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

@@ -15,9 +15,16 @@
 #include "station/engine/ttzmr.h"
 #include "station/ui/mainwindowcontroller.h"
 #include "station/ui/singleinstanceguard.h"
+#include "station/ui/installationtexts.h"
+#include "station/ui/rsmonitor.h"
+#include "station/ui/tinfo.h"
 #include "station/ui/tmtarvoform.h"
+#include "station/ui/tsymulator.h"
+#include "station/ui/ttmg.h"
 
 #include <QApplication>
+
+#include <memory>
 
 int main(int argc, char *argv[])
 {
@@ -53,12 +60,39 @@ int main(int argc, char *argv[])
     TTMDM tmdm(root.CFG, root.DBTools, root.D(), config, svBase, globalVar);
     MainWindowController controller(
         {clock, root.CFG, tmdm, root.D(), config, svBase, globalVar, lampy, engine, zmr, inputs});
-    TMTARVOFORM window(controller);
+    const TTMG painter;
+
+    // The windows in the station's order: the main window, the simulator, then the data module's
+    // start; the input picker and the about box are made for each use, the link at start-up.
+    TMTARVOFORM window(controller, painter);
     shell.setMainWindow(&window);
+    Tsymulator simulator(globalVar, config, clock);
 
     // The framework's start (formats, ini files, the forms library with this window as the
     // owner of its dialogs); the window's first showing does the station's start-up.
     tmdm.DataModuleCreate();
+    const InstallationTexts texts = InstallationTexts::read(root.CFG.A.SetIniFile, folder);
+    window.setMaker(texts.maker);
+
+    std::unique_ptr<RsMonitorWindow> monitor;
+    TMTARVOFORM::Windows windows;
+    windows.inputs = [&] {
+        if (controller.linkMode() && controller.rs()) {
+            if (!monitor)
+                monitor = std::make_unique<RsMonitorWindow>(*controller.rs());
+            monitor->show();
+            monitor->raise();
+        } else {
+            simulator.show();
+            simulator.raise();
+        }
+    };
+    windows.about = [&] {
+        Tinfo info(texts, &window);
+        info.fill(controller.startTime(), globalVar);
+        info.showModalTag();
+    };
+    window.setWindows(std::move(windows));
     window.show();
     const int result = app.exec();
     root.setDialog(nullptr);

@@ -285,10 +285,10 @@ bool TTMDM::SetPicture(int sv, const QByteArray &bmp)
 {
     // A null array would be stored as NULL; "no picture" is the empty blob.
     const QByteArray value = bmp.isNull() ? QByteArray("", 0) : bmp;
-    QString error;
+    m_lastError.clear();
     return runInTransaction(m_connection,
                             {{QStringLiteral("update MSNV_GR set BL = :bl where id = :id"),
                               {{QStringLiteral(":bl"), value}, {QStringLiteral(":id"), sv}},
                               1}},
-                            &error);
+                            &m_lastError);
 }

@@ -151,6 +151,7 @@ MainWindowController::StartResult MainWindowController::startUp()
         m_statusImage[0] = 2;
         m_inputButtonCaption = QStringLiteral("Monitor wejść");
     }
+    m_startTime = now;
     m_statusText[2] = QStringLiteral("START: ") + Tmytime::CzasToStr(now, 0);
     m_statusText[3] = QStringLiteral(" PID: 2.11");
     m_statusText[4] = m_s.config.ustawienia().firma;
@@ -293,6 +294,76 @@ void MainWindowController::takeEvents()
             break;
         }
     }
+}
+
+// --- Panel commands ---
+
+MainWindowController::ResetResult MainWindowController::resetCounters()
+{
+    const int sv = m_crsv;
+    if (sv < 1 || sv > SupervisorCount || m_s.svBase.stan(sv).cykle_pr == 0)
+        return ResetResult::NothingToReset;
+    const TPPUstawienia &u = m_s.config.ustawienia();
+    if (u.haslo_kasowania_on) {
+        const QString typed =
+            m_s.dialog.GetPassword(QString(), QStringLiteral("Wymagane hasło dla kasowania liczników"));
+        // An empty answer is also what a cancelled prompt gives: it never resets.
+        if (typed.isEmpty() || !StoredPassword::match(typed, Cp1250::encode(u.haslo_kasowania)))
+            return ResetResult::Refused;
+    } else if (!m_s.dialog.YesNo(QStringLiteral("Skasować liczniki ?"))) {
+        return ResetResult::Refused;
+    }
+    const TDateTime now = m_s.clock.now();
+    m_s.svBase.withLock([&](StanyNadzorcow &) {
+        m_s.svBase.reset_all_prLocked(sv);
+        m_s.svBase.doeventlistLocked(sv, 4, 0, now);
+    });
+    m_s.tmdm.DoLoguEV(sv, TTMDM::evCountersReset, QStringLiteral("Skasowano liczniki kasowane"), now);
+    return ResetResult::Done;
+}
+
+bool MainWindowController::clearEventList()
+{
+    const int sv = m_crsv;
+    if (sv < 1 || sv > SupervisorCount)
+        return false;
+    if (!m_s.dialog.YesNo(QStringLiteral("Skasować zawartość podręcznej listy zdarzeń?")))
+        return false;
+    m_s.svBase.withLock([&](StanyNadzorcow &stany) {
+        for (TEventListItem &e : stany[size_t(sv)].eventlist) {
+            e.czas = TDateTime();
+            e.typ = 0;
+        }
+    });
+    return true;
+}
+
+TTMDM::CommentResult MainWindowController::addComment()
+{
+    if (m_crsv < 1 || m_crsv > SupervisorCount)
+        return TTMDM::CommentResult::Empty;
+    return m_s.tmdm.AddComment(m_crsv);
+}
+
+void MainWindowController::previousRow()
+{
+    m_animuj = false;
+    if (m_row > 0)
+        --m_row;
+}
+
+void MainWindowController::nextRow()
+{
+    m_animuj = false;
+    if (m_row + 1 < m_machines.size())
+        ++m_row;
+}
+
+InfoPanelView MainWindowController::panelView(bool cyclesSwitch) const
+{
+    const int sv = m_crsv >= 1 && m_crsv <= SupervisorCount ? m_crsv : 0;
+    const auto konfig = m_s.config.snapshot();
+    return InfoPanel::compose(sv, (*konfig)[size_t(sv)], m_s.svBase.stan(sv), m_s.clock.now(), cyclesSwitch);
 }
 
 // --- First ticker ---
@@ -497,6 +568,32 @@ void MainWindowController::saveCounters()
 void MainWindowController::logProgram(const QString &text)
 {
     m_s.tmdm.DoLoguEV(0, TTMDM::evProgram, text, m_s.clock.now());
+}
+
+TDateTime MainWindowController::now() const
+{
+    return m_s.clock.now();
+}
+
+TPPNadzorca MainWindowController::record(int sv) const
+{
+    const auto konfig = m_s.config.snapshot();
+    return sv >= 1 && sv <= SupervisorCount ? (*konfig)[size_t(sv)] : TPPNadzorca{};
+}
+
+TSVStan MainWindowController::stan(int sv) const
+{
+    return m_s.svBase.stan(sv);
+}
+
+bool MainWindowController::linkMode() const
+{
+    return m_s.globalVar.portmode >= 1 && m_s.globalVar.portmode <= 4;
+}
+
+void MainWindowController::restore()
+{
+    m_s.cfg.App_Restore();
 }
 
 QString MainWindowController::statusText(int panel) const

@@ -5,6 +5,7 @@
 #include "station/data/ttmdm.h"
 #include "station/engine/tsvstan.h"
 #include "station/engine/ttzmr.h"
+#include "station/ui/infopanel.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -113,11 +114,36 @@ public:
     QString applicationTitle() const { return m_applicationTitle; }
     bool trayAnimated() const { return m_trayAnimated; }
 
+    // The moment the station started (start-up); 0 before.
+    TDateTime startTime() const { return m_startTime; }
+    TDateTime now() const;
+    // The configuration and a copy of the counters of supervisor sv, for drawing.
+    TPPNadzorca record(int sv) const;
+    TSVStan stan(int sv) const;
+    // The serial link is in use (portmode 1..4); else the simulator feeds the inputs.
+    bool linkMode() const;
+    // Brings the window back from the tray.
+    void restore();
+
     // The concentrator link, made at start-up step 11; null before.
     Trs *rs() const { return m_rs.get(); }
 
     int hourlyBacklog() const { return int(m_hourlyBacklog.size()); }
     quint64 hourlyRowsDropped() const { return m_hourlyRowsDropped; }
+
+    // --- Commands of the information panel, on the selected supervisor crsv ---
+    enum class ResetResult { Done, NothingToReset, Refused };
+    // The link "rst": resets the resettable counters after the reset password (or a yes).
+    ResetResult resetCounters();
+    // The link "pklp": empties the event list after a yes; the counters stay.
+    bool clearEventList();
+    // "komentarz": the operator's comment on the selected machine.
+    TTMDM::CommentResult addComment();
+    // The row buttons: "Animuj" off, then one row up or down within the list.
+    void previousRow();
+    void nextRow();
+    // The panel's texts and layout for crsv now; cyclesSwitch is the distribution switch.
+    InfoPanelView panelView(bool cyclesSwitch) const;
 
     // Ticker handlers, public so the tickers' wiring is visible and tests can name them.
     void stimer1Sec1();
@@ -157,6 +183,7 @@ private:
     TTZMR::Resets m_resets;
     bool m_periodReset = false;
 
+    TDateTime m_startTime;
     bool m_first = false;
     bool m_bit_start = false;
     bool m_fp1h = false;

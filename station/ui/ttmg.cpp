@@ -208,7 +208,10 @@ void TTMG::VidaRysuj(QPainter &canvas, const QRect &cell, bool selected, const T
         p.setPen(Qt::black);
         p.setBackground(bg);
         p.setBackgroundMode(Qt::OpaqueMode);
-        const QString oc = QStringLiteral("OC:") + Tmytime::SecTcDGM(Tmytime::SekundOdDo(stan.t_zbocze, now));
+        // No edge seen yet: no duration (a date-time of 0 would read as 125 years).
+        const QString oc = QStringLiteral("OC:")
+                           + (stan.t_zbocze.days() == 0.0 ? QString()
+                                                          : Tmytime::SecTcDGM(Tmytime::SekundOdDo(stan.t_zbocze, now)));
         const QString cp = QStringLiteral("CP:") + Tmytime::SecTcDGM(stan.praca_pr);
         switch (config.MODE) {
         case 0:
@@ -467,7 +470,9 @@ QString TTMG::CHtml(const TPPNadzorca &config, const TSVStan &stan, int period, 
     if (timeOnly)
         return duration;
     return QStringLiteral("<b><font size=\"") + size + QStringLiteral("\">") +
-           FormatFloat(QStringLiteral("# ##0"), pieces).trimmed() + QStringLiteral("</b><font size=\"8\"> ") +
+           FormatFloat(QStringLiteral("# ##0"), pieces).trimmed() +
+           // The size of the count ends with it, so the lines after it keep their own size.
+           QStringLiteral("</font></b><font size=\"8\"> ") +
            HouseMarkup::escapeOperatorText(config.jednostka) + QStringLiteral("</font><ind=\"") +
            QString::number(indent) + QStringLiteral("\">") + duration;
 }

@@ -11,13 +11,22 @@
 #include "station/engine/tsvbase.h"
 #include "station/engine/tt_eng.h"
 #include "station/link/trs.h"
+#include "station/ui/tmtarvoform.h"
+#include "station/ui/ttmg.h"
+#include "framework/widgets/htmllabel.h"
 #include "tests/support/emulator/concentratoremulator.h"
 #include "tests/support/scopedenv.h"
 #include "tests/support/scripteddialog.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/testdatabase.h"
 
+#include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -719,3 +728,241 @@ TEST(MainWindowEvents, EveryQueuedEventIsLoggedAtItsQueuedTime)
 }
 
 } // namespace
+
+// --- Panel commands ---
+
+namespace {
+
+// Puts some counts and events on supervisor sv, as the engine and the main tick would.
+void countSome(Station &s, int sv, qint32 cykle)
+{
+    s.svBase->withLock([&](StanyNadzorcow &stany) {
+        TSVStan &st = stany[size_t(sv)];
+        st.cykle_pr = cykle;
+        st.sztuki_pr = float(cykle);
+        st.praca_pr = 120;
+        st.cykle_mc = 500;
+        s.svBase->doeventlistLocked(sv, 2, 0, s.clock.now());
+    });
+}
+
+} // namespace
+
+TEST(MainWindowCommands, CounterReset)
+{
+    struct Case
+    {
+        const char *name;
+        qint32 cykle;
+        bool passwordOn;
+        QString stored;               // the password set in the form, before hashing
+        std::optional<QVariant> answer; // QString for GetPassword, bool for YesNo; nullopt: cancelled
+        bool resets;
+    };
+    const Case cases[] = {
+        {"nothing counted: no question", 0, false, QString(), std::nullopt, false},
+        {"yes", 7, false, QString(), QVariant(true), true},
+        {"no", 7, false, QString(), QVariant(false), false},
+        {"right password, other case", 7, true, QStringLiteral("Kasuj"), QVariant(QStringLiteral("kASUJ")), true},
+        {"wrong password", 7, true, QStringLiteral("Kasuj"), QVariant(QStringLiteral("kasuj2")), false},
+        {"empty answer", 7, true, QStringLiteral("Kasuj"), QVariant(QString()), false},
+        {"cancelled password", 7, true, QStringLiteral("Kasuj"), std::nullopt, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Station s;
+        s.addMachine(3);
+        s.ustawienia.haslo_kasowania_on = c.passwordOn;
+        s.ustawienia.haslo_kasowania = QString::fromLatin1(StoredPassword::make(c.stored));
+        ASSERT_EQ(s.start(), MainWindowController::StartResult::Started);
+        ASSERT_EQ(s.controller->crsv(), 3);
+        countSome(s, 3, c.cykle);
+        const TSVStan before = s.svBase->stan(3);
+        s.clock.advanceSeconds(5);
+
+        const QString op = c.passwordOn ? QStringLiteral("GetPassword") : QStringLiteral("YesNo");
+        if (c.cykle != 0) {
+            if (!c.answer)
+                s.dialog.cancel(op);
+            else if (c.passwordOn)
+                s.dialog.answer(op, c.answer->toString());
+            else
+                s.dialog.answer(op, c.answer->toBool());
+        }
+        const auto result = s.controller->resetCounters();
+        const TSVStan after = s.svBase->stan(3);
+        if (c.resets) {
+            EXPECT_EQ(result, MainWindowController::ResetResult::Done);
+            EXPECT_EQ(after.cykle_pr, 0);
+            EXPECT_EQ(after.praca_pr, 0);
+            EXPECT_EQ(after.cykle_mc, 500) << "month counters stay";
+            EXPECT_EQ(secondsOf(after.t_reset), secondsOf(s.clock.now()));
+            EXPECT_EQ(after.eventlist.back().typ, 4);
+            EXPECT_TRUE(s.lampy[3].reset_mark.load());
+            const auto logged =
+                s.rows(QStringLiteral("select ev from log_ev where sv = 3 and mode = 10"));
+            ASSERT_EQ(logged.size(), 1u);
+            EXPECT_EQ(logged[0][0].toString(), QStringLiteral("Skasowano liczniki kasowane"));
+        } else {
+            EXPECT_NE(result, MainWindowController::ResetResult::Done);
+            EXPECT_EQ(after, before);
+            EXPECT_TRUE(s.rows(QStringLiteral("select ev from log_ev where mode = 10")).empty());
+        }
+        if (c.cykle == 0)
+            EXPECT_TRUE(s.dialog.calls().isEmpty());
+        else if (c.passwordOn)
+            EXPECT_EQ(s.dialog.lastCall().texts.value(1), QStringLiteral("Wymagane hasło dla kasowania liczników"));
+        else
+            EXPECT_EQ(s.dialog.lastCall().texts.value(0), QStringLiteral("Skasować liczniki ?"));
+        // A refused password shows no message.
+        EXPECT_EQ(s.dialog.calls().size(), c.cykle == 0 ? 0 : 1);
+    }
+}
+
+TEST(MainWindowCommands, ClearingTheEventListKeepsTheCounters)
+{
+    for (const bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "yes" : "no");
+        Station s;
+        s.addMachine(2);
+        ASSERT_EQ(s.start(), MainWindowController::StartResult::Started);
+        countSome(s, 2, 9);
+        const TSVStan before = s.svBase->stan(2);
+        s.dialog.answer(QStringLiteral("YesNo"), yes);
+        EXPECT_EQ(s.controller->clearEventList(), yes);
+        EXPECT_EQ(s.dialog.lastCall().texts.value(0), QStringLiteral("Skasować zawartość podręcznej listy zdarzeń?"));
+        TSVStan after = s.svBase->stan(2);
+        if (yes) {
+            for (const TEventListItem &e : after.eventlist) {
+                EXPECT_EQ(e.typ, 0);
+                EXPECT_EQ(e.czas.days(), 0.0);
+            }
+        }
+        after.eventlist = before.eventlist;
+        EXPECT_EQ(after, before);
+    }
+}
+
+TEST(MainWindowCommands, CommentGoesToTheSelectedMachine)
+{
+    Station s;
+    s.addMachine(4);
+    s.addMachine(6);
+    ASSERT_EQ(s.start(), MainWindowController::StartResult::Started);
+    s.controller->nextRow();
+    s.controller->Timer1Timer();
+    ASSERT_EQ(s.controller->crsv(), 6);
+    s.dialog.answer(QStringLiteral("ADVMemoEditEx"), QStringLiteral("Wymiana noża <b>"));
+    EXPECT_EQ(s.controller->addComment(), TTMDM::CommentResult::Saved);
+    const auto stored = s.rows(QStringLiteral("select sv, note from sv_comment"));
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0][0].toInt(), 6);
+    EXPECT_EQ(stored[0][1].toString(), QStringLiteral("Wymiana noża <b>"));
+}
+
+TEST(MainWindowCommands, RowButtonsStopTheAnimationAndStayInTheList)
+{
+    Station s;
+    for (int sv : {1, 2, 3})
+        s.addMachine(sv);
+    ASSERT_EQ(s.start(), MainWindowController::StartResult::Started);
+    s.controller->setAnimuj(true);
+    s.controller->previousRow();
+    EXPECT_FALSE(s.controller->animuj());
+    EXPECT_EQ(s.controller->currentRow(), 0) << "the first row stays";
+    s.controller->nextRow();
+    s.controller->nextRow();
+    s.controller->nextRow();
+    EXPECT_EQ(s.controller->currentRow(), 2) << "the last row stays";
+    s.controller->Timer1Timer();
+    EXPECT_EQ(s.controller->crsv(), 3);
+}
+
+// --- The window over the controller ---
+
+TEST(MainWindowForm, PanelFollowsTheSelectedMachine)
+{
+    Station s;
+    s.addMachine(1, [](TPPNadzorca &c) {
+        c.nazwa = QStringLiteral("Prasa <a href=\"file:///x\">kliknij</a>");
+        c.DB.evon = true;
+        c.DB.ev_txt_on = QStringLiteral("<a href=\"rst\">start</a>");
+    });
+    s.addMachine(2, [](TPPNadzorca &c) { c.MODE = 2; });
+    ASSERT_EQ(s.start(), MainWindowController::StartResult::Started);
+    s.svBase->doeventlist(1, 2, 0, s.clock.now());
+
+    const TTMG painter;
+    TMTARVOFORM w(*s.controller, painter);
+    w.show();
+    QCoreApplication::processEvents();
+    s.controller->Timer1Timer();
+
+    auto *grid = w.findChild<QTableWidget *>(QStringLiteral("sg1"));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(w.findChild<QLabel *>(QStringLiteral("Label6"))->text(), QStringLiteral("[1]"));
+    // Operator texts are shown as text, and inside markup they are escaped: no link of theirs works.
+    auto *caption = w.findChild<QLabel *>(QStringLiteral("pg1Caption"));
+    EXPECT_EQ(caption->textFormat(), Qt::PlainText);
+    EXPECT_EQ(caption->text(), QStringLiteral("   Prasa <a href=\"file:///x\">kliknij</a>"));
+    auto *events = w.findChild<fw::HtmlLabel *>(QStringLiteral("HTMLabel1"));
+    EXPECT_TRUE(events->plainText().contains(QStringLiteral("<a href=\"rst\">start</a>")));
+    EXPECT_FALSE(events->HTMLText().contains(QStringLiteral("<a href=\"rst\">start")));
+    auto *trend = w.findChild<QWidget *>(QStringLiteral("Image_tr1"));
+    auto *distribution = w.findChild<QWidget *>(QStringLiteral("Image_tr2"));
+    EXPECT_EQ(trend->y(), 453);
+    EXPECT_FALSE(distribution->isHidden());
+
+    // Events only: the two counts, the trend lower down, the event list wider on the left.
+    s.controller->nextRow();
+    s.controller->Timer1Timer();
+    EXPECT_EQ(w.findChild<QLabel *>(QStringLiteral("Label6"))->text(), QStringLiteral("[2]"));
+    EXPECT_EQ(trend->y(), 565);
+    EXPECT_TRUE(distribution->isHidden());
+    EXPECT_TRUE(w.findChild<QWidget *>(QStringLiteral("Image2"))->isHidden());
+    EXPECT_TRUE(w.findChild<QWidget *>(QStringLiteral("Chart1"))->isHidden());
+    EXPECT_EQ(events->geometry(), QRect(12, events->y(), 345, 355));
+    EXPECT_TRUE(w.findChild<fw::HtmlLabel *>(QStringLiteral("HTMLabel2"))
+                    ->HTMLText()
+                    .startsWith(QStringLiteral("ilość zdarzeń<br>")));
+
+    // The row buttons stop the animation.
+    auto *animuj = w.findChild<QCheckBox *>(QStringLiteral("CheckBox1"));
+    animuj->setChecked(true);
+    EXPECT_TRUE(s.controller->animuj());
+    w.findChild<QPushButton *>(QStringLiteral("AdvGlassButton1"))->click();
+    EXPECT_FALSE(animuj->isChecked());
+    EXPECT_EQ(grid->currentRow(), 0);
+}
+
+TEST(MainWindowForm, WideGridTrendCursorAndTray)
+{
+    Station s;
+    s.addMachine(1);
+    ASSERT_EQ(s.start(), MainWindowController::StartResult::Started);
+    const TTMG painter;
+    TMTARVOFORM w(*s.controller, painter);
+    w.show();
+    QCoreApplication::processEvents();
+
+    auto *panel = w.findChild<QFrame *>(QStringLiteral("Panel_lm"));
+    auto *grid = w.findChild<QTableWidget *>(QStringLiteral("sg1"));
+    w.AdvGlassButton3Click();
+    EXPECT_EQ(panel->width(), 935);
+    EXPECT_EQ(grid->columnCount(), 3);
+    EXPECT_EQ(grid->columnWidth(2), 750);
+    w.AdvGlassButton3Click();
+    EXPECT_EQ(panel->width(), 185);
+    EXPECT_EQ(grid->columnCount(), 2);
+
+    auto *label3 = w.findChild<QLabel *>(QStringLiteral("Label3"));
+    w.trendPointer(740);
+    EXPECT_EQ(label3->text(), QStringLiteral("Czas w pozycji kursora : ") + Tmytime::CzasToStr(s.clock.now(), 0));
+    w.trendPointer(-1);
+    EXPECT_EQ(label3->text(), QStringLiteral("najedz kursorem na wykres aby odczytać czas"));
+
+    // No tray here: "Do ikony" must never leave the window hidden with nothing to bring it back.
+    w.AdvGlowButton5Click();
+    EXPECT_FALSE(w.isHidden());
+}

@@ -386,17 +386,17 @@ TEST(CHtmlTest, Lines)
     } cases[] = {
         {"MonthTimeOnly", 0, true, QStringLiteral("<b><font size=\"9\">1D 01:01:01</font></b>")},
         {"ShiftFull", 1, false,
-         QStringLiteral("<b><font size=\"9\">5</b><font size=\"8\"> &lt;szt&gt;</font><ind=\"210\"><b><font size=\"9\">01:00:00</font></b>")},
+         QStringLiteral("<b><font size=\"9\">5</font></b><font size=\"8\"> &lt;szt&gt;</font><ind=\"210\"><b><font size=\"9\">01:00:00</font></b>")},
         {"ResetFull", 2, false,
-         QStringLiteral("<b><font size=\"9\">0</b><font size=\"8\"> &lt;szt&gt;</font><ind=\"210\"><b><font size=\"9\">00:00:00</font></b>")},
+         QStringLiteral("<b><font size=\"9\">0</font></b><font size=\"8\"> &lt;szt&gt;</font><ind=\"210\"><b><font size=\"9\">00:00:00</font></b>")},
     };
     for (const Case &c : cases)
         EXPECT_EQ(TTMG::CHtml(cfg, stan, c.period, c.timeOnly, 210, 9).toStdString(), c.expected.toStdString()) << c.name;
     // The unit can never open a tag of its own.
     EXPECT_FALSE(HouseMarkup::toQtRichText(TTMG::CHtml(cfg, stan, 0, false, 210, 9)).contains(QStringLiteral("<szt>")));
     const QString month = TTMG::CHtml(cfg, stan, 0, false, 210, 9);
-    EXPECT_TRUE(month.startsWith(QStringLiteral("<b><font size=\"9\">1") + nbsp + QStringLiteral("234</b>")) ||
-                month.startsWith(QStringLiteral("<b><font size=\"9\">1 234</b>")))
+    EXPECT_TRUE(month.startsWith(QStringLiteral("<b><font size=\"9\">1") + nbsp + QStringLiteral("234</font></b>")) ||
+                month.startsWith(QStringLiteral("<b><font size=\"9\">1 234</font></b>")))
         << month.toStdString();
 }
 

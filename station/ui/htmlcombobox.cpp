@@ -1,0 +1,61 @@
+#include "station/ui/htmlcombobox.h"
+
+#include "framework/dialogs/htmlitemdelegate.h"
+#include "framework/helpers/housemarkup.h"
+
+#include <QAbstractItemView>
+#include <QAbstractTextDocumentLayout>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+#include <QTextDocument>
+
+namespace {
+
+void prepare(QTextDocument &doc, const QFont &font, const QString &markup)
+{
+    doc.setDocumentMargin(0);
+    doc.setDefaultFont(font);
+    doc.setHtml(HouseMarkup::toQtRichText(markup));
+}
+
+} // namespace
+
+HtmlComboBox::HtmlComboBox(QWidget *parent) : QComboBox(parent)
+{
+    setItemDelegate(new HtmlItemDelegate(this, MarkupRole));
+}
+
+void HtmlComboBox::addHtmlItem(const QString &markup)
+{
+    addItem(HouseMarkup::plainText(markup));
+    setItemData(count() - 1, markup, MarkupRole);
+    // The list may be wider than the closed box, so no item is cut there.
+    QTextDocument doc;
+    prepare(doc, font(), markup);
+    m_widestItem = qMax(m_widestItem, int(doc.idealWidth()) + 16);
+    view()->setMinimumWidth(m_widestItem);
+}
+
+void HtmlComboBox::paintEvent(QPaintEvent *)
+{
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.currentText.clear();
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+
+    const QString markup = currentData(MarkupRole).toString();
+    if (markup.isEmpty())
+        return;
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    QTextDocument doc;
+    prepare(doc, font(), markup);
+    painter.translate(field.left() + 2, field.top() + (field.height() - doc.size().height()) / 2);
+    painter.setClipRect(QRect(0, 0, field.width() - 2, field.height()));
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette = palette();
+    context.palette.setColor(QPalette::Text, palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                                             QPalette::ButtonText));
+    doc.documentLayout()->draw(&painter, context);
+}
