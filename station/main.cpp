@@ -3,6 +3,7 @@
 #include "framework/core/txzerdanplus.h"
 #include "framework/dbtools/firebirdsignals.h"
 #include "framework/dialogs/formslibrarydialog.h"
+#include "framework/dialogs/tzr_wf.h"
 #include "framework/dialogs/widgetsapplicationshell.h"
 #include "framework/helpers/clock.h"
 #include "framework/helpers/tmysystem.h"
@@ -19,6 +20,7 @@
 #include "station/ui/rsmonitor.h"
 #include "station/ui/tinfo.h"
 #include "station/ui/tmtarvoform.h"
+#include "station/ui/ttm_wf.h"
 #include "station/ui/tsymulator.h"
 #include "station/ui/ttmg.h"
 
@@ -74,8 +76,18 @@ int main(int argc, char *argv[])
     const InstallationTexts texts = InstallationTexts::read(root.CFG.A.SetIniFile, folder);
     window.setMaker(texts.maker);
 
+    // The launcher of the secondary windows; the report windows are registered once, before
+    // the first showing connects the database.
+    TTM_WF launcher({root.D(), config, tmdm, root.CFG, globalVar, TZR_WF::instance()});
+    launcher.Raport_Register();
+
     std::unique_ptr<RsMonitorWindow> monitor;
     TMTARVOFORM::Windows windows;
+    windows.settings = [&] { launcher.KonstruktorFG(); };
+    if (launcher.hasReportsWindow())
+        windows.reports = [&] { launcher.Raporty(); };
+    if (launcher.hasEfficiencyWindow())
+        windows.efficiency = [&](int sv) { launcher.TrendWydajnosci(sv); };
     windows.inputs = [&] {
         if (controller.linkMode() && controller.rs()) {
             if (!monitor)

@@ -251,6 +251,9 @@ void MainWindowController::Timer1Timer()
             saveCounters();
 
         takeEvents();
+        // One beep per tick at most: a blocking time asks once a second.
+        if (m_s.engine.takePendingBeeps() > 0)
+            emit beepRequested();
     } catch (const std::exception &e) {
         qCritical("Main tick: %s", e.what());
     }

@@ -158,6 +158,8 @@ public:
 signals:
     // The information panel should be refreshed (every main tick).
     void refreshRequested();
+    // The engine asked for the system beep (a blocking time runs) since the last tick.
+    void beepRequested();
     // Start-up failed in a way that ends the program.
     void quitRequested();
 

@@ -165,6 +165,7 @@ TMTARVOFORM::TMTARVOFORM(MainWindowController &controller, const TTMG &painter, 
     m_timer2->start();
 
     connect(&m_controller, &MainWindowController::refreshRequested, this, &TMTARVOFORM::refreshPanel);
+    connect(&m_controller, &MainWindowController::beepRequested, this, [] { QApplication::beep(); });
     connect(&m_controller, &MainWindowController::quitRequested, this,
             [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); });
 

@@ -966,3 +966,20 @@ TEST(MainWindowForm, WideGridTrendCursorAndTray)
     w.AdvGlowButton5Click();
     EXPECT_FALSE(w.isHidden());
 }
+
+TEST(MainWindowTickers, BlockingTimeBeepsThroughTheMainTick)
+{
+    Station s;
+    s.addMachine(1, [](TPPNadzorca &n) { n.filtry.tblokada = 3; });
+    ASSERT_EQ(s.start(), MainWindowController::StartResult::Started);
+    int beeps = 0;
+    QObject::connect(s.controller.get(), &MainWindowController::beepRequested, [&] { ++beeps; });
+    s.usePasses(true);
+    // One pulse, then the blocking time runs for about three seconds.
+    s.run(6000, 50, [&](qint64 ms) { s.globalVar.sym_input[1] = ms >= 500 && ms < 1500; });
+    EXPECT_GE(beeps, 2);
+    EXPECT_LE(beeps, 3);
+    const int before = beeps;
+    s.run(3000, 50);
+    EXPECT_EQ(beeps, before) << "quiet once the blocking time is over";
+}

@@ -1,0 +1,74 @@
+#include "station/ui/datawipe.h"
+
+#include "framework/core/tzr_dialog.h"
+#include "framework/helpers/cp1250.h"
+#include "framework/helpers/storedpassword.h"
+#include "framework/helpers/tinifile.h"
+#include "station/data/ttmdm.h"
+#include "station/engine/stationdata.h"
+#include "station/engine/tsvbase.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+bool DataWipe::codeMatches(const QString &typed, const QString &storedCode)
+{
+    if (typed.isEmpty() || storedCode.isEmpty())
+        return false;
+    return StoredPassword::match(typed.toUpper(), Cp1250::encode(storedCode));
+}
+
+bool DataWipe::deleteAll(const QString &connectionName, QString *error)
+{
+    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    const auto fail = [&](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (!db.isOpen())
+        return fail(QStringLiteral("brak połączenia z bazą danych"));
+    if (!db.transaction())
+        return fail(db.lastError().text());
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("execute procedure delete_all(%1)").arg(TTMDM::DeleteAllGuard))) {
+        const QString why = q.lastError().text();
+        q.finish();
+        db.rollback();
+        return fail(why);
+    }
+    q.finish();
+    if (!db.commit()) {
+        const QString why = db.lastError().text();
+        db.rollback();
+        return fail(why);
+    }
+    return true;
+}
+
+DataWipe::Result DataWipe::run()
+{
+    TZR_Dialog &d = m_setup.dialog;
+    if (!d.YesNo(QStringLiteral("czy chcesz <b>SKASOWAĆ WSZYSTKIE DANE ?\?</b><br> nie zostanie skasowana konfiguracja")))
+        return Result::Declined;
+    const QString typed = d.GetText(QString(), QStringLiteral("kod"), QStringLiteral("Podaj kod z dokumentacji"), 10, 1,
+                                    false);
+    const QString stored = TIniFile(m_setup.settingsIniPath).ReadString(CodeSection, CodeKey, QString());
+    if (!codeMatches(typed, stored))
+        return Result::CodeRefused;
+
+    QString error;
+    if (!deleteAll(m_setup.connectionName, &error)) {
+        d.OK_Info(QStringLiteral("Nie udało się skasować danych: ") + error.toHtmlEscaped());
+        return Result::Failed;
+    }
+    // The counters in memory still hold the old values: saving them again would bring the
+    // wiped data back at the next start.
+    m_setup.globalVar.dont_save_db = true;
+    QFile::remove(m_setup.programFolder + TSVBase::fallbackFileName());
+    QFile::remove(m_setup.programFolder + TSVBase::counterFileName());
+    d.OK_Info(QStringLiteral("Dane zostały skasowane. Proszę zrestartować program"));
+    return Result::Done;
+}

@@ -1,0 +1,49 @@
+// The wipe of every recorded datum (events, comments, hourly rows, counters files); the configuration stays.
+#pragma once
+
+#include <QString>
+
+class TZR_Dialog;
+struct TGlobalVar;
+
+class DataWipe
+{
+public:
+    // The access code lives in the settings ini as a stored password (StoredPassword::make of
+    // the code), so the ini does not give the code away.
+    static inline const QString CodeSection = QStringLiteral("serwis");
+    static inline const QString CodeKey = QStringLiteral("kod_kasowania");
+
+    struct Setup
+    {
+        TZR_Dialog &dialog;
+        TGlobalVar &globalVar;
+        // The station database's connection.
+        QString connectionName;
+        QString settingsIniPath;
+        // Where the counters files are, with a trailing '/'.
+        QString programFolder;
+    };
+
+    enum class Result {
+        Declined,     // "no" to the question
+        CodeRefused,  // cancelled, empty or wrong code: nothing said, nothing done
+        Failed,       // the database refused: nothing deleted, the operator told why
+        Done,
+    };
+
+    explicit DataWipe(const Setup &setup) : m_setup(setup) {}
+
+    // Asks, checks the code, runs the database procedure and, only when that succeeded, stops
+    // the counters saving and deletes the counters files.
+    Result run();
+
+    // An empty typed code and an empty stored code never match; letter case does not count.
+    static bool codeMatches(const QString &typed, const QString &storedCode);
+
+    // Runs delete_all in a transaction of its own; the database's error text on failure.
+    static bool deleteAll(const QString &connectionName, QString *error);
+
+private:
+    Setup m_setup;
+};
