@@ -9,7 +9,7 @@ packages=(
     firebird3.0-server-core firebird3.0-utils firebird-dev
     libsodium-dev libgcab-dev libxlsxwriter-dev
     libgtest-dev libgmock-dev
-    qt6-qpa-plugins fonts-dejavu-core xvfb xauth
+    qt6-qpa-plugins fonts-dejavu-core fonts-liberation xvfb xauth
 )
 
 missing=()

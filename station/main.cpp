@@ -16,6 +16,7 @@
 #include "station/engine/ttzmr.h"
 #include "station/ui/mainwindowcontroller.h"
 #include "station/ui/singleinstanceguard.h"
+#include "station/ui/datawipe.h"
 #include "station/ui/installationtexts.h"
 #include "station/ui/rsmonitor.h"
 #include "station/ui/tinfo.h"
@@ -73,6 +74,8 @@ int main(int argc, char *argv[])
     // The framework's start (formats, ini files, the forms library with this window as the
     // owner of its dialogs); the window's first showing does the station's start-up.
     tmdm.DataModuleCreate();
+    if (!DataWipe::protectStoredCode(root.CFG.A.SetIniFile))
+        qWarning("The wipe access code in %s could not be stored hashed", qUtf8Printable(root.CFG.A.SetIniFile));
     const InstallationTexts texts = InstallationTexts::read(root.CFG.A.SetIniFile, folder);
     window.setMaker(texts.maker);
 

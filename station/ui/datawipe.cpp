@@ -20,6 +20,15 @@ bool DataWipe::codeMatches(const QString &typed, const QString &storedCode)
     return StoredPassword::match(typed.toUpper(), Cp1250::encode(storedCode));
 }
 
+bool DataWipe::protectStoredCode(const QString &settingsIniPath)
+{
+    TIniFile ini(settingsIniPath);
+    const QString stored = ini.ReadString(CodeSection, CodeKey, QString()).trimmed();
+    if (stored.isEmpty() || StoredPassword::isHashed(Cp1250::encode(stored)))
+        return true;
+    return ini.WriteString(CodeSection, CodeKey, QString::fromLatin1(StoredPassword::make(stored.toUpper())));
+}
+
 bool DataWipe::deleteAll(const QString &connectionName, QString *error)
 {
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
@@ -55,6 +64,7 @@ DataWipe::Result DataWipe::run()
         return Result::Declined;
     const QString typed = d.GetText(QString(), QStringLiteral("kod"), QStringLiteral("Podaj kod z dokumentacji"), 10, 1,
                                     false);
+    protectStoredCode(m_setup.settingsIniPath);
     const QString stored = TIniFile(m_setup.settingsIniPath).ReadString(CodeSection, CodeKey, QString());
     if (!codeMatches(typed, stored))
         return Result::CodeRefused;

@@ -38,6 +38,11 @@ public:
     // the counters saving and deletes the counters files.
     Result run();
 
+    // An installation may write the code in the clear; this replaces such a value by its stored
+    // form, so it stays in the clear only until the station's next start. False when the ini
+    // held a clear code that could not be rewritten.
+    static bool protectStoredCode(const QString &settingsIniPath);
+
     // An empty typed code and an empty stored code never match; letter case does not count.
     static bool codeMatches(const QString &typed, const QString &storedCode);
 

@@ -566,6 +566,28 @@ TEST(KonstruktorWipeCode, AStoredCodeMatchesInAnyCaseAndEmptyNeverMatches)
     EXPECT_FALSE(DataWipe::codeMatches(QStringLiteral("x"), QString()));
 }
 
+TEST(KonstruktorWipeCode, ACodeWrittenInTheClearIsStoredHashedAndStillMatches)
+{
+    TempFolder folder;
+    const QString ini = folder.filePath(QStringLiteral("TarvoVidaSVSets.ini"));
+    {
+        TIniFile f(ini);
+        ASSERT_TRUE(f.WriteString(DataWipe::CodeSection, DataWipe::CodeKey, QStringLiteral("ab12x")));
+        ASSERT_TRUE(f.WriteString(QStringLiteral("interface"), QStringLiteral("portmode"), QStringLiteral("2")));
+    }
+    ASSERT_TRUE(DataWipe::protectStoredCode(ini));
+    const QString stored = TIniFile(ini).ReadString(DataWipe::CodeSection, DataWipe::CodeKey, QString());
+    EXPECT_TRUE(StoredPassword::isHashed(stored.toLatin1()));
+    EXPECT_FALSE(stored.contains(QStringLiteral("ab12x"), Qt::CaseInsensitive));
+    EXPECT_TRUE(DataWipe::codeMatches(QStringLiteral("AB12X"), stored));
+    EXPECT_TRUE(DataWipe::codeMatches(QStringLiteral("ab12x"), stored));
+    EXPECT_EQ(TIniFile(ini).ReadString(QStringLiteral("interface"), QStringLiteral("portmode"), QString()),
+              QStringLiteral("2"));
+    // Already stored: left as it is.
+    ASSERT_TRUE(DataWipe::protectStoredCode(ini));
+    EXPECT_EQ(TIniFile(ini).ReadString(DataWipe::CodeSection, DataWipe::CodeKey, QString()), stored);
+}
+
 // ---- supervisor grid ----
 
 TEST(KonstruktorSupervisorGrid, DoubleClickEditsTheRowsSupervisorAndSavesEitherWay)
