@@ -115,6 +115,36 @@ QRect TFTwe::inputButtonGeometry(int input)
     return QRect(x, below ? BottomRowY : TopRowY, ButtonWidth, ButtonHeight);
 }
 
+QMap<int, QStringList> TFTwe::takenInputs(const KonfigNadzorcow &konfig, int editedSv)
+{
+    QMap<int, QStringList> taken;
+    for (int sv = 1; sv <= SupervisorCount; ++sv) {
+        const TPPNadzorca &r = konfig[size_t(sv)];
+        if (sv == editedSv || !r.Use || r.we < 1 || r.we > InputCount)
+            continue;
+        taken[r.we].append(u"SV"_s + QString::number(sv) + u' ' + r.nazwa);
+    }
+    return taken;
+}
+
+void TFTwe::markTaken(const KonfigNadzorcow &konfig, int editedSv)
+{
+    const QMap<int, QStringList> taken = takenInputs(konfig, editedSv);
+    for (int n = 1; n <= InputCount; ++n) {
+        auto *button = findChild<fw::TXiButton *>(u"XiButton%1"_s.arg(n));
+        if (!button)
+            continue;
+        const auto it = taken.constFind(n);
+        const bool isTaken = it != taken.constEnd();
+        if (!button->property("freeScheme").isValid())
+            button->setProperty("freeScheme", int(button->colorScheme()));
+        button->setColorScheme(isTaken ? fw::csNeoRose : fw::TColorScheme(button->property("freeScheme").toInt()));
+        button->setProperty("taken", isTaken);
+        // Machine names are operator text: escaped, so a hint never renders their markup.
+        button->setToolTip(isTaken ? it->join(u'\n').toHtmlEscaped().replace(u'\n', u"<br>"_s) : QString());
+    }
+}
+
 void TFTwe::XiButton1Click(fw::TXiButton *button)
 {
     bool ok = false;

@@ -2,8 +2,11 @@
 #pragma once
 
 #include "framework/widgets/tagdialog.h"
+#include "station/engine/stationdata.h"
 
+#include <QMap>
 #include <QRect>
+#include <QStringList>
 
 class TFTwe : public fw::TagDialog
 {
@@ -13,6 +16,13 @@ public:
     static constexpr int InputCount = 64;
 
     explicit TFTwe(QWidget *parent = nullptr);
+
+    // The inputs that active supervisors other than `editedSv` watch, each with the names of
+    // its watchers ("SV3 Prasa").
+    static QMap<int, QStringList> takenInputs(const KonfigNadzorcow &konfig, int editedSv);
+    // Shows those inputs as taken: another colour and the watchers in the hint. A taken input
+    // can still be picked (several machines may share one signal).
+    void markTaken(const KonfigNadzorcow &konfig, int editedSv);
 
     // The picked input; 0 until one is picked.
     int nrwe() const { return m_nrwe; }

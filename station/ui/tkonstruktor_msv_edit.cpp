@@ -380,6 +380,7 @@ void TKONSTRUKTOR_MSV_EDIT::ConfigureScr()
 void TKONSTRUKTOR_MSV_EDIT::XiButton1Click()
 {
     TFTwe picker(this);
+    picker.markTaken(*m_services.config.snapshot(), Nr());
     if (picker.showModalTag() == TagOk)
         m_we->setValue(picker.nrwe());
 }

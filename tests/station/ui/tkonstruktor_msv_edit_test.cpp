@@ -696,3 +696,39 @@ TEST(InputPicker, InputsStandInTwoRowsAlongTheModules)
 }
 
 } // namespace
+
+TEST(InputPicker, ShowsWhichInputsOtherActiveSupervisorsWatch)
+{
+    KonfigNadzorcow konfig{};
+    const auto watch = [&](int sv, bool use, int we, const QString &name) {
+        konfig[size_t(sv)].Use = use;
+        konfig[size_t(sv)].we = quint16(we);
+        konfig[size_t(sv)].nazwa = name;
+    };
+    watch(1, true, 5, u"Prasa"_s);
+    watch(2, true, 5, u"Piła <b>"_s);
+    watch(3, true, 9, u"Edytowana"_s); // the one being edited: its own input stays free
+    watch(4, false, 12, u"Wyłączona"_s);
+    watch(6, true, 0, u"Bez wejścia"_s);
+
+    const QMap<int, QStringList> taken = TFTwe::takenInputs(konfig, 3);
+    EXPECT_EQ(taken.keys(), QList<int>{5});
+    EXPECT_EQ(taken.value(5), (QStringList{u"SV1 Prasa"_s, u"SV2 Piła <b>"_s}));
+
+    TFTwe picker;
+    picker.markTaken(konfig, 3);
+    const auto *five = picker.findChild<fw::TXiButton *>(u"XiButton5"_s);
+    const auto *nine = picker.findChild<fw::TXiButton *>(u"XiButton9"_s);
+    EXPECT_TRUE(five->property("taken").toBool());
+    EXPECT_EQ(five->colorScheme(), fw::csNeoRose);
+    EXPECT_EQ(five->toolTip(), u"SV1 Prasa<br>SV2 Piła &lt;b&gt;"_s);
+    EXPECT_FALSE(nine->property("taken").toBool());
+    EXPECT_NE(nine->colorScheme(), fw::csNeoRose);
+    EXPECT_TRUE(nine->toolTip().isEmpty());
+    // Marking again after a change frees an input that is no longer watched.
+    konfig[1].Use = false;
+    konfig[2].Use = false;
+    picker.markTaken(konfig, 3);
+    EXPECT_FALSE(five->property("taken").toBool());
+    EXPECT_EQ(five->colorScheme(), nine->colorScheme());
+}
