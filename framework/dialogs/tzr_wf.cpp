@@ -463,10 +463,22 @@ void TZR_WF::freeDocked(int nr)
 
 int TZR_WF::FindDockIniID(int actID) const
 {
-    // Only docked slots: every slot starts with TabIndex 0, docked or not.
-    for (const TWindowsArrayRecord &r : L)
-        if (r.use && r.is_docked && r.TabIndex == actID)
+    // Only docked slots whose page still exists (every slot starts with TabIndex 0, docked or
+    // not), by the page's current place: undocking another slot moves the tabs after it.
+    for (int i = 0; i <= SlotCount; ++i) {
+        const TWindowsArrayRecord &r = L[size_t(i)];
+        if (!r.use || !r.is_docked || !r.aF || !m_pages[size_t(i)])
+            continue;
+        QWidget *page = m_pages[size_t(i)];
+        int index = -1;
+        for (QWidget *w = page->parentWidget(); w; w = w->parentWidget())
+            if (auto *tabs = qobject_cast<QTabWidget *>(w)) {
+                index = tabs->indexOf(page);
+                break;
+            }
+        if (index == actID)
             return r.window_ini_id;
+    }
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include "station/engine/tsvbase.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -77,8 +78,19 @@ DataWipe::Result DataWipe::run()
     // The counters in memory still hold the old values: saving them again would bring the
     // wiped data back at the next start.
     m_setup.globalVar.dont_save_db = true;
-    QFile::remove(m_setup.programFolder + TSVBase::fallbackFileName());
-    QFile::remove(m_setup.programFolder + TSVBase::counterFileName());
+    // A counters file left behind would bring the old counts back at the next start.
+    QStringList left;
+    for (const QString &name : {TSVBase::fallbackFileName(), TSVBase::counterFileName()}) {
+        const QString path = m_setup.programFolder + name;
+        if (!QFile::remove(path) && QFile::exists(path))
+            left << path;
+    }
+    if (!left.isEmpty()) {
+        d.OK_Info(QStringLiteral("Dane w bazie zostały skasowane, ale nie udało się usunąć pliku liczników: ")
+                  + left.join(QStringLiteral(", ")).toHtmlEscaped()
+                  + QStringLiteral("<br>Proszę usunąć go przed ponownym uruchomieniem programu."));
+        return Result::Failed;
+    }
     d.OK_Info(QStringLiteral("Dane zostały skasowane. Proszę zrestartować program"));
     return Result::Done;
 }

@@ -242,6 +242,9 @@ void MainWindowController::Timer1Timer()
 
         m_crsv = m_row >= 0 && m_row < m_machines.size() ? m_machines[m_row] : 0;
 
+        if (m_s.globalVar.dont_save_db && !m_wipeHandled)
+            dataWiped();
+
         m_stimer1->testing();
         m_stimer2->testing();
 
@@ -262,6 +265,18 @@ void MainWindowController::Timer1Timer()
     } catch (...) {
         // The panel's refresh failing must not stop the tick.
     }
+}
+
+void MainWindowController::dataWiped()
+{
+    // The recorded data was wiped while the station runs: rows still waiting for the database
+    // and the counts gathered for the current hour belong to the wiped past.
+    m_wipeHandled = true;
+    m_hourlyBacklog.clear();
+    m_s.svBase.withLock([&](StanyNadzorcow &) {
+        for (int sv = 1; sv <= SupervisorCount; ++sv)
+            m_s.svBase.reset_all_deltaLocked(sv);
+    });
 }
 
 void MainWindowController::takeEvents()

@@ -169,6 +169,7 @@ private:
     void fillGrid();
     void openLink();
     void takeEvents();
+    void dataWiped();
     void efficiency(int tryb, int factor);
     void writeHourlyRows(std::vector<TTMDM::HourlyRow> rows);
     void writePartialRows();
@@ -196,6 +197,7 @@ private:
     bool m_engineStarted = false;
     bool m_closeLogged = false;
     bool m_shutDown = false;
+    bool m_wipeHandled = false;
 
     QList<int> m_machines;
     QHash<int, QByteArray> m_pictures;

@@ -141,7 +141,8 @@ void TFTwe::markTaken(const KonfigNadzorcow &konfig, int editedSv)
         button->setColorScheme(isTaken ? fw::csNeoRose : fw::TColorScheme(button->property("freeScheme").toInt()));
         button->setProperty("taken", isTaken);
         // Machine names are operator text: escaped, so a hint never renders their markup.
-        button->setToolTip(isTaken ? it->join(u'\n').toHtmlEscaped().replace(u'\n', u"<br>"_s) : QString());
+        button->setToolTip(isTaken ? u"<qt>"_s + it->join(u'\n').toHtmlEscaped().replace(u'\n', u"<br>"_s)
+                                   : QString());
     }
 }
 

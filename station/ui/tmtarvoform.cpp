@@ -166,8 +166,12 @@ TMTARVOFORM::TMTARVOFORM(MainWindowController &controller, const TTMG &painter, 
 
     connect(&m_controller, &MainWindowController::refreshRequested, this, &TMTARVOFORM::refreshPanel);
     connect(&m_controller, &MainWindowController::beepRequested, this, [] { QApplication::beep(); });
-    connect(&m_controller, &MainWindowController::quitRequested, this,
-            [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); });
+    // A failed start-up ends the program: the window must let itself be closed, or quitting
+    // (which closes every window first) would stop at it.
+    connect(&m_controller, &MainWindowController::quitRequested, this, [this] {
+        m_mayClose = true;
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    });
 
     m_sigterm = new SigtermBridge(this);
     connect(m_sigterm, &SigtermBridge::terminateRequested, this, &TMTARVOFORM::terminate);
@@ -717,6 +721,8 @@ void TMTARVOFORM::AdvGlowButton3Click()
         return;
     m_mayClose = true;
     close();
+    // Other windows (the input monitor, the simulator) must not keep the program running.
+    QCoreApplication::quit();
 }
 
 void TMTARVOFORM::terminate()

@@ -448,7 +448,9 @@ TEST_F(WindowManager, DockingMakesOnePagePerSlot)
     EXPECT_TRUE(first.isNull());
     EXPECT_FALSE(wf.L[1].is_docked);
     EXPECT_EQ(pc.count(), 1);
-    EXPECT_EQ(wf.FindDockIniID(0), 0);
+    // The tab after it moved up: found at its new place, nothing at the old one.
+    EXPECT_EQ(wf.FindDockIniID(0), 20);
+    EXPECT_EQ(wf.FindDockIniID(1), 0);
     wf.DWDock(1, 0, &pc, QString());
     EXPECT_EQ(pc.count(), 2);
 }

@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -455,6 +456,27 @@ TEST_F(HourlyRows, RowsThatFailedAreWrittenAtTheNextSuccess)
 }
 
 // --- Shutdown ---
+
+TEST_F(HourlyRows, AWipeDropsTheRowsAndCountsOfThePast)
+{
+    startAt(TDateTime::encode(2026, 3, 10, 13, 57, 0));
+    s->exec(QStringLiteral("alter table raporth add blocker integer not null"));
+    s->runSeconds(90); // 13:58: both rows fail and wait
+    ASSERT_EQ(s->controller->hourlyBacklog(), 2);
+    s->exec(QStringLiteral("alter table raporth drop blocker"));
+    feed();
+    ASSERT_NE(s->svBase->stan(1).d_l, 0);
+
+    // The configuration window wiped the data meanwhile.
+    s->globalVar.dont_save_db = true;
+    s->controller->Timer1Timer();
+    EXPECT_EQ(s->controller->hourlyBacklog(), 0);
+    EXPECT_EQ(s->svBase->stan(1).d_l, 0);
+    EXPECT_EQ(s->svBase->stan(1).d_time, 0);
+    s->runSeconds(3600); // 14:58 writes only what came after the wipe
+    for (const QVariantList &row : hourly())
+        EXPECT_EQ(secondsOf(row[0]), secondsOf(TDateTime::encode(2026, 3, 10, 14, 58, 0)));
+}
 
 TEST_F(HourlyRows, ShutdownWritesPartialRowsAndSavesTheCounters)
 {
@@ -982,4 +1004,30 @@ TEST(MainWindowTickers, BlockingTimeBeepsThroughTheMainTick)
     const int before = beeps;
     s.run(3000, 50);
     EXPECT_EQ(beeps, before) << "quiet once the blocking time is over";
+}
+
+TEST(MainWindowForm, AFailedStartUpClosesTheWindow)
+{
+    Station s;
+    s.addMachine(1);
+    s.home.write(TSVBase::counterFileName(), QByteArray(100, 'x'));
+    QFile::remove(s.home.filePath(TSVBase::fallbackFileName()));
+    s.exec(QStringLiteral("update msnv_sets set bl = ? where id = 1"), {encodeKonfigNadzorcow(s.konfig)});
+    s.exec(QStringLiteral("update msnv_sets set bl = ? where id = 2"), {s.ustawienia.encode()});
+    s.controller = std::make_unique<MainWindowController>(
+        MainWindowController::Services{s.clock, s.cfg, *s.tmdm, s.dialog, s.config, *s.svBase, s.globalVar, s.lampy,
+                                       *s.engine, *s.zmr, s.inputs},
+        MainWindowController::EngineThreads::Manual);
+    const TTMG painter;
+    TMTARVOFORM w(*s.controller, painter);
+    w.show();
+    // The first showing runs the start-up, which fails; the quit it asks for must end the event
+    // loop. Should the window refuse to close, the loop would run on: a guard ends it with 1.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    guard.start(10000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_FALSE(s.controller->started());
+    EXPECT_FALSE(w.isVisible());
 }

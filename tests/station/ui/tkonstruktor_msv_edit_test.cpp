@@ -721,7 +721,7 @@ TEST(InputPicker, ShowsWhichInputsOtherActiveSupervisorsWatch)
     const auto *nine = picker.findChild<fw::TXiButton *>(u"XiButton9"_s);
     EXPECT_TRUE(five->property("taken").toBool());
     EXPECT_EQ(five->colorScheme(), fw::csNeoRose);
-    EXPECT_EQ(five->toolTip(), u"SV1 Prasa<br>SV2 Piła &lt;b&gt;"_s);
+    EXPECT_EQ(five->toolTip(), u"<qt>SV1 Prasa<br>SV2 Piła &lt;b&gt;"_s);
     EXPECT_FALSE(nine->property("taken").toBool());
     EXPECT_NE(nine->colorScheme(), fw::csNeoRose);
     EXPECT_TRUE(nine->toolTip().isEmpty());

@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -554,6 +555,30 @@ INSTANTIATE_TEST_SUITE_P(
                       WipeCase{"LowerCaseRightCode", "ABC123", true, "abc123", false, true, Done},
                       WipeCase{"ProcedureFails", "ABC123", true, "ABC123", true, false, Failed}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST(KonstruktorWipeFiles, ACountersFileThatStaysIsToldNotReportedAsDone)
+{
+    KonstruktorStation s;
+    ASSERT_TRUE(s.exec(QStringLiteral("insert into log_ev (sv, mode, ev) values (1, 1, 'start')")));
+    s.home.write(QStringLiteral("_msvdb.dat"), QByteArray("counters"));
+    // A name that cannot be removed as a file: a folder with something in it.
+    ASSERT_TRUE(QDir(s.home.path()).mkpath(QStringLiteral("msvdb.dat/keep")));
+    ASSERT_TRUE(TIniFile(s.settingsIni())
+                    .WriteString(DataWipe::CodeSection, DataWipe::CodeKey,
+                                 QString::fromLatin1(StoredPassword::make(QStringLiteral("K1")))));
+    auto form = openForm(s);
+    s.dialog.answer(QStringLiteral("YesNo"), true);
+    s.dialog.answer(QStringLiteral("GetText"), QStringLiteral("k1"));
+    child<fw::TXiButton>(*form, "XiButton2")->click();
+
+    EXPECT_EQ(s.count(QStringLiteral("log_ev")), 0);
+    EXPECT_FALSE(QFile::exists(s.home.filePath(QStringLiteral("_msvdb.dat"))));
+    EXPECT_TRUE(s.globalVar.dont_save_db) << "the counters in memory are still the old ones";
+    const QStringList infos = texts(s.dialog.calls(QStringLiteral("OK_Info")));
+    ASSERT_EQ(infos.size(), 1);
+    EXPECT_TRUE(infos[0].startsWith(QStringLiteral("Dane w bazie zostały skasowane, ale nie udało się usunąć pliku liczników: ")));
+    EXPECT_TRUE(infos[0].contains(QStringLiteral("msvdb.dat")));
+}
 
 TEST(KonstruktorWipeCode, AStoredCodeMatchesInAnyCaseAndEmptyNeverMatches)
 {
