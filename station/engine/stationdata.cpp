@@ -235,15 +235,41 @@ void StationIniSettings::applyTo(TGlobalVar &globalVar) const
     globalVar.port_timeout = port_timeout;
 }
 
+namespace {
+
+const QString IniInterface = QStringLiteral("interface");
+const QString IniBlokada = QStringLiteral("blokada");
+
+} // namespace
+
+StationIniValues readStationIniValues(const TIniFile &ini)
+{
+    const StationIniValues defaults;
+    StationIniValues v;
+    v.portmode = ini.ReadInteger(IniInterface, QStringLiteral("portmode"), defaults.portmode);
+    v.portnr = ini.ReadInteger(IniInterface, QStringLiteral("portnr"), defaults.portnr);
+    v.timeout = ini.ReadInteger(IniInterface, QStringLiteral("timeout"), defaults.timeout);
+    v.zablokuj = ini.ReadBool(IniBlokada, QStringLiteral("zablokuj"), defaults.zablokuj);
+    return v;
+}
+
+bool writeStationIniValues(TIniFile &ini, const StationIniValues &values)
+{
+    bool ok = ini.WriteInteger(IniInterface, QStringLiteral("portmode"), values.portmode);
+    ok = ini.WriteInteger(IniInterface, QStringLiteral("portnr"), values.portnr) && ok;
+    ok = ini.WriteInteger(IniInterface, QStringLiteral("timeout"), values.timeout) && ok;
+    ok = ini.WriteBool(IniBlokada, QStringLiteral("zablokuj"), values.zablokuj) && ok;
+    return ok;
+}
+
 StationIniSettings readStationIniSettings(const QString &iniPath)
 {
-    const TIniFile ini(iniPath);
-    const QString interface = QStringLiteral("interface");
+    const StationIniValues v = readStationIniValues(TIniFile(iniPath));
     StationIniSettings s;
     // The globals are bytes: only the low byte of a larger number is kept.
-    s.portmode = quint8(ini.ReadInteger(interface, QStringLiteral("portmode"), 0) & 0xFF);
-    s.port_nr = quint8(ini.ReadInteger(interface, QStringLiteral("portnr"), 1) & 0xFF);
-    s.port_timeout = ini.ReadInteger(interface, QStringLiteral("timeout"), 20);
-    s.zablokuj = ini.ReadBool(QStringLiteral("blokada"), QStringLiteral("zablokuj"), false);
+    s.portmode = quint8(v.portmode & 0xFF);
+    s.port_nr = quint8(v.portnr & 0xFF);
+    s.port_timeout = v.timeout;
+    s.zablokuj = v.zablokuj;
     return s;
 }

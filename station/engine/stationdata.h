@@ -12,6 +12,8 @@
 #include <atomic>
 #include <optional>
 
+class TIniFile;
+
 // Supervisors are numbered 1..64; every per-supervisor array also has a slot 0 that stays zero.
 inline constexpr int SupervisorCount = 64;
 
@@ -135,7 +137,23 @@ struct TGlobalVar
     bool dont_save_db = false;
 };
 
-// The station's keys in the settings ini file.
+// The station's keys in the settings ini file, as stored: whole numbers, also values the
+// program does not use, so that a writer never changes a key it was not asked to.
+struct StationIniValues
+{
+    int portmode = 0;      // [interface] portmode
+    int portnr = 1;        // [interface] portnr
+    int timeout = 20;      // [interface] timeout, seconds
+    bool zablokuj = false; // [blokada] zablokuj
+    bool operator==(const StationIniValues &) const = default;
+};
+
+// Missing keys, sections or file give the defaults above.
+StationIniValues readStationIniValues(const TIniFile &ini);
+// All four keys; false when any of them could not be written.
+bool writeStationIniValues(TIniFile &ini, const StationIniValues &values);
+
+// The station's keys as the program uses them.
 struct StationIniSettings
 {
     quint8 portmode = 0;      // [interface] portmode, low byte

@@ -3,12 +3,8 @@
 #include "framework/core/tzr_dialog.h"
 #include "framework/helpers/cp1250.h"
 #include "framework/helpers/storedpassword.h"
-#include "framework/helpers/tinifile.h"
 
 namespace {
-
-const QString Interface = QStringLiteral("interface");
-const QString Blokada = QStringLiteral("blokada");
 
 struct PasswordTexts
 {
@@ -33,25 +29,6 @@ int itemOf(int value, int first, int count)
 }
 
 } // namespace
-
-ConfigurationSettings::IniValues ConfigurationSettings::readIni(const TIniFile &ini)
-{
-    IniValues v;
-    v.portmode = ini.ReadInteger(Interface, QStringLiteral("portmode"), 0);
-    v.portnr = ini.ReadInteger(Interface, QStringLiteral("portnr"), 1);
-    v.timeout = ini.ReadInteger(Interface, QStringLiteral("timeout"), 20);
-    v.zablokuj = ini.ReadBool(Blokada, QStringLiteral("zablokuj"), false);
-    return v;
-}
-
-bool ConfigurationSettings::writeIni(TIniFile &ini, const IniValues &values)
-{
-    bool ok = ini.WriteInteger(Interface, QStringLiteral("portmode"), values.portmode);
-    ok = ini.WriteInteger(Interface, QStringLiteral("portnr"), values.portnr) && ok;
-    ok = ini.WriteInteger(Interface, QStringLiteral("timeout"), values.timeout) && ok;
-    ok = ini.WriteBool(Blokada, QStringLiteral("zablokuj"), values.zablokuj) && ok;
-    return ok;
-}
 
 int ConfigurationSettings::portmodeItem(int portmode)
 {

@@ -5,7 +5,6 @@
 
 #include <QString>
 
-class TIniFile;
 class TZR_Dialog;
 
 class ConfigurationSettings
@@ -13,17 +12,7 @@ class ConfigurationSettings
 public:
     // The station's keys of the settings ini, as stored: values outside what the window offers
     // are kept as they are, so a close never overwrites a setting the operator did not touch.
-    struct IniValues
-    {
-        int portmode = 0;
-        int portnr = 1;
-        int timeout = 20;
-        bool zablokuj = false;
-        bool operator==(const IniValues &) const = default;
-    };
-    static IniValues readIni(const TIniFile &ini);
-    // All four keys; false when any of them could not be written.
-    static bool writeIni(TIniFile &ini, const IniValues &values);
+    using IniValues = StationIniValues;
 
     // The radio item standing for a stored value, -1 when no item does.
     static int portmodeItem(int portmode);

@@ -425,7 +425,7 @@ void TKONSTRUKTOR::FormActivate()
     m_resetPasswordEdit->clear();
     m_firmaEdit->setText(u.firma);
 
-    m_loadedIni = ConfigurationSettings::readIni(TIniFile(settingsIniPath()));
+    m_loadedIni = readStationIniValues(TIniFile(settingsIniPath()));
     checkItem(*m_portmodeGroup, ConfigurationSettings::portmodeItem(m_loadedIni.portmode));
     checkItem(*m_portGroup, ConfigurationSettings::portItem(m_loadedIni.portnr));
     SpinEdit1->setValue(m_loadedIni.timeout);
@@ -611,7 +611,7 @@ void TKONSTRUKTOR::FormClose()
     saveConfiguration();
 
     TIniFile ini(settingsIniPath());
-    if (!ConfigurationSettings::writeIni(ini, ConfigurationSettings::iniValuesOf(form, m_loadedIni)))
+    if (!writeStationIniValues(ini, ConfigurationSettings::iniValuesOf(form, m_loadedIni)))
         m_services.dialog.OK_Info(QStringLiteral("Nie udało się zapisać ustawień w pliku ")
                                   + ini.FileName().toHtmlEscaped());
 }

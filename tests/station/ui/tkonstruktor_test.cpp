@@ -345,7 +345,7 @@ TEST(KonstruktorClose, ValuesTheWindowDoesNotOfferAreKeptUnlessTheOperatorPicksO
         for (const char *n : c.pick)
             child<QRadioButton>(*form, n)->setChecked(true);
         form->close();
-        EXPECT_EQ(ConfigurationSettings::readIni(TIniFile(s.settingsIni())), c.saved);
+        EXPECT_EQ(readStationIniValues(TIniFile(s.settingsIni())), c.saved);
         EXPECT_EQ(s.reload().ustawienia.schemat_zmian, c.savedScheme);
     }
 }
