@@ -7,15 +7,6 @@
 
 #include <cmath>
 
-namespace {
-
-QString escaped(const QString &text)
-{
-    return HouseMarkup::escapeOperatorText(text);
-}
-
-} // namespace
-
 InfoPanelView InfoPanel::compose(int sv, const TPPNadzorca &config, const TSVStan &stan, TDateTime now,
                                  bool cyclesSwitch)
 {
@@ -61,11 +52,7 @@ QString InfoPanel::cycleLine(const TPPNadzorca &config, const TSVStan &stan, TDa
     if (config.MODE == 0)
         text = QStringLiteral("czas cyklu: <b>") + FormatFloat(QStringLiteral("0.0s"), stan.czas_cyklu / 10.0)
                + QStringLiteral("</b>   ");
-    text += QStringLiteral("czas od ostatniego cyklu: <b>");
-    // No edge seen yet: there is no duration to show (a date-time of 0 would read as 125 years).
-    if (stan.t_zbocze.days() != 0.0)
-        text += Tmytime::SecTcDGM(Tmytime::SekundOdDo(stan.t_zbocze, now));
-    return text;
+    return text + QStringLiteral("czas od ostatniego cyklu: <b>") + TTMG::sinceLastEdge(stan, now);
 }
 
 QString InfoPanel::eventsHtml(const TPPNadzorca &config, const TSVStan &stan)
@@ -81,10 +68,10 @@ QString InfoPanel::eventsHtml(const TPPNadzorca &config, const TSVStan &stan)
             html += QStringLiteral("Start po ") + Tmytime::SecTcDGM(it->wartosc);
             break;
         case 2:
-            html += QStringLiteral("<font color=\"clblue\">") + escaped(config.DB.ev_txt_on) + QStringLiteral("</font>");
+            html += QStringLiteral("<font color=\"clblue\">") + HouseMarkup::escapeOperatorText(config.DB.ev_txt_on) + QStringLiteral("</font>");
             break;
         case 3:
-            html += QStringLiteral("<font color=\"clred\">") + escaped(config.DB.ev_txt_off) + QStringLiteral("</font>");
+            html += QStringLiteral("<font color=\"clred\">") + HouseMarkup::escapeOperatorText(config.DB.ev_txt_off) + QStringLiteral("</font>");
             break;
         case 4:
             html += QStringLiteral("<font color=\"clred\"><b>Skasowano liczniki </b></font>");

@@ -168,6 +168,13 @@ QRgb TTMG::backgroundColor(const TPPNadzorca &config, const TSVStan &stan)
     }
 }
 
+QString TTMG::sinceLastEdge(const TSVStan &stan, TDateTime now)
+{
+    if (stan.t_zbocze.days() == 0.0)
+        return QString();
+    return Tmytime::SecTcDGM(Tmytime::SekundOdDo(stan.t_zbocze, now));
+}
+
 QString TTMG::modeText(int mode)
 {
     switch (mode) {
@@ -208,10 +215,7 @@ void TTMG::VidaRysuj(QPainter &canvas, const QRect &cell, bool selected, const T
         p.setPen(Qt::black);
         p.setBackground(bg);
         p.setBackgroundMode(Qt::OpaqueMode);
-        // No edge seen yet: no duration (a date-time of 0 would read as 125 years).
-        const QString oc = QStringLiteral("OC:")
-                           + (stan.t_zbocze.days() == 0.0 ? QString()
-                                                          : Tmytime::SecTcDGM(Tmytime::SekundOdDo(stan.t_zbocze, now)));
+        const QString oc = QStringLiteral("OC:") + sinceLastEdge(stan, now);
         const QString cp = QStringLiteral("CP:") + Tmytime::SecTcDGM(stan.praca_pr);
         switch (config.MODE) {
         case 0:

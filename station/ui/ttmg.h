@@ -68,6 +68,10 @@ public:
     static QString CHtml(const TPPNadzorca &config, const TSVStan &stan, int period, bool timeOnly, int indent,
                          int fontSize);
 
+    // The time since the last rising edge as a duration; empty while no edge has been seen
+    // (a date-time of 0 would read as 125 years).
+    static QString sinceLastEdge(const TSVStan &stan, TDateTime now);
+
     // "licznik cykli i czasu", "licznik czasu", "tylko zdarzenia" for counting modes 0..2.
     static QString modeText(int mode);
 
