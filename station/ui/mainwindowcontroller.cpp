@@ -377,13 +377,6 @@ void MainWindowController::nextRow()
         ++m_row;
 }
 
-InfoPanelView MainWindowController::panelView(bool cyclesSwitch) const
-{
-    const int sv = m_crsv >= 1 && m_crsv <= SupervisorCount ? m_crsv : 0;
-    const auto konfig = m_s.config.snapshot();
-    return InfoPanel::compose(sv, (*konfig)[size_t(sv)], m_s.svBase.stan(sv), m_s.clock.now(), cyclesSwitch);
-}
-
 // --- First ticker ---
 
 void MainWindowController::stimer1Sec1()

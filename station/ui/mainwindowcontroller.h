@@ -3,9 +3,9 @@
 
 #include "framework/helpers/tdatetime.h"
 #include "station/data/ttmdm.h"
+#include "station/engine/stationdata.h"
 #include "station/engine/tsvstan.h"
 #include "station/engine/ttzmr.h"
-#include "station/ui/infopanel.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -142,8 +142,6 @@ public:
     // The row buttons: "Animuj" off, then one row up or down within the list.
     void previousRow();
     void nextRow();
-    // The panel's texts and layout for crsv now; cyclesSwitch is the distribution switch.
-    InfoPanelView panelView(bool cyclesSwitch) const;
 
     // Ticker handlers, public so the tickers' wiring is visible and tests can name them.
     void stimer1Sec1();

@@ -448,26 +448,25 @@ void TMTARVOFORM::buildPanel(QWidget *central)
     m_switch->setChecked(true);
     connect(m_switch, &QCheckBox::toggled, this, [this] { m_distribution->update(); });
 
-    const auto stanOf = [this] { return m_controller.stan(m_controller.crsv()); };
-    m_lamp->setPainter([this, stanOf](QPainter &p, const QRect &) {
-        const TSVStan s = stanOf();
-        m_painter.rysujlampe(p, 0, 0, s.st_postoj, s.st_praca, s.st_mp);
+    // All of them draw the counters the last refresh took, the same the texts show.
+    m_lamp->setPainter([this](QPainter &p, const QRect &) {
+        m_painter.rysujlampe(p, 0, 0, m_stan.st_postoj, m_stan.st_praca, m_stan.st_mp);
     });
-    m_trend->setPainter([this, stanOf](QPainter &p, const QRect &r) {
+    m_trend->setPainter([this](QPainter &p, const QRect &r) {
         if (m_controller.crsv() > 0)
-            m_painter.DrawTrend(p, r, stanOf(), false);
+            m_painter.DrawTrend(p, r, m_stan, false);
     });
-    m_distribution->setPainter([this, stanOf](QPainter &p, const QRect &r) {
+    m_distribution->setPainter([this](QPainter &p, const QRect &r) {
         if (m_controller.crsv() <= 0)
             return;
         if (m_view.distributionOfCycles)
-            TTMG::RozkladCM(p, r, stanOf());
+            TTMG::RozkladCM(p, r, m_stan);
         else
-            TTMG::RozkladCP(p, r, stanOf());
+            TTMG::RozkladCP(p, r, m_stan);
     });
-    m_split->setPainter([this, stanOf](QPainter &p, const QRect &r) {
+    m_split->setPainter([this](QPainter &p, const QRect &r) {
         if (m_controller.crsv() > 0)
-            TTMG::StatusCP(p, r, stanOf(), m_period->checkedId());
+            TTMG::StatusCP(p, r, m_stan, m_period->checkedId());
     });
 }
 
@@ -594,7 +593,9 @@ void TMTARVOFORM::refreshPanel()
         m_panelCaption->setText(QStringLiteral("     Panel informacyjny "));
         return;
     }
-    m_view = m_controller.panelView(m_switch->isChecked());
+    // One copy of the counters per refresh, for the texts and every picture.
+    m_stan = m_controller.stan(sv);
+    m_view = InfoPanel::compose(sv, m_controller.record(sv), m_stan, m_controller.now(), m_switch->isChecked());
     setBackground(centralWidget(), QColor(m_view.windowColor));
     m_html3->setHTMLText(m_view.htmlLabel3);
     m_label6->setText(m_view.label6);
@@ -628,7 +629,7 @@ void TMTARVOFORM::refreshPanel()
     m_chartView->setVisible(m_view.efficiencyVisible);
     m_efficiencyButton->setVisible(m_view.efficiencyVisible);
     if (m_view.efficiencyVisible) {
-        updateChart(m_controller.stan(sv));
+        updateChart(m_stan);
         m_efficiencyButton->setCaption(m_view.efficiencyCaption);
     }
 }

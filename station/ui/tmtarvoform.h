@@ -102,6 +102,7 @@ private:
     QString m_maker;
     Windows m_windows;
     InfoPanelView m_view;
+    TSVStan m_stan;
     int m_shownPictureSv = -1;
     bool m_wide = false;
     bool m_mayClose = false;
