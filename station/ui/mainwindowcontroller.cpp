@@ -71,14 +71,14 @@ MainWindowController::MainWindowController(const Services &services, EngineThrea
     // The shift clock's resets, noted so the counters are saved right after a period change:
     // a crash soon after it must not bring the old period's counters back.
     const TTZMR::Resets store = TTZMR::resetsOf(m_s.svBase);
-    m_resets.shift = [this, f = store.shift](int sv) {
-        f(sv);
-        m_periodReset = true;
+    const auto noted = [this](auto reset) {
+        return [this, reset](int sv) {
+            reset(sv);
+            m_periodReset = true;
+        };
     };
-    m_resets.month = [this, f = store.month](int sv) {
-        f(sv);
-        m_periodReset = true;
-    };
+    m_resets.shift = noted(store.shift);
+    m_resets.month = noted(store.month);
     m_events.reserve(TSVBase::KolejkaCapacity);
 }
 
@@ -385,14 +385,7 @@ void MainWindowController::stimer1Sec1()
     const int m = now.minute();
     if ((m == 58 || m == 59) && !m_fp1h) {
         m_fp1h = true;
-        m_s.globalVar.zmiana = quint8(m_s.zmr.jakaZmiana(now));
-        m_s.globalVar.czas_zapisu_sql = now;
-        std::vector<TTMDM::HourlyRow> rows;
-        const auto konfig = m_s.config.snapshot();
-        for (int sv = 1; sv <= SupervisorCount; ++sv)
-            if ((*konfig)[size_t(sv)].Use)
-                rows.push_back(takeDeltaRow(sv, true));
-        writeHourlyRows(std::move(rows));
+        writeDeltaRows(now, true);
     } else if (m < 3) {
         m_fp1h = false;
     }
@@ -553,20 +546,19 @@ void MainWindowController::shutdown()
     // over the file they failed to come from.
     if (!m_countersLoaded)
         return;
-    writePartialRows();
+    writeDeltaRows(m_s.clock.now(), false);
     saveCounters();
 }
 
-void MainWindowController::writePartialRows()
+void MainWindowController::writeDeltaRows(TDateTime now, bool hourly)
 {
-    const TDateTime now = m_s.clock.now();
     m_s.globalVar.zmiana = quint8(m_s.zmr.jakaZmiana(now));
     m_s.globalVar.czas_zapisu_sql = now;
     std::vector<TTMDM::HourlyRow> rows;
     const auto konfig = m_s.config.snapshot();
     for (int sv = 1; sv <= SupervisorCount; ++sv)
         if ((*konfig)[size_t(sv)].Use)
-            rows.push_back(takeDeltaRow(sv, false));
+            rows.push_back(takeDeltaRow(sv, hourly));
     writeHourlyRows(std::move(rows));
 }
 

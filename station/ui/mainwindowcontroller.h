@@ -170,7 +170,8 @@ private:
     void dataWiped();
     void efficiency(int tryb, int factor);
     void writeHourlyRows(std::vector<TTMDM::HourlyRow> rows);
-    void writePartialRows();
+    // The delta rows of every machine in use, stamped now; hourly also closes the hour.
+    void writeDeltaRows(TDateTime now, bool hourly);
     TTMDM::HourlyRow takeDeltaRow(int sv, bool hourly);
     void saveCounters();
     void logProgram(const QString &text);
