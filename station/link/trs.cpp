@@ -195,10 +195,7 @@ void Trs::zakoduj_rs()
     for (int i = 7; i <= 14; ++i)
         m_outbuff[i] = quint8(QRandomGenerator::global()->bounded(255));
     scramble(m_outbuff, m_settings.key);
-    quint8 sum = 0;
-    for (int i = 0; i <= 14; ++i)
-        sum ^= m_outbuff[i];
-    m_outbuff[15] = sum;
+    m_outbuff[15] = FrameParser::checksum(m_outbuff);
 }
 
 void Trs::bajtx(int n)
