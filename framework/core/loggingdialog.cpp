@@ -35,11 +35,6 @@ bool LoggingDialog::YesNo(const QString &Q, bool)
     return false;
 }
 
-void LoggingDialog::BoolState_Note(bool state, const QString &StrFalse, const QString &StrTrue)
-{
-    OK_Note(state ? StrTrue : StrFalse);
-}
-
 void LoggingDialog::InfoBox(const QString &aInfo, const QString &aCaption, qint32)
 {
     logCall("InfoBox", {aCaption, aInfo});

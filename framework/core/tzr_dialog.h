@@ -56,7 +56,11 @@ public:
     virtual void OK_Stop(const QString &I) = 0;
     // true only for a "yes".
     virtual bool YesNo(const QString &Q, bool Red = false) = 0;
-    virtual void BoolState_Note(bool state, const QString &StrFalse, const QString &StrTrue) = 0;
+    // The note for a yes/no state: StrTrue or StrFalse through OK_Note.
+    void BoolState_Note(bool state, const QString &StrFalse, const QString &StrTrue)
+    {
+        OK_Note(state ? StrTrue : StrFalse);
+    }
     virtual void InfoBox(const QString &aInfo, const QString &aCaption, qint32 aColor) = 0;
     // "OK", "ANULUJ" or the upper-cased name of the link clicked.
     virtual QString InfoBoxAnchor(const QString &aInfo, const QString &aCaption, bool use_anuluj) = 0;

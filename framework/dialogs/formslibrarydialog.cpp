@@ -111,11 +111,6 @@ bool FormsLibraryDialog::YesNo(const QString &Q, bool Red)
     return ZDLLdialog1(p) == 1;
 }
 
-void FormsLibraryDialog::BoolState_Note(bool state, const QString &StrFalse, const QString &StrTrue)
-{
-    OK_Note(state ? StrTrue : StrFalse);
-}
-
 void FormsLibraryDialog::InfoBox(const QString &aInfo, const QString &aCaption, qint32 aColor)
 {
     TDLL_CallTexts texts;

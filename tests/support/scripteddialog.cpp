@@ -144,11 +144,6 @@ bool ScriptedDialog::YesNo(const QString &Q, bool Red)
     return false;
 }
 
-void ScriptedDialog::BoolState_Note(bool state, const QString &StrFalse, const QString &StrTrue)
-{
-    OK_Note(state ? StrTrue : StrFalse);
-}
-
 void ScriptedDialog::InfoBox(const QString &aInfo, const QString &aCaption, qint32 aColor)
 {
     record(QStringLiteral("InfoBox"), {aInfo, aCaption}, {aColor});

@@ -61,7 +61,6 @@ public:
     void OK_Info(const QString &I) override;
     void OK_Stop(const QString &I) override;
     bool YesNo(const QString &Q, bool Red = false) override;
-    void BoolState_Note(bool state, const QString &StrFalse, const QString &StrTrue) override;
     void InfoBox(const QString &aInfo, const QString &aCaption, qint32 aColor) override;
     QString InfoBoxAnchor(const QString &aInfo, const QString &aCaption, bool use_anuluj) override;
     void Balon(const QString &aName, const QString &aBody, qint32 zTime) override;
