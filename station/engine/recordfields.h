@@ -1,14 +1,17 @@
-// Little-endian field access at fixed offsets of a raw record image, for the record codecs.
+// Little-endian field access at fixed offsets of a raw record image, and the whole-record wrappers, for the record codecs.
 #pragma once
 
 #include "framework/helpers/cp1250.h"
 #include "framework/helpers/tdatetime.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QtEndian>
 #include <QtGlobal>
 
 #include <bit>
 #include <cstring>
+#include <optional>
 
 namespace RecordFields {
 
@@ -38,5 +41,24 @@ inline TDateTime getDateTime(const char *rec, int off)
     return TDateTime(std::bit_cast<double>(qFromLittleEndian<quint64>(rec + off)));
 }
 inline QString getString(const char *rec, int off, int capacity) { return Cp1250::readShortString(rec + off, capacity); }
+
+// The Size-byte image of a record through its encodeTo(char *).
+template <typename T>
+QByteArray encodeRecord(const T &record)
+{
+    QByteArray bytes(T::Size, '\0');
+    record.encodeTo(bytes.data());
+    return bytes;
+}
+
+// A record through its static decodeFrom(const char *); nullopt when fewer than Size bytes are
+// given, bytes beyond Size are ignored.
+template <typename T>
+std::optional<T> decodeRecord(QByteArrayView bytes)
+{
+    if (bytes.size() < T::Size)
+        return std::nullopt;
+    return T::decodeFrom(bytes.data());
+}
 
 } // namespace RecordFields

@@ -157,16 +157,12 @@ TPPNadzorca TPPNadzorca::decodeFrom(const char *rec)
 
 QByteArray TPPNadzorca::encode() const
 {
-    QByteArray bytes(Size, '\0');
-    encodeTo(bytes.data());
-    return bytes;
+    return encodeRecord(*this);
 }
 
 std::optional<TPPNadzorca> TPPNadzorca::decode(QByteArrayView bytes)
 {
-    if (bytes.size() < Size)
-        return std::nullopt;
-    return decodeFrom(bytes.data());
+    return decodeRecord<TPPNadzorca>(bytes);
 }
 
 QByteArray encodeKonfigNadzorcow(const KonfigNadzorcow &konfig)
@@ -216,16 +212,12 @@ TPPUstawienia TPPUstawienia::decodeFrom(const char *rec)
 
 QByteArray TPPUstawienia::encode() const
 {
-    QByteArray bytes(Size, '\0');
-    encodeTo(bytes.data());
-    return bytes;
+    return encodeRecord(*this);
 }
 
 std::optional<TPPUstawienia> TPPUstawienia::decode(QByteArrayView bytes)
 {
-    if (bytes.size() < Size)
-        return std::nullopt;
-    return decodeFrom(bytes.data());
+    return decodeRecord<TPPUstawienia>(bytes);
 }
 
 void StationIniSettings::applyTo(TGlobalVar &globalVar) const

@@ -1,16 +1,6 @@
 #include "station/engine/tstimer.h"
 
-#include <cmath>
-
-namespace {
-// Rounded to the millisecond first, as TDateTime::decode does, so a step falls where the
-// displayed second changes.
-qint64 wholeSecond(TDateTime t)
-{
-    const qint64 ms = std::llround(t.days() * TDateTime::MSecsPerDay);
-    return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
-}
-} // namespace
+#include "station/engine/wholesecond.h"
 
 Tstimer::Tstimer(const Clock &clock, QObject *parent)
     : QObject(parent), m_clock(clock),

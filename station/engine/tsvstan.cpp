@@ -142,11 +142,10 @@ void TSVStan::decodeFrom(const char *rec, TSVStan &s)
 
 QByteArray TSVStan::encode() const
 {
-    QByteArray bytes(Size, '\0');
-    encodeTo(bytes.data());
-    return bytes;
+    return encodeRecord(*this);
 }
 
+// decodeFrom fills a record the caller owns, so the engine can reuse one: not decodeRecord's shape.
 std::optional<TSVStan> TSVStan::decode(QByteArrayView bytes)
 {
     if (bytes.size() < Size)

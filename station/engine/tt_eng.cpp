@@ -5,6 +5,7 @@
 #include "station/engine/concentratorinputs.h"
 #include "station/engine/supervisorconfig.h"
 #include "station/engine/tsvbase.h"
+#include "station/engine/wholesecond.h"
 
 #include <chrono>
 #include <cmath>
@@ -31,13 +32,6 @@ constexpr int InputNice = -10;
 constexpr int TimingNice = -15;
 
 bool hasTime(TDateTime t) { return t.days() != 0.0; }
-
-// The whole clock second a date-time falls in, on the same millisecond rounding as the clock's fields.
-qint64 wholeSecond(TDateTime t)
-{
-    const qint64 ms = std::llround(t.days() * TDateTime::MSecsPerDay);
-    return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
-}
 
 // Nearest integer, halves to even, whatever the floating-point rounding mode; clamped to 32 bits.
 qint32 roundHalfEven(double v)

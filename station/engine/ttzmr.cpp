@@ -1,16 +1,16 @@
 #include "station/engine/ttzmr.h"
 
+#include "station/engine/recordfields.h"
 #include "station/engine/stationdata.h"
 #include "station/engine/tsvbase.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
-#include <QtEndian>
 
-#include <bit>
 #include <cmath>
-#include <cstring>
+
+using namespace RecordFields;
 
 namespace {
 constexpr int OffZmiana = 0;
@@ -23,28 +23,6 @@ constexpr int OffChangem = 24;
 constexpr int OffTx2 = 32;
 static_assert(OffTx2 + 8 == TTZMR_R::Size);
 
-template <typename T>
-void put(char *dest, int offset, T value)
-{
-    qToLittleEndian(value, dest + offset);
-}
-
-template <typename T>
-T get(const char *src, int offset)
-{
-    return qFromLittleEndian<T>(src + offset);
-}
-
-void putDate(char *dest, int offset, TDateTime value)
-{
-    put(dest, offset, std::bit_cast<quint64>(value.days()));
-}
-
-TDateTime getDate(const char *src, int offset)
-{
-    return TDateTime(std::bit_cast<double>(get<quint64>(src, offset)));
-}
-
 // A stored time stamp the calendar arithmetic can take: from year 1 to year 9999, as TDateTime counts them.
 bool isUsableTime(TDateTime t)
 {
@@ -52,36 +30,41 @@ bool isUsableTime(TDateTime t)
 }
 } // namespace
 
+void TTZMR_R::encodeTo(char *d) const
+{
+    zero(d, 0, Size);
+    putU16(d, OffZmiana, zmiana);
+    putU16(d, OffOldzmiana, oldzmiana);
+    putU16(d, OffOldmc, oldmc);
+    putI32(d, OffX1, x1);
+    putI32(d, OffX2, x2);
+    putDateTime(d, OffChangez, changez);
+    putDateTime(d, OffChangem, changem);
+    putDateTime(d, OffTx2, tx2);
+}
+
+TTZMR_R TTZMR_R::decodeFrom(const char *s)
+{
+    TTZMR_R r;
+    r.zmiana = getU16(s, OffZmiana);
+    r.oldzmiana = getU16(s, OffOldzmiana);
+    r.oldmc = getU16(s, OffOldmc);
+    r.x1 = getI32(s, OffX1);
+    r.x2 = getI32(s, OffX2);
+    r.changez = getDateTime(s, OffChangez);
+    r.changem = getDateTime(s, OffChangem);
+    r.tx2 = getDateTime(s, OffTx2);
+    return r;
+}
+
 QByteArray TTZMR_R::encode() const
 {
-    QByteArray out(Size, '\0');
-    char *d = out.data();
-    put(d, OffZmiana, zmiana);
-    put(d, OffOldzmiana, oldzmiana);
-    put(d, OffOldmc, oldmc);
-    put(d, OffX1, x1);
-    put(d, OffX2, x2);
-    putDate(d, OffChangez, changez);
-    putDate(d, OffChangem, changem);
-    putDate(d, OffTx2, tx2);
-    return out;
+    return encodeRecord(*this);
 }
 
 std::optional<TTZMR_R> TTZMR_R::decode(QByteArrayView bytes)
 {
-    if (bytes.size() < Size)
-        return std::nullopt;
-    const char *s = bytes.data();
-    TTZMR_R r;
-    r.zmiana = get<quint16>(s, OffZmiana);
-    r.oldzmiana = get<quint16>(s, OffOldzmiana);
-    r.oldmc = get<quint16>(s, OffOldmc);
-    r.x1 = get<qint32>(s, OffX1);
-    r.x2 = get<qint32>(s, OffX2);
-    r.changez = getDate(s, OffChangez);
-    r.changem = getDate(s, OffChangem);
-    r.tx2 = getDate(s, OffTx2);
-    return r;
+    return decodeRecord<TTZMR_R>(bytes);
 }
 
 TTZMR::Resets TTZMR::resetsOf(TSVBase &store)

@@ -29,6 +29,8 @@ struct TTZMR_R
     static constexpr int Size = 40;
     bool operator==(const TTZMR_R &) const = default;
 
+    void encodeTo(char *dest) const;            // writes exactly Size bytes
+    static TTZMR_R decodeFrom(const char *src); // reads exactly Size bytes
     QByteArray encode() const;
     // nullopt when fewer than Size bytes are given; bytes beyond Size are ignored.
     static std::optional<TTZMR_R> decode(QByteArrayView bytes);
