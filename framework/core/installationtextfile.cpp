@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QStringDecoder>
 
 InstallationTextFile::Status InstallationTextFile::readLines(const QString &path, QStringList *lines)
 {
@@ -25,16 +24,7 @@ InstallationTextFile::Status InstallationTextFile::readLines(const QString &path
 
 QStringList InstallationTextFile::decodeLines(QByteArrayView bytes)
 {
-    static const QByteArrayView utf8Bom("\xEF\xBB\xBF");
-    QString text;
-    if (bytes.startsWith(utf8Bom)) {
-        text = QString::fromUtf8(bytes.sliced(utf8Bom.size()));
-    } else {
-        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        text = utf8.decode(bytes);
-        if (utf8.hasError())
-            text = Cp1250::decode(bytes);
-    }
+    const QString text = Cp1250::decodeText(bytes);
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
     QStringList lines = text.split(lineBreak);
     if (!lines.isEmpty() && lines.last().isEmpty())

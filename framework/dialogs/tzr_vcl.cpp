@@ -6,6 +6,7 @@
 #include "framework/dialogs/tzr_f_datam.h"
 #include "framework/helpers/delphiformat.h"
 #include "framework/helpers/tinifile.h"
+#include "framework/helpers/tmytime.h"
 #include "framework/widgets/tmultifiltr.h"
 #include "framework/widgets/txibutton.h"
 
@@ -42,10 +43,6 @@ TIniFile *localIni()
 {
     return TXZerdanPlus::instance().CFG.A.AppLIniFile.get();
 }
-
-const QString months[] = {u"Styczeń"_s, u"Luty"_s, u"Marzec"_s, u"Kwiecień"_s, u"Maj"_s, u"Czerwiec"_s,
-                          u"Lipiec"_s, u"Sierpień"_s, u"Wrzesień"_s, u"Październik"_s, u"Listopad"_s,
-                          u"Grudzień"_s};
 
 // Saves a grid's column layout whenever the grid is hidden (its window closes or its page leaves).
 class GridLayoutKeeper final : public QObject
@@ -268,11 +265,11 @@ void TZR_VCL::ADCalendarSet(QCalendarWidget *pc, bool showToday)
         if (!guard)
             return;
         if (auto *month = guard->findChild<QToolButton *>(u"qt_calendar_monthbutton"_s)) {
-            month->setText(months[qBound(1, guard->monthShown(), 12) - 1]);
+            month->setText(Tmytime::MiesiacAsString(qBound(1, guard->monthShown(), 12)));
             if (QMenu *menu = month->menu()) {
                 const QList<QAction *> actions = menu->actions();
                 for (int i = 0; i < actions.size() && i < 12; ++i)
-                    actions.at(i)->setText(months[i]);
+                    actions.at(i)->setText(Tmytime::MiesiacAsString(i + 1));
             }
         }
     };

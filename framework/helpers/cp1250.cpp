@@ -80,6 +80,26 @@ QString decode(QByteArrayView bytes)
     return decoder().decode(bytes);
 }
 
+QString storable(QStringView text)
+{
+    return decode(encode(text));
+}
+
+QString decodeText(QByteArrayView bytes, bool *hadBom)
+{
+    static constexpr QByteArrayView utf8Bom("\xEF\xBB\xBF");
+    const bool bom = bytes.startsWith(utf8Bom);
+    if (hadBom)
+        *hadBom = bom;
+    if (bom)
+        return QString::fromUtf8(bytes.sliced(utf8Bom.size()));
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        text = decode(bytes);
+    return text;
+}
+
 void writeShortString(char *dest, int capacity, QStringView text)
 {
     Q_ASSERT(capacity >= 0 && capacity <= maxCapacity);

@@ -11,6 +11,12 @@ namespace Cp1250 {
 // Every character outside the code page becomes one '?', a surrogate pair included.
 QByteArray encode(QStringView text);
 QString decode(QByteArrayView bytes);
+// The text as a code-page-1250 field or column keeps it: each character the page lacks is one '?',
+// so every character left is one stored byte.
+QString storable(QStringView text);
+// A text file's contents: UTF-8 after a byte order mark (dropped), else strict UTF-8, else the
+// page (files copied from the Windows installation). `hadBom`, when given, says whether the mark was there.
+QString decodeText(QByteArrayView bytes, bool *hadBom = nullptr);
 
 // A string[capacity] field: one length byte, then `capacity` bytes (capacity 0..255).
 // Writing cuts the encoded text to `capacity` bytes and zeroes the bytes behind it.

@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QSaveFile>
-#include <QStringDecoder>
 
 #include <cmath>
 #include <limits>
@@ -157,19 +156,6 @@ struct Document
     }
 };
 
-QString decodeText(QByteArrayView bytes, bool *bom)
-{
-    *bom = bytes.startsWith(utf8Bom);
-    if (*bom)
-        return QString::fromUtf8(bytes.sliced(utf8Bom.size()));
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    // Files copied from the Windows installation are in the ANSI code page.
-    if (utf8.hasError())
-        text = Cp1250::decode(bytes);
-    return text;
-}
-
 Document parseDocument(const QString &text, bool bom)
 {
     Document doc;
@@ -207,7 +193,7 @@ bool loadDocument(const QString &path, Document *doc)
     if (f.error() != QFileDevice::NoError)
         return false;
     bool bom = false;
-    const QString text = decodeText(bytes, &bom);
+    const QString text = Cp1250::decodeText(bytes, &bom);
     *doc = parseDocument(text, bom);
     return true;
 }

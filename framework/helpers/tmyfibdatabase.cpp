@@ -28,13 +28,6 @@ UnitTexts &unit()
     return texts;
 }
 
-// Text columns are code page 1250: a character the page lacks would fail the whole statement
-// in Firebird's transliteration, so it goes in as '?' like everywhere else in the station.
-QString storable(const QString &text)
-{
-    return Cp1250::decode(Cp1250::encode(text));
-}
-
 void refuse(const QString &what)
 {
     qWarning().noquote() << QStringLiteral("Odrzucona nazwa w poleceniu SQL: \"%1\"").arg(what);
@@ -309,7 +302,7 @@ bool TmyFibDataBase::UpdateStringOnId(DbQuery &IBQ, int idd, const QString &txt,
     if (!identifiersOk({&tabela, &pole, &poleid}))
         return false;
     return runWrite(IBQ, QStringLiteral("update %1 set %2 = ? where %3 = ?").arg(tabela, pole, poleid),
-                    {storable(txt), idd});
+                    {Cp1250::storable(txt), idd});
 }
 
 bool TmyFibDataBase::InverseValue(DbQuery &IBQ, int idd, const QString &tabela, const QString &fieldstr)
@@ -331,7 +324,7 @@ bool TmyFibDataBase::InsertStringAndInteger(DbQuery &IBQ, int idd, const QString
     if (!identifiersOk({&tabela, &fieldstr, &fieldid}))
         return false;
     return runWrite(IBQ, QStringLiteral("insert into %1 (%2, %3) values (?, ?)").arg(tabela, fieldstr, fieldid),
-                    {storable(txt), idd});
+                    {Cp1250::storable(txt), idd});
 }
 
 bool TmyFibDataBase::InsertIntegerAndInteger(DbQuery &IBQ, int id1, int id2, const QString &tabela,
@@ -404,8 +397,8 @@ bool TmyFibDataBase::IsTxtInTable(DbQuery &IBQ, const QString &tabela, const QSt
     if (!identifiersOk({&tabela, &fieldsx}))
         return false;
     bool found = false;
-    const auto v = runRead(IBQ, QStringLiteral("select id from %1 where %2 = ?").arg(tabela, fieldsx), {storable(sx)}, 0,
-                           &found);
+    const auto v = runRead(IBQ, QStringLiteral("select id from %1 where %2 = ?").arg(tabela, fieldsx),
+                           {Cp1250::storable(sx)}, 0, &found);
     return v && found;
 }
 
@@ -415,7 +408,7 @@ int TmyFibDataBase::FindID(DbQuery &IBQ, const QString &find_str, const QString 
         return -1;
     bool found = false;
     const auto v = runRead(IBQ, QStringLiteral("select id from %1 where %2 = ?").arg(tabela, fieldstr),
-                           {storable(find_str)}, 0, &found);
+                           {Cp1250::storable(find_str)}, 0, &found);
     if (!v)
         return -1;
     return found ? v->toInt() : 0;

@@ -250,25 +250,7 @@ quint16 Tmytime::Minuta(TDateTime t)
 
 int Tmytime::Dni_w_miesiacu(int mc, int rok)
 {
-    switch (mc) {
-    case 1:
-    case 3:
-    case 5:
-    case 7:
-    case 8:
-    case 10:
-    case 12:
-        return 31;
-    case 4:
-    case 6:
-    case 9:
-    case 11:
-        return 30;
-    case 2:
-        return TDateTime::isLeapYear(rok) ? 29 : 28;
-    default:
-        return 0;
-    }
+    return TDateTime::monthDays(rok, mc);
 }
 
 TDateTime Tmytime::EncodeDateEnd(int rok, int mc)

@@ -75,7 +75,7 @@ bool runInTransaction(const QString &connection, std::initializer_list<Statement
 // left is one byte of the column and the cut cannot split a surrogate pair.
 QString columnText(const QString &text, int length)
 {
-    return Cp1250::decode(Cp1250::encode(text)).left(length);
+    return Cp1250::storable(text).left(length);
 }
 
 QString msnvSets()

@@ -99,5 +99,5 @@ ConfigurationSettings::IniValues ConfigurationSettings::iniValuesOf(const FormVa
 
 QString ConfigurationSettings::storableFirma(const QString &text)
 {
-    return Cp1250::decode(Cp1250::encode(text)).left(FirmaLength);
+    return Cp1250::storable(text).left(FirmaLength);
 }

@@ -98,7 +98,7 @@ QString SupervisorEditLogic::cutText(const QString &text, int capacity)
 {
     // Through the code page first: one character is then one stored byte, so the cut counts
     // what the field holds and never splits a surrogate pair.
-    return Cp1250::decode(Cp1250::encode(text).left(capacity));
+    return Cp1250::storable(text).left(capacity);
 }
 
 int SupervisorEditLogic::shownGniazd(float gniazd)

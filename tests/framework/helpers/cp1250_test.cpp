@@ -164,6 +164,50 @@ TEST(Cp1250ShortString, RecordReadPastTheEndTakesWhatIsThere)
     EXPECT_EQ(Cp1250::readShortString(shortBlob, 40, 10), QString());
 }
 
+TEST(Cp1250, StorableKeepsOneCharacterPerStoredByte)
+{
+    const struct
+    {
+        const char *name;
+        QString text;
+        QString expected;
+    } cases[] = {
+        {"polish and euro", u"Zażółć €"_s, u"Zażółć €"_s},
+        {"outside the page", u"łж中"_s, u"ł??"_s},
+        {"pair is one character", u"a😀b"_s, u"a?b"_s},
+        {"invisible characters are kept", u"\uFEFFa\u200B"_s, u"?a?"_s},
+        {"empty", QString(), QString()},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(Cp1250::storable(c.text), c.expected) << c.name;
+        EXPECT_EQ(Cp1250::storable(c.text).size(), Cp1250::encode(c.text).size()) << c.name;
+    }
+}
+
+TEST(Cp1250, DecodeTextPrefersUtf8AndReportsTheMark)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        QString expected;
+        bool bom;
+    } cases[] = {
+        {"utf8", QByteArray("\xC5\x81\xC3\xB3""d\xC5\xBA"), u"Łódź"_s, false},
+        {"mark dropped", QByteArray("\xEF\xBB\xBF""a\xC5\x82"), u"ał"_s, true},
+        {"mark before page bytes still means utf8", QByteArray("\xEF\xBB\xBF\xB3"), u"\uFFFD"_s, true},
+        {"invalid utf8 is the page", QByteArray("\xA3\xF3""d\x9F"), u"Łódź"_s, false},
+        {"truncated utf8 sequence is the page", QByteArray("a\xC5"), u"aĹ"_s, false},
+        {"empty", QByteArray(), QString(), false},
+    };
+    for (const auto &c : cases) {
+        bool bom = !c.bom;
+        EXPECT_EQ(Cp1250::decodeText(c.bytes, &bom), c.expected) << c.name;
+        EXPECT_EQ(bom, c.bom) << c.name;
+        EXPECT_EQ(Cp1250::decodeText(c.bytes), c.expected) << c.name;
+    }
+}
+
 TEST(Cp1250, ThreadsEncodeAndDecodeIndependently)
 {
     const QString text = u"Zażółć 😀 ж gęślą\u200B jaźń"_s;
