@@ -26,11 +26,6 @@ constexpr std::array<Style, 8> kStyles{{
     {0x000040, 0x000040, 0x00FF00, 0xFFFF00},
 }};
 
-QColor qcolor(DelphiColor::TColor c)
-{
-    return QColor(QRgb(DelphiColor::toRgb(c).value_or(0)));
-}
-
 // Focus that leaves for a context menu or another application comes back to the same edit
 // without the user moving on, so the colours stay as they are.
 bool movesOn(const QFocusEvent *e)
@@ -76,9 +71,9 @@ void TxiEdit::focusOutEvent(QFocusEvent *e)
 void TxiEdit::setColors(TColor background, std::optional<TColor> text)
 {
     QPalette p = palette();
-    p.setColor(QPalette::Base, qcolor(background));
+    p.setColor(QPalette::Base, DelphiColor::toQColor(background));
     if (text)
-        p.setColor(QPalette::Text, qcolor(*text));
+        p.setColor(QPalette::Text, DelphiColor::toQColor(*text));
     setPalette(p);
 }
 

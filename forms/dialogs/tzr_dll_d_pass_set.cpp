@@ -3,7 +3,7 @@
 #include "forms/dialogs/formpictures.h"
 #include "forms/dialogs/txiedit.h"
 #include "forms/shell/gradientpanel.h"
-#include "forms/shell/passwordcharstyle.h"
+#include "framework/widgets/passwordcharstyle.h"
 #include "forms/shell/uppercasevalidator.h"
 #include "forms/shell/zr_dll_tools.h"
 #include "framework/widgets/txibutton.h"

@@ -2,7 +2,7 @@
 
 #include "forms/dialogs/touchkeyboard.h"
 #include "forms/shell/gradientpanel.h"
-#include "forms/shell/passwordcharstyle.h"
+#include "framework/widgets/passwordcharstyle.h"
 #include "forms/shell/zr_dll_tools.h"
 #include "framework/widgets/txibutton.h"
 

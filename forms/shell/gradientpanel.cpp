@@ -7,14 +7,6 @@
 
 namespace qbn {
 
-namespace {
-QColor toQColor(DelphiColor::TColor colour)
-{
-    const auto rgb = DelphiColor::toRgb(colour);
-    return rgb ? QColor(QRgb(*rgb)) : QColor(Qt::white);
-}
-} // namespace
-
 GradientPanel::GradientPanel(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -61,8 +53,8 @@ void GradientPanel::fitParent()
 void GradientPanel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const QColor from = toQColor(m_from);
-    const QColor to = toQColor(m_to);
+    const QColor from = DelphiColor::toQColor(m_from, QColor(Qt::white));
+    const QColor to = DelphiColor::toQColor(m_to, QColor(Qt::white));
     const QRectF r = rect();
     QGradient gradient;
     switch (m_style) {

@@ -1,7 +1,6 @@
 #include "framework/dialogs/tzr_d_touchdialogform.h"
 
 #include "framework/widgets/htmllabel.h"
-#include "framework/dialogs/qtcolor.h"
 #include "framework/widgets/txibutton.h"
 
 #include <QFrame>

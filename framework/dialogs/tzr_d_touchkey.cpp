@@ -1,31 +1,12 @@
 #include "framework/dialogs/tzr_d_touchkey.h"
 
 #include "framework/dialogs/touchkeyboard.h"
+#include "framework/widgets/passwordcharstyle.h"
 #include "framework/widgets/txibutton.h"
 
 #include <QLineEdit>
-#include <QProxyStyle>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-// Shows an edit's text as a run of one chosen character.
-class PasswordCharStyle final : public QProxyStyle
-{
-public:
-    explicit PasswordCharStyle(QChar c) : m_char(c) {}
-    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-                  QStyleHintReturn *returnData) const override
-    {
-        if (hint == QStyle::SH_LineEdit_PasswordCharacter)
-            return m_char.unicode();
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-
-private:
-    QChar m_char;
-};
-} // namespace
 
 TZR_D_TouchKey::TZR_D_TouchKey(QWidget *parent) : TagDialog(parent)
 {
@@ -71,13 +52,7 @@ void TZR_D_TouchKey::setPasswordChar(QChar c)
         m_edit->setEchoMode(QLineEdit::Normal);
         return;
     }
-    // The edit's own styles are its children; the one replaced is freed once the new one is in.
-    const QList<QProxyStyle *> previous = m_edit->findChildren<QProxyStyle *>(Qt::FindDirectChildrenOnly);
-    auto *style = new PasswordCharStyle(c);
-    style->setParent(m_edit);
-    m_edit->setStyle(style);
-    qDeleteAll(previous);
-    m_edit->setEchoMode(QLineEdit::Password);
+    fw::PasswordCharStyle::apply(*m_edit, c);
 }
 
 QString TZR_D_TouchKey::text() const

@@ -5,7 +5,7 @@
 #include "framework/core/tzr_dialog.h"
 #include "framework/core/tzrconfig.h"
 #include "framework/dialogs/formslibrarybinding.h"
-#include "framework/dialogs/qtcolor.h"
+#include "framework/helpers/delphicolor.h"
 #include "framework/helpers/dataset.h"
 #include "framework/helpers/housemarkup.h"
 #include "framework/helpers/tmytime.h"
@@ -640,7 +640,7 @@ void TZR_WF::WC_VGrid(QTableWidget *sg, const QString &aTitle)
         palette.setColor(group, QPalette::Highlight, palette.color(group, QPalette::Base));
         palette.setColor(group, QPalette::HighlightedText, palette.color(group, QPalette::Text));
     }
-    palette.setColor(QPalette::AlternateBase, toQColor(GridBandColour));
+    palette.setColor(QPalette::AlternateBase, DelphiColor::toQColor(GridBandColour));
     sg->setPalette(palette);
     sg->setAlternatingRowColors(true);
 

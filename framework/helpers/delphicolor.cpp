@@ -1,5 +1,7 @@
 #include "framework/helpers/delphicolor.h"
 
+#include <QColor>
+
 #include <array>
 
 using namespace Qt::StringLiterals;
@@ -104,6 +106,17 @@ std::optional<quint32> toRgb(TColor colour)
     if (colour & 0xFF000000)
         return std::nullopt;
     return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
+}
+
+QColor toQColor(TColor colour)
+{
+    return toQColor(colour, QColor(Qt::black));
+}
+
+QColor toQColor(TColor colour, const QColor &fallback)
+{
+    const std::optional<quint32> rgb = toRgb(colour);
+    return rgb ? QColor(QRgb(*rgb)) : fallback;
 }
 
 QString toHtml(TColor colour)

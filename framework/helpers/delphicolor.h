@@ -6,6 +6,10 @@
 
 #include <optional>
 
+QT_BEGIN_NAMESPACE
+class QColor;
+QT_END_NAMESPACE
+
 namespace DelphiColor {
 
 // Red in the low byte, blue in the third; $80000000 + n is system colour n.
@@ -44,6 +48,11 @@ std::optional<TColor> fromString(QStringView text);
 // (there is no system palette behind them here); clNone, clDefault and unknown system
 // colours give nothing.
 std::optional<quint32> toRgb(TColor colour);
+
+// toRgb as an opaque QColor for palettes and painters; `fallback` (black unless given) where
+// toRgb gives nothing.
+QColor toQColor(TColor colour);
+QColor toQColor(TColor colour, const QColor &fallback);
 
 // "#rrggbb" for Qt rich text; empty when toRgb gives nothing.
 QString toHtml(TColor colour);

@@ -1,6 +1,7 @@
 #include "framework/widgets/tagdialog.h"
 
 #include "framework/helpers/tmysystem.h"
+#include "framework/widgets/backgroundcolor.h"
 #include "framework/widgets/modalrunner.h"
 #include "framework/widgets/txibutton.h"
 
@@ -15,14 +16,6 @@ namespace {
 bool isEnter(int key)
 {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-void fillBackground(QWidget &widget, DelphiColor::TColor colour)
-{
-    QPalette p = widget.palette();
-    p.setColor(QPalette::Window, QColor(QRgb(DelphiColor::toRgb(colour).value_or(0xFFFFFF))));
-    widget.setPalette(p);
-    widget.setAutoFillBackground(true);
 }
 } // namespace
 
@@ -84,7 +77,7 @@ void TagDialog::useLibraryLook()
 
 void TagDialog::setFormColor(DelphiColor::TColor colour)
 {
-    fillBackground(*this, colour);
+    setBackgroundColor(*this, colour);
 }
 
 TXiButton *TagDialog::addButton(QWidget *parent, const QString &objectName, const QString &caption,
@@ -105,7 +98,7 @@ QWidget *TagDialog::addPanel(QWidget *parent, const QString &objectName, int hei
     if (height >= 0)
         panel->setFixedHeight(height);
     if (colour)
-        fillBackground(*panel, *colour);
+        setBackgroundColor(*panel, *colour);
     return panel;
 }
 

@@ -164,7 +164,7 @@ void TMultiFiltr::showFilter(const QString &s, int id)
 void TMultiFiltr::setFrameColor(quint32 colour)
 {
     QPalette p = m_shape->palette();
-    p.setColor(QPalette::Window, QColor(QRgb(DelphiColor::toRgb(colour).value_or(0xFFFFFF))));
+    p.setColor(QPalette::Window, DelphiColor::toQColor(colour, QColor(Qt::white)));
     p.setColor(QPalette::WindowText, Qt::black);
     m_shape->setPalette(p);
 }

@@ -108,11 +108,6 @@ constexpr std::array<Scheme, 16> kSchemes{{
     kNone, // csCustom
 }};
 
-QColor qcolor(DelphiColor::TColor c)
-{
-    return QColor(QRgb(DelphiColor::toRgb(c).value_or(0)));
-}
-
 // Rounded as the original's Round does: halves to the even neighbour.
 int channel(int from, int to, int step, int steps)
 {
@@ -399,7 +394,7 @@ void TXiButton::paint(QPainter &painter, const QRect &rect, TBtnState state) con
 {
     const int w = rect.width(), h = rect.height();
     const StateColors c = paintColors(state);
-    const QColor face = qcolor(c.face);
+    const QColor face = DelphiColor::toQColor(c.face);
 
     painter.save();
     painter.translate(rect.topLeft());
@@ -408,7 +403,7 @@ void TXiButton::paint(QPainter &painter, const QRect &rect, TBtnState state) con
     painter.fillRect(QRect(0, 0, w, h), face);
 
     if (m_gradient && h > 0) {
-        const QColor grad = qcolor(c.grad);
+        const QColor grad = DelphiColor::toQColor(c.grad);
         for (int y = 0; y <= h; ++y) {
             const QColor row(channel(face.red(), grad.red(), y, h),
                              channel(face.green(), grad.green(), y, h),
@@ -445,21 +440,21 @@ void TXiButton::paint(QPainter &painter, const QRect &rect, TBtnState state) con
     }
 
     if (!m_caption.isEmpty()) {
-        painter.setPen(qcolor(c.text));
+        painter.setPen(DelphiColor::toQColor(c.text));
         painter.setBrush(Qt::NoBrush);
         painter.drawText(QRect(f.tx, f.ty, text.width(), text.height()),
                          Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip | Qt::TextShowMnemonic,
                          m_caption);
     }
 
-    painter.setPen(QPen(qcolor(c.border), 0));
+    painter.setPen(QPen(DelphiColor::toQColor(c.border), 0));
     painter.setBrush(Qt::NoBrush);
     if (w > 0 && h > 0)
         painter.drawRect(0, 0, w - 1, h - 1);
 
     // The lines leave out their end points, as the platform's line drawing did.
     if (m_ctl3D && w >= 4 && h >= 4) {
-        const QColor light = qcolor(c.light), dark = qcolor(c.dark);
+        const QColor light = DelphiColor::toQColor(c.light), dark = DelphiColor::toQColor(c.dark);
         painter.fillRect(QRect(1, 2, 1, h - 3), light);
         painter.fillRect(QRect(1, 1, w - 2, 1), light);
         painter.fillRect(QRect(w - 2, 1, 1, h - 3), dark);
@@ -467,7 +462,7 @@ void TXiButton::paint(QPainter &painter, const QRect &rect, TBtnState state) con
     }
 
     if (m_focused && m_drrect && w > 7 && h > 7) {
-        painter.setPen(QPen(qcolor(m_colors[ColorFocusRect]), 0));
+        painter.setPen(QPen(DelphiColor::toQColor(m_colors[ColorFocusRect]), 0));
         painter.drawRect(3, 3, w - 7, h - 7);
     }
     painter.restore();

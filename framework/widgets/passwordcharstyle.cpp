@@ -1,14 +1,18 @@
-#include "forms/shell/passwordcharstyle.h"
+#include "framework/widgets/passwordcharstyle.h"
 
 #include <QLineEdit>
 
-namespace qbn {
+TARVO_WIDGETS_BEGIN
 
 void PasswordCharStyle::apply(QLineEdit &edit, QChar passwordChar)
 {
+    // The old style is freed only once the edit no longer uses it.
+    const QList<PasswordCharStyle *> previous =
+        edit.findChildren<PasswordCharStyle *>(Qt::FindDirectChildrenOnly);
     auto *style = new PasswordCharStyle(passwordChar);
     style->setParent(&edit);
     edit.setStyle(style);
+    qDeleteAll(previous);
     edit.setEchoMode(QLineEdit::Password);
 }
 
@@ -20,4 +24,4 @@ int PasswordCharStyle::styleHint(StyleHint hint, const QStyleOption *option, con
     return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
 
-} // namespace qbn
+TARVO_WIDGETS_END

@@ -1,12 +1,17 @@
-#include "framework/dialogs/qtcolor.h"
+#include "framework/widgets/backgroundcolor.h"
 
+#include <QColor>
 #include <QPalette>
 #include <QWidget>
+
+TARVO_WIDGETS_BEGIN
 
 void setBackgroundColor(QWidget &widget, DelphiColor::TColor colour)
 {
     QPalette p = widget.palette();
-    p.setColor(QPalette::Window, toQColor(colour, QColor(Qt::white)));
+    p.setColor(QPalette::Window, DelphiColor::toQColor(colour, QColor(Qt::white)));
     widget.setPalette(p);
     widget.setAutoFillBackground(true);
 }
+
+TARVO_WIDGETS_END
