@@ -3,7 +3,7 @@
 
 #include "framework/helpers/tdatetime.h"
 #include "framework/widgets/tagdialog.h"
-#include "station/ui/installationtexts.h"
+#include "station/app/installationtexts.h"
 
 class TVLabelWeb;
 namespace fw {

@@ -4,7 +4,7 @@
 #include "framework/widgets/txibutton.h"
 #include "station/ui/mainwindowcontroller.h"
 #include "station/ui/paintbox.h"
-#include "station/ui/sigtermbridge.h"
+#include "station/app/sigtermbridge.h"
 #include "station/ui/ttmg.h"
 
 #include <QApplication>

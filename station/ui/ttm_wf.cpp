@@ -2,8 +2,8 @@
 
 #include "framework/widgets/modalrunner.h"
 #include "station/engine/stationdata.h"
-#include "station/ui/tkonstruktor.h"
-#include "station/ui/tkonstruktor_msv_edit.h"
+#include "station/config/tkonstruktor.h"
+#include "station/config/tkonstruktor_msv_edit.h"
 
 TTM_WF::TTM_WF(const Services &services)
     : m_services(services), m_reportWindows(std::make_shared<std::array<TZR_WF::FormFactory, 5>>())

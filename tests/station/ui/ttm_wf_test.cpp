@@ -4,8 +4,8 @@
 
 #include "framework/widgets/modalrunner.h"
 #include "framework/widgets/txibutton.h"
-#include "station/ui/tkonstruktor.h"
-#include "tests/station/ui/konstruktorstation.h"
+#include "station/config/tkonstruktor.h"
+#include "tests/station/config/konstruktorstation.h"
 
 #include <QPointer>
 #include <QTableWidget>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "framework/widgets/tagdialog.h"
-#include "station/ui/supervisoreditlogic.h"
+#include "station/config/supervisoreditlogic.h"
 
 #include <QString>
 

@@ -6,10 +6,10 @@
 #include "framework/widgets/txibutton.h"
 #include "station/engine/concentratorinputs.h"
 #include "station/engine/tt_eng.h"
-#include "station/ui/tkonstruktor.h"
-#include "station/ui/tkonstruktor_msv_edit.h"
+#include "station/config/tkonstruktor.h"
+#include "station/config/tkonstruktor_msv_edit.h"
 #include "station/ui/ttm_wf.h"
-#include "tests/station/ui/konstruktorstation.h"
+#include "tests/station/config/konstruktorstation.h"
 
 #include <QCheckBox>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "station/ui/singleinstanceguard.h"
+#include "station/app/singleinstanceguard.h"
 
 QString SingleInstanceGuard::lockFileName()
 {

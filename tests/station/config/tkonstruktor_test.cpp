@@ -1,13 +1,13 @@
 // The configuration window over a real station database: machine list, settings kept and saved at
 // any close, the two passwords, the data wipe and the supervisor grid's editor round trip.
-#include "station/ui/tkonstruktor.h"
+#include "station/config/tkonstruktor.h"
 
 #include "framework/helpers/storedpassword.h"
 #include "framework/helpers/tinifile.h"
 #include "framework/widgets/txibutton.h"
-#include "station/ui/configurationsettings.h"
-#include "station/ui/datawipe.h"
-#include "tests/station/ui/konstruktorstation.h"
+#include "station/config/configurationsettings.h"
+#include "station/app/datawipe.h"
+#include "tests/station/config/konstruktorstation.h"
 
 #include <QAbstractButton>
 #include <QApplication>

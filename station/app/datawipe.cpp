@@ -1,4 +1,4 @@
-#include "station/ui/datawipe.h"
+#include "station/app/datawipe.h"
 
 #include "framework/core/tzr_dialog.h"
 #include "framework/helpers/cp1250.h"

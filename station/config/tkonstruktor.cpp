@@ -1,4 +1,4 @@
-#include "station/ui/tkonstruktor.h"
+#include "station/config/tkonstruktor.h"
 
 #include "framework/core/tzr_dialog.h"
 #include "framework/core/tzrconfig.h"
@@ -9,7 +9,7 @@
 #include "framework/widgets/txibutton.h"
 #include "station/data/ttmdm.h"
 #include "station/engine/supervisorconfig.h"
-#include "station/ui/datawipe.h"
+#include "station/app/datawipe.h"
 
 #include <QApplication>
 #include <QButtonGroup>

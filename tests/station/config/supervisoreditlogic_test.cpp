@@ -1,6 +1,6 @@
 // The supervisor editor's rules: pieces-per-pulse rounding, text capacities, stored values the
 // drop-downs cannot show, and which picture files are taken.
-#include "station/ui/supervisoreditlogic.h"
+#include "station/config/supervisoreditlogic.h"
 
 #include "tests/support/tempfolder.h"
 

@@ -1,4 +1,4 @@
-#include "station/ui/sigtermbridge.h"
+#include "station/app/sigtermbridge.h"
 
 #include <QSocketNotifier>
 

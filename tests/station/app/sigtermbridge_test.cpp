@@ -1,5 +1,5 @@
 // SIGTERM reaches the main thread as a Qt signal, and the previous handler comes back afterwards.
-#include "station/ui/sigtermbridge.h"
+#include "station/app/sigtermbridge.h"
 
 #include <QSignalSpy>
 

@@ -1,5 +1,5 @@
 // The single-instance lock in the program folder.
-#include "station/ui/singleinstanceguard.h"
+#include "station/app/singleinstanceguard.h"
 
 #include "tests/support/tempfolder.h"
 

@@ -1,6 +1,6 @@
 // The supervisor editor and the input picker over a fresh station database: what the controls
 // show, what "OK" publishes, what never gets written, and the picture table.
-#include "station/ui/tkonstruktor_msv_edit.h"
+#include "station/config/tkonstruktor_msv_edit.h"
 
 #include "framework/core/tzrconfig.h"
 #include "framework/dbtools/tzr_dbtools.h"
@@ -10,7 +10,7 @@
 #include "station/data/ttmdm.h"
 #include "station/engine/supervisorconfig.h"
 #include "station/engine/tsvbase.h"
-#include "station/ui/tftwe.h"
+#include "station/config/tftwe.h"
 #include "tests/support/scopedenv.h"
 #include "tests/support/scripteddialog.h"
 #include "tests/support/tempfolder.h"

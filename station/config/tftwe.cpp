@@ -1,4 +1,4 @@
-#include "station/ui/tftwe.h"
+#include "station/config/tftwe.h"
 
 #include "framework/widgets/txibutton.h"
 

@@ -1,4 +1,4 @@
-#include "station/ui/supervisoreditlogic.h"
+#include "station/config/supervisoreditlogic.h"
 
 #include "framework/helpers/cp1250.h"
 #include "framework/helpers/housemarkup.h"

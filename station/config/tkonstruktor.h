@@ -3,8 +3,8 @@
 #pragma once
 
 #include "framework/widgets/tagdialog.h"
-#include "station/ui/configurationsettings.h"
-#include "station/ui/machinelist.h"
+#include "station/config/configurationsettings.h"
+#include "station/config/machinelist.h"
 
 #include <array>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "station/ui/installationtexts.h"
+#include "station/app/installationtexts.h"
 
 #include "framework/helpers/tinifile.h"
 

@@ -1,11 +1,11 @@
-#include "station/ui/tkonstruktor_msv_edit.h"
+#include "station/config/tkonstruktor_msv_edit.h"
 
 #include "framework/core/tzr_dialog.h"
 #include "framework/widgets/txibutton.h"
 #include "station/data/ttmdm.h"
 #include "station/engine/supervisorconfig.h"
-#include "station/ui/htmlcombobox.h"
-#include "station/ui/tftwe.h"
+#include "station/config/htmlcombobox.h"
+#include "station/config/tftwe.h"
 
 #include <QCheckBox>
 #include <QFileDialog>

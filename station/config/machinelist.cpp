@@ -1,4 +1,4 @@
-#include "station/ui/machinelist.h"
+#include "station/config/machinelist.h"
 
 #include <algorithm>
 #include <utility>

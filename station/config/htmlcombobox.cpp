@@ -1,4 +1,4 @@
-#include "station/ui/htmlcombobox.h"
+#include "station/config/htmlcombobox.h"
 
 #include "framework/dialogs/htmlitemdelegate.h"
 #include "framework/helpers/housemarkup.h"
