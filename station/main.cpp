@@ -7,13 +7,7 @@
 #include "framework/dialogs/widgetsapplicationshell.h"
 #include "framework/helpers/clock.h"
 #include "framework/helpers/tmysystem.h"
-#include "station/data/ttmdm.h"
-#include "station/engine/concentratorinputs.h"
-#include "station/engine/stationdata.h"
-#include "station/engine/supervisorconfig.h"
-#include "station/engine/tsvbase.h"
-#include "station/engine/tt_eng.h"
-#include "station/engine/ttzmr.h"
+#include "station/app/station.h"
 #include "station/ui/mainwindowcontroller.h"
 #include "station/app/singleinstanceguard.h"
 #include "station/app/datawipe.h"
@@ -43,15 +37,6 @@ int main(int argc, char *argv[])
     // database: the database library must not close the connections first.
     keepDatabaseConnectionsOnSignals();
     TXZerdanPlus &root = TXZerdanPlus::instance();
-    const Clock &clock = Clock::system();
-
-    Lampy lampy;
-    TSVBase svBase(folder, clock, lampy);
-    SupervisorConfig config;
-    TGlobalVar globalVar;
-    ConcentratorInputs inputs;
-    TT_ENG engine(svBase, config, globalVar, lampy, inputs, clock);
-    TTZMR zmr(clock, folder);
 
     FormsLibraryDialog dialog(root.CFG);
     root.setDialog(&dialog);
@@ -60,20 +45,21 @@ int main(int argc, char *argv[])
     shell.setStopMessageHandler([&dialog](const QString &html) { dialog.OK_Stop(html); });
     root.CFG.setShell(&shell);
 
-    TTMDM tmdm(root.CFG, root.DBTools, root.D(), config, svBase, globalVar);
-    MainWindowController controller(
-        {clock, root.CFG, tmdm, root.D(), config, svBase, globalVar, lampy, engine, zmr, inputs});
+    // The station in one piece; its engine, link and recorder run on threads of their own.
+    Station station({.folder = folder, .clock = Clock::system(), .cfg = root.CFG, .dbTools = root.DBTools,
+                     .dialog = root.D()});
+    MainWindowController controller(station, root.D());
     const TTMG painter;
 
     // The windows in the station's order: the main window, the simulator, then the data module's
     // start; the input picker and the about box are made for each use, the link at start-up.
     TMTARVOFORM window(controller, painter);
     shell.setMainWindow(&window);
-    Tsymulator simulator(globalVar, config, clock);
+    Tsymulator simulator(station.globalVar(), station.config(), Clock::system());
 
     // The framework's start (formats, ini files, the forms library with this window as the
     // owner of its dialogs); the window's first showing does the station's start-up.
-    tmdm.DataModuleCreate();
+    station.DataModuleCreate();
     if (!DataWipe::protectStoredCode(root.CFG.A.SetIniFile))
         qWarning("The wipe access code in %s could not be stored hashed", qUtf8Printable(root.CFG.A.SetIniFile));
     const InstallationTexts texts = InstallationTexts::read(root.CFG.A.SetIniFile, folder);
@@ -81,7 +67,7 @@ int main(int argc, char *argv[])
 
     // The launcher of the secondary windows; the report windows are registered once, before
     // the first showing connects the database.
-    TTM_WF launcher({root.D(), config, tmdm, root.CFG, globalVar, TZR_WF::instance()});
+    TTM_WF launcher({root.D(), station.config(), station.tmdm(), root.CFG, station.globalVar(), TZR_WF::instance()});
     launcher.Raport_Register();
 
     std::unique_ptr<RsMonitorWindow> monitor;
@@ -104,7 +90,7 @@ int main(int argc, char *argv[])
     };
     windows.about = [&] {
         Tinfo info(texts, &window);
-        info.fill(controller.startTime(), globalVar);
+        info.fill(controller.startTime(), station.globalVar());
         info.showModalTag();
     };
     window.setWindows(std::move(windows));

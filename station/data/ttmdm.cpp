@@ -91,14 +91,13 @@ QString TTMDM::DatabaseFileName()
 }
 
 TTMDM::TTMDM(TZRConfig &CFG, TZR_DBTools &DBTools, TZR_Dialog &D, SupervisorConfig &config, TSVBase &svBase,
-             TGlobalVar &globalVar, const QString &connectionName)
+             const QString &connectionName)
     : TMHD(connectionName),
       m_cfg(CFG),
       m_dbTools(DBTools),
       m_dialog(D),
       m_config(config),
       m_svBase(svBase),
-      m_globalVar(globalVar),
       m_connection(connectionName)
 {
     QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_connection);
@@ -184,13 +183,6 @@ bool TTMDM::SaveConfiguration()
                             &m_lastError);
 }
 
-bool TTMDM::SaveData()
-{
-    if (m_globalVar.dont_save_db)
-        return true;
-    return m_svBase.SaveOnDisc();
-}
-
 TDateTime TTMDM::LastRH(bool *ok)
 {
     if (ok)
@@ -211,26 +203,104 @@ TDateTime TTMDM::LastRH(bool *ok)
     return result;
 }
 
-bool TTMDM::DoLoguEV(int sv, int mode, const QString &text, std::optional<TDateTime> czas)
+namespace {
+
+const QString &eventInsert()
 {
-    Params params{{QStringLiteral(":sv"), sv},
-                  {QStringLiteral(":mode"), mode},
-                  {QStringLiteral(":ev"), columnText(text, EventTextLength)}};
-    QString sql = QStringLiteral("Insert into log_ev ( sv,mode,ev  ) Values ( :sv,:mode,:ev)");
-    if (czas) {
-        sql = QStringLiteral("Insert into log_ev ( czas,sv,mode,ev  ) Values ( :czas,:sv,:mode,:ev)");
-        params.append({QStringLiteral(":czas"), czas->toQDateTime()});
-    }
-    QString error;
-    return runInTransaction(m_connection, {{sql, params}}, &error);
+    static const QString sql = QStringLiteral("Insert into log_ev ( czas,sv,mode,ev  ) Values ( :czas,:sv,:mode,:ev)");
+    return sql;
 }
 
-TTMDM::CommentResult TTMDM::AddComment(int sv)
+const QString &hourlyInsert()
 {
-    QString name;
-    if (sv >= 1 && sv <= SupervisorCount)
-        name = (*m_config.snapshot())[sv].nazwa;
-    const QString text = m_dialog.ADVMemoEditEx(QString(), QStringLiteral("Komentarz dla ") + name, 250, 400, true);
+    static const QString sql = QStringList{QStringLiteral("INSERT INTO raporth ("),
+                                           QStringLiteral("CZAS,Z,SV,MOD,D_L,D_G,D_TIME,d_NONE,D_TMP,R1,R2"),
+                                           QStringLiteral(") Values ("),
+                                           QStringLiteral(":CZAS,:Z,:SV,0,:D_L,:D_G,:D_TIME,:d_NONE,:D_TMP,0,0"),
+                                           QStringLiteral(")")}
+                                   .join(QLatin1Char('\n'));
+    return sql;
+}
+
+void bindEvent(QSqlQuery &q, const TTMDM::EventRow &row)
+{
+    q.bindValue(QStringLiteral(":czas"), row.czas.toQDateTime());
+    q.bindValue(QStringLiteral(":sv"), row.sv);
+    q.bindValue(QStringLiteral(":mode"), row.mode);
+    q.bindValue(QStringLiteral(":ev"), columnText(row.text, TTMDM::EventTextLength));
+}
+
+void bindHourly(QSqlQuery &q, const TTMDM::HourlyRow &row)
+{
+    q.bindValue(QStringLiteral(":CZAS"), row.czas.toQDateTime());
+    q.bindValue(QStringLiteral(":Z"), row.zmiana);
+    q.bindValue(QStringLiteral(":SV"), row.sv);
+    q.bindValue(QStringLiteral(":D_L"), row.d_l);
+    q.bindValue(QStringLiteral(":D_G"), static_cast<double>(row.d_g));
+    q.bindValue(QStringLiteral(":D_TIME"), std::min(row.d_time, TTMDM::HourlySecondsCap));
+    q.bindValue(QStringLiteral(":d_NONE"), std::min(row.d_none, TTMDM::HourlySecondsCap));
+    q.bindValue(QStringLiteral(":D_TMP"), std::min(row.d_tmp, TTMDM::HourlySecondsCap));
+}
+
+// One prepared statement executed for every row, all in one transaction.
+template<class Row, class Bind>
+bool insertAll(QSqlDatabase &db, const QString &sql, const std::vector<Row> &rows, Bind bind, QString *error)
+{
+    if (rows.empty())
+        return true;
+    if (!db.isOpen()) {
+        *error = QStringLiteral("the database is not connected");
+        return false;
+    }
+    if (!db.transaction()) {
+        *error = db.lastError().text();
+        return false;
+    }
+    bool ok = true;
+    {
+        QSqlQuery q(db);
+        ok = q.prepare(sql);
+        for (auto it = rows.begin(); ok && it != rows.end(); ++it) {
+            bind(q, *it);
+            ok = q.exec();
+        }
+        if (!ok)
+            *error = q.lastError().text();
+    }
+    if (ok && db.commit())
+        return true;
+    if (ok)
+        *error = db.lastError().text();
+    db.rollback();
+    return false;
+}
+
+} // namespace
+
+bool TTMDM::writeEvents(QSqlDatabase &db, const std::vector<EventRow> &rows, QString *error)
+{
+    return insertAll(db, eventInsert(), rows, bindEvent, error);
+}
+
+bool TTMDM::writeHourlyRows(QSqlDatabase &db, const std::vector<HourlyRow> &rows, QString *error)
+{
+    for (const HourlyRow &row : rows)
+        if (row.sv < 1 || row.sv > SupervisorCount) {
+            *error = QStringLiteral("no supervisor %1").arg(row.sv);
+            return false;
+        }
+    return insertAll(db, hourlyInsert(), rows, bindHourly, error);
+}
+
+bool TTMDM::DoLoguEV(const EventRow &row)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QString error;
+    return writeEvents(db, {row}, &error);
+}
+
+TTMDM::CommentResult TTMDM::AddComment(int sv, const QString &text)
+{
     if (text.isEmpty())
         return CommentResult::Empty;
     return Vsys.myFib.InsertStringAndInteger(*m_queryP1, sv, columnText(text, CommentLength),
@@ -245,35 +315,11 @@ TTMDM::HourlyRow TTMDM::hourlyRowOf(int sv, const TSVStan &stan, TDateTime czas,
     return HourlyRow{czas, zmiana, sv, stan.d_l, stan.d_g, stan.d_time, stan.d_none, stan.d_tmp};
 }
 
-bool TTMDM::AddH(int sv)
-{
-    if (sv < 1 || sv > SupervisorCount)
-        return false;
-    return AddH(hourlyRowOf(sv, m_svBase.stan(sv), m_globalVar.czas_zapisu_sql, m_globalVar.zmiana));
-}
-
 bool TTMDM::AddH(const HourlyRow &row)
 {
-    if (row.sv < 1 || row.sv > SupervisorCount)
-        return false;
-    const QString sql = QStringList{QStringLiteral("INSERT INTO raporth ("),
-                                    QStringLiteral("CZAS,Z,SV,MOD,D_L,D_G,D_TIME,d_NONE,D_TMP,R1,R2"),
-                                    QStringLiteral(") Values ("),
-                                    QStringLiteral(":CZAS,:Z,:SV,0,:D_L,:D_G,:D_TIME,:d_NONE,:D_TMP,0,0"),
-                                    QStringLiteral(")")}
-                            .join(QLatin1Char('\n'));
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QString error;
-    return runInTransaction(m_connection,
-                            {{sql,
-                              {{QStringLiteral(":CZAS"), row.czas.toQDateTime()},
-                               {QStringLiteral(":Z"), row.zmiana},
-                               {QStringLiteral(":SV"), row.sv},
-                               {QStringLiteral(":D_L"), row.d_l},
-                               {QStringLiteral(":D_G"), static_cast<double>(row.d_g)},
-                               {QStringLiteral(":D_TIME"), std::min(row.d_time, HourlySecondsCap)},
-                               {QStringLiteral(":d_NONE"), std::min(row.d_none, HourlySecondsCap)},
-                               {QStringLiteral(":D_TMP"), std::min(row.d_tmp, HourlySecondsCap)}}}},
-                            &error);
+    return writeHourlyRows(db, {row}, &error);
 }
 
 QByteArray TTMDM::GetPicture(int sv, bool *ok)

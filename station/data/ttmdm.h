@@ -8,11 +8,11 @@
 #include <QString>
 
 #include <memory>
-#include <optional>
+#include <vector>
 
 class DbQuery;
+class QSqlDatabase;
 class SupervisorConfig;
-struct TGlobalVar;
 class TSVBase;
 struct TSVStan;
 class TZRConfig;
@@ -63,6 +63,21 @@ public:
     // The row of a supervisor's delta counters, stamped with the given time and shift.
     static HourlyRow hourlyRowOf(int sv, const TSVStan &stan, TDateTime czas, int zmiana);
 
+    // One row of log_ev, stamped when the event was taken (sv 0: a program event).
+    struct EventRow
+    {
+        TDateTime czas;
+        int sv = 0;
+        int mode = 0;
+        QString text;
+    };
+
+    // The rows in one transaction on the given open connection, in order: all stored or none.
+    // Texts are cut to 200 characters and hourly seconds capped at 3,600 as the single-row
+    // writers do. False with the reason in error when nothing was stored.
+    static bool writeEvents(QSqlDatabase &db, const std::vector<EventRow> &rows, QString *error);
+    static bool writeHourlyRows(QSqlDatabase &db, const std::vector<HourlyRow> &rows, QString *error);
+
     enum class CommentResult {
         Saved,
         Empty,  // the operator left the text empty: nothing stored
@@ -75,7 +90,7 @@ public:
     // Registers the connection (Firebird driver, not yet open). Everything passed in outlives
     // the module.
     TTMDM(TZRConfig &CFG, TZR_DBTools &DBTools, TZR_Dialog &D, SupervisorConfig &config, TSVBase &svBase,
-          TGlobalVar &globalVar, const QString &connectionName = QStringLiteral("TMDM"));
+          const QString &connectionName = QStringLiteral("TMDM"));
     ~TTMDM();
     TTMDM(const TTMDM &) = delete;
     TTMDM &operator=(const TTMDM &) = delete;
@@ -103,19 +118,14 @@ public:
     // Writes both records into rows 1 and 2 in one transaction: either both are stored or
     // neither is. False when the write failed or a row is missing.
     bool SaveConfiguration();
-    // Saves the counters file unless deleting all data switched saving off. False only when a
-    // save was attempted and failed (the previous file is then intact).
-    bool SaveData();
     // The time of the newest hourly row; 0 when there is none or the read failed (ok says which).
     TDateTime LastRH(bool *ok = nullptr);
-    // One event row, the text cut to 200 characters, stamped with czas when given and with the
-    // database's current time otherwise. Never throws; false when the row was lost.
-    bool DoLoguEV(int sv, int mode, const QString &text, std::optional<TDateTime> czas = std::nullopt);
-    // Asks the operator for a comment on supervisor sv and stores its first 2,000 characters.
-    CommentResult AddComment(int sv);
-    // One hourly row from the supervisor's delta counters, stamped with GlobalVar.czas_zapisu_sql
-    // and GlobalVar.zmiana; seconds capped at 3,600. Never throws; false when the row was lost.
-    bool AddH(int sv);
+    // One event row on this module's connection, the text cut to 200 characters. Never throws;
+    // false when the row was not stored. The station's own events go through its recorder.
+    bool DoLoguEV(const EventRow &row);
+    // Stores the first 2,000 characters of the operator's comment on supervisor sv; an empty
+    // text stores nothing.
+    CommentResult AddComment(int sv, const QString &text);
     // The given row, seconds capped at 3,600. Never throws; false when it was not stored.
     bool AddH(const HourlyRow &row);
 
@@ -134,7 +144,6 @@ private:
     TZR_Dialog &m_dialog;
     SupervisorConfig &m_config;
     TSVBase &m_svBase;
-    TGlobalVar &m_globalVar;
     QString m_connection;
     std::unique_ptr<DbQuery> m_queryP1;
     QString m_lastError;

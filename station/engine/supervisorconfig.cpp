@@ -11,7 +11,7 @@ SupervisorConfig::~SupervisorConfig() = default;
 
 std::shared_ptr<const KonfigNadzorcow> SupervisorConfig::snapshot() const noexcept
 {
-    std::lock_guard<std::mutex> guard(m_currentLock);
+    std::lock_guard<PriorityInheritingMutex> guard(m_currentLock);
     return m_current;
 }
 
@@ -35,7 +35,7 @@ void SupervisorConfig::update(int sv, const TPPNadzorca &record)
 void SupervisorConfig::replaceCurrent(std::shared_ptr<const KonfigNadzorcow> next)
 {
     {
-        std::lock_guard<std::mutex> guard(m_currentLock);
+        std::lock_guard<PriorityInheritingMutex> guard(m_currentLock);
         m_current.swap(next);
     }
     m_retired.push_back(std::move(next));

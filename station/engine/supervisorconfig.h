@@ -1,6 +1,7 @@
 // The published supervisor configuration that the engine threads read, and the station settings.
 #pragma once
 
+#include "framework/helpers/priorityinheritingmutex.h"
 #include "station/engine/stationdata.h"
 
 #include <memory>
@@ -38,8 +39,9 @@ private:
     void replaceCurrent(std::shared_ptr<const KonfigNadzorcow> next);
 
     // Not std::atomic<std::shared_ptr>: GCC 12's load() releases its internal lock with relaxed
-    // ordering, a data race against the next publish that ThreadSanitizer reports.
-    mutable std::mutex m_currentLock;
+    // ordering, a data race against the next publish that ThreadSanitizer reports. Priority-
+    // inheriting, as the engine's real-time thread takes it every pass.
+    mutable PriorityInheritingMutex m_currentLock;
     std::shared_ptr<const KonfigNadzorcow> m_current;
     // Copies replaced by a publish. They are freed here on the main thread once no engine
     // snapshot refers to them any more, so an engine thread never frees (nor allocates) memory.

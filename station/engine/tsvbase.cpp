@@ -208,13 +208,13 @@ void TSVBase::reset_all_deltaLocked(int sv) noexcept
 
 void TSVBase::do_kolejki(int sv, int command, qint32 value)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::lock_guard<CountersLock> guard(m_lock);
     do_kolejkiLocked(sv, command, value);
 }
 
 bool TSVBase::z_kolejki()
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::lock_guard<CountersLock> guard(m_lock);
     if (m_kolejka_id == 0)
         return false;
     const TKolejkaItem &item = m_kolejka[size_t(m_kolejka_id)];
@@ -229,7 +229,7 @@ bool TSVBase::z_kolejki()
 int TSVBase::drain_kolejki(std::vector<TKolejkaItem> &out)
 {
     out.reserve(out.size() + KolejkaCapacity);
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::lock_guard<CountersLock> guard(m_lock);
     const int taken = m_kolejka_id;
     out.insert(out.end(), m_kolejka.begin() + 1, m_kolejka.begin() + 1 + taken);
     m_kolejka_id = 0;
@@ -238,56 +238,62 @@ int TSVBase::drain_kolejki(std::vector<TKolejkaItem> &out)
 
 int TSVBase::kolejka_id() const
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::lock_guard<CountersLock> guard(m_lock);
     return m_kolejka_id;
 }
 
 void TSVBase::doeventlist(int sv, int kind, qint32 value)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::lock_guard<CountersLock> guard(m_lock);
     doeventlistLocked(sv, kind, value);
 }
 
 void TSVBase::doeventlist(int sv, int kind, qint32 value, TDateTime czas)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::lock_guard<CountersLock> guard(m_lock);
     doeventlistLocked(sv, kind, value, czas);
 }
 
 void TSVBase::dolisty24h(int sv)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::lock_guard<CountersLock> guard(m_lock);
     dolisty24hLocked(sv);
 }
 
 void TSVBase::reset_all_mc(int sv)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::lock_guard<CountersLock> guard(m_lock);
     reset_all_mcLocked(sv);
 }
 
 void TSVBase::reset_all_zm(int sv)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::lock_guard<CountersLock> guard(m_lock);
     reset_all_zmLocked(sv);
 }
 
 void TSVBase::reset_all_pr(int sv)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::lock_guard<CountersLock> guard(m_lock);
     reset_all_prLocked(sv);
 }
 
 void TSVBase::reset_all_delta(int sv)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::lock_guard<CountersLock> guard(m_lock);
     reset_all_deltaLocked(sv);
 }
 
 TSVStan TSVBase::stan(int sv) const
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::lock_guard<CountersLock> guard(m_lock);
     return sv >= 0 && sv <= SupervisorCount ? m_stany[size_t(sv)] : TSVStan{};
+}
+
+std::pair<bool, bool> TSVBase::signalBits(int sv) const
+{
+    std::lock_guard<CountersLock> guard(m_lock);
+    return validSv(sv) ? std::pair<bool, bool>{m_stany[size_t(sv)].b0, m_stany[size_t(sv)].b1} : std::pair<bool, bool>{};
 }
 
 // --- The counters file ---
@@ -296,11 +302,30 @@ bool TSVBase::SaveOnDisc()
 {
     std::lock_guard<std::mutex> fileGuard(m_fileLock);
     {
-        std::lock_guard<std::mutex> guard(m_lock);
+        std::lock_guard<CountersLock> guard(m_lock);
         *m_fileCopy = m_stany;
     }
     encodeStanyNadzorcow(*m_fileCopy, m_image.data());
+    return writeImage();
+}
 
+std::unique_ptr<StanyNadzorcow> TSVBase::copyForSave() const
+{
+    auto copy = std::make_unique<StanyNadzorcow>();
+    std::lock_guard<CountersLock> guard(m_lock);
+    *copy = m_stany;
+    return copy;
+}
+
+bool TSVBase::SaveOnDisc(const StanyNadzorcow &stany)
+{
+    std::lock_guard<std::mutex> fileGuard(m_fileLock);
+    encodeStanyNadzorcow(stany, m_image.data());
+    return writeImage();
+}
+
+bool TSVBase::writeImage()
+{
     if (!writeFileDurably(m_folder + fallbackFileName(), m_image.constData(), m_image.size()))
         return false;
 
@@ -334,7 +359,7 @@ TSVBase::LoadResult TSVBase::LoadFromDisc()
         return LoadResult::Failed;
 
     decodeStanyNadzorcow(m_image.constData(), *m_fileCopy);
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::lock_guard<CountersLock> guard(m_lock);
     m_stany = *m_fileCopy;
     return LoadResult::Loaded;
 }

@@ -3,6 +3,7 @@
 
 #include "station/engine/stationdata.h"
 #include "station/engine/tsvstan.h"
+#include "framework/helpers/priorityinheritingmutex.h"
 
 #include <QByteArray>
 #include <QString>
@@ -26,7 +27,8 @@ class Clock;
 // h_cykle and h_praca, under one hold, so no cycle counted in between is lost).
 // Nobody waits for the user interface, the database or a file while holding the lock.
 //
-// Threads: z_kolejki, k_sv/k_command/k_val, SaveOnDisc and LoadFromDisc belong to the main thread.
+// Threads: z_kolejki, k_sv/k_command/k_val and LoadFromDisc belong to the main thread; the
+// saves may run on any one thread (the recorder's), beside the copies taken on the main thread.
 class TSVBase
 {
 public:
@@ -51,13 +53,16 @@ public:
     TSVBase(const TSVBase &) = delete;
     TSVBase &operator=(const TSVBase &) = delete;
 
-    std::mutex &countersLock() const noexcept { return m_lock; }
+    // Priority-inheriting: the engine's real-time input thread never waits long behind the
+    // window thread holding it.
+    using CountersLock = PriorityInheritingMutex;
+    CountersLock &countersLock() const noexcept { return m_lock; }
 
     // Runs f(StanyNadzorcow &) under the counters lock; `Locked` members may be called inside.
     template<class F>
     decltype(auto) withLock(F &&f)
     {
-        std::lock_guard<std::mutex> guard(m_lock);
+        std::lock_guard<CountersLock> guard(m_lock);
         return std::forward<F>(f)(m_stany);
     }
 
@@ -107,22 +112,29 @@ public:
 
     // A consistent copy for display.
     TSVStan stan(int sv) const;
+    // The supervisor's two shown inputs (b0, b1), without copying its counters.
+    std::pair<bool, bool> signalBits(int sv) const;
 
     // Writes _msvdb.dat, then replaces msvdb.dat atomically with the same image. False (and
     // msvdb.dat untouched) when a step fails; the caller decides whether to say so.
     bool SaveOnDisc();
+    // The same in two steps, so the file is written away from the counting threads: a copy of
+    // the counters taken under the lock, then that image written by whoever writes the files.
+    std::unique_ptr<StanyNadzorcow> copyForSave() const;
+    bool SaveOnDisc(const StanyNadzorcow &stany);
     // Reads msvdb.dat, falling back to _msvdb.dat when msvdb.dat exists but cannot be read
     // whole. A file longer than one record: its first record is read.
     LoadResult LoadFromDisc();
 
 private:
     bool readRecordFile(const QString &path); // fills m_image; false when not one whole record
+    bool writeImage();                         // m_image to both files; m_fileLock held
 
     QString m_folder;
     const Clock &m_clock;
     Lampy &m_lampy;
 
-    mutable std::mutex m_lock;
+    mutable CountersLock m_lock;
     StanyNadzorcow m_stany{};
     std::array<qint32, 65> m_timerykolejki{};
     int m_kolejka_id = 0;

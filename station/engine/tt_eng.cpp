@@ -98,14 +98,16 @@ TT_ENG::~TT_ENG()
 
 void TT_ENG::pass()
 {
-    const TDateTime now = m_clock.now();
     const std::shared_ptr<const KonfigNadzorcow> snapshot = m_config.snapshot();
     const KonfigNadzorcow &konfig = *snapshot;
 
+    // The inputs and the time are read once the counters lock is held: read before it, a wait
+    // for the lock would leave a stale sample to be filtered, and a short pulse could fall
+    // under the debounce.
+    std::lock_guard<TSVBase::CountersLock> guard(m_svBase.countersLock());
+    const TDateTime now = m_clock.now();
     offDelayReload(konfig);
     wejscia(konfig);
-
-    std::lock_guard<std::mutex> guard(m_svBase.countersLock());
     filtry();
     timeflagonoff(now);
     filtryC(konfig, now);

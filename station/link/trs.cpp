@@ -14,9 +14,10 @@ constexpr std::chrono::milliseconds WatchdogPeriod{50};
 
 // The counters are 32-bit as the monitor shows them; polling at 9600 baud takes the byte
 // counter past 2^31 in about a month, so it wraps to negative instead of overflowing.
-void bump(qint32 &counter)
+// Atomic arithmetic wraps, so the byte counter turns negative instead of overflowing.
+void bump(std::atomic<qint32> &counter)
 {
-    counter = qint32(quint32(counter) + 1u);
+    counter.fetch_add(1, std::memory_order_relaxed);
 }
 
 struct Entry
@@ -38,8 +39,15 @@ void scramble(TRamkaRS &frame, const DescramblingKey &key)
 
 } // namespace
 
+// The port and the timers are children, so they follow the link to its thread.
 Trs::Trs(const LinkSettings &settings, ConcentratorInputs &inputs, QObject *parent)
-    : QObject(parent), m_settings(settings), m_inputs(inputs), m_settimeout2(settings.timeout)
+    : QObject(parent),
+      m_settings(settings),
+      m_inputs(inputs),
+      m_port(this),
+      m_timer1(this),
+      m_requestDelay(this),
+      m_settimeout2(settings.timeout)
 {
     setObjectName(QStringLiteral("rs"));
     m_port.setPortName(m_settings.portName());
@@ -61,6 +69,7 @@ Trs::~Trs()
 {
     m_keepOpen = false;
     m_port.close();
+    m_portOpen = false;
 }
 
 bool Trs::openPort()
@@ -72,6 +81,7 @@ bool Trs::openPort()
 bool Trs::openAndConfigure()
 {
     m_port.close();
+    m_portOpen = false;
     m_port.clearError();
     m_port.setBaudRate(QSerialPort::Baud9600);
     m_port.setDataBits(QSerialPort::Data8);
@@ -80,6 +90,7 @@ bool Trs::openAndConfigure()
     m_port.setFlowControl(QSerialPort::NoFlowControl);
     if (!m_port.open(QIODevice::ReadWrite))
         return false;
+    m_portOpen = true;
     // A pseudo-terminal (the emulator, a network adapter's virtual port) has no modem lines;
     // the link works without them, so a refusal is only noted once.
     const bool dtr = m_port.setDataTerminalReady(true);
@@ -101,12 +112,13 @@ void Trs::onPortError(QSerialPort::SerialPortError error)
     if (error == QSerialPort::ResourceError && m_port.isOpen()) {
         qWarning("%s: %s", qUtf8Printable(portName()), qUtf8Printable(m_port.errorString()));
         m_port.close();
+        m_portOpen = false;
     }
 }
 
 void Trs::sendrs()
 {
-    m_lw = 0;
+    m_lw.store(0, std::memory_order_relaxed);
     m_requestDelay.start();
 }
 
@@ -119,7 +131,7 @@ void Trs::writeRequest()
 
 void Trs::Timer1Timer()
 {
-    if (m_keepOpen && ++m_lw >= WatchdogTicks) {
+    if (m_keepOpen && m_lw.fetch_add(1, std::memory_order_relaxed) + 1 >= WatchdogTicks) {
         // Whatever already arrived is parsed before the port is dropped; a zero wait only
         // collects what the system holds and delivers it through readyRead.
         if (m_port.isOpen())
@@ -159,18 +171,18 @@ void Trs::goodFrame()
 {
     m_inbuff = m_parser.frame();
     zdekoduj_rs();
-    m_port_error = false;
+    m_port_error.store(false, std::memory_order_relaxed);
     bump(m_licznikpakietow);
     for (int m = 1; m <= 10; ++m) {
         const Entry &e = EntryMap[m - 1];
         if (m_settings.portmode >= e.fromPortmode)
-            m_bajtyrs[m] = m_inbuff[e.frameByte];
+            m_bajtyrs[m].store(m_inbuff[e.frameByte], std::memory_order_relaxed);
     }
     for (int n = 1; n <= 10; ++n)
         bajtx(n);
     publish();
-    m_bitlink = !m_bitlink;
-    m_timeoutl = 0;
+    m_bitlink.store(!m_bitlink.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    m_timeoutl.store(0, std::memory_order_relaxed);
     sendrs();
 }
 
@@ -178,7 +190,7 @@ void Trs::publish()
 {
     quint64 bits = 0;
     for (int m = 1; m <= 8; ++m)
-        bits |= quint64(m_bajtyrs[m]) << (8 * (m - 1));
+        bits |= quint64(m_bajtyrs[m].load(std::memory_order_relaxed)) << (8 * (m - 1));
     m_inputs.publish(bits);
 }
 
@@ -201,14 +213,15 @@ void Trs::zakoduj_rs()
 void Trs::bajtx(int n)
 {
     Q_ASSERT(n >= 1 && n <= 10);
+    const quint8 byte = m_bajtyrs[n].load(std::memory_order_relaxed);
     for (int j = 1; j <= 8; ++j)
-        m_bityrs[n][j] = (m_bajtyrs[n] >> (j - 1)) & 1;
+        m_bityrs[n][j].store((byte >> (j - 1)) & 1, std::memory_order_relaxed);
 }
 
 void Trs::kasuj()
 {
     for (int m = 1; m <= 4; ++m) {
-        m_bajtyrs[m] = 0;
+        m_bajtyrs[m].store(0, std::memory_order_relaxed);
         bajtx(m);
     }
     publish();
@@ -218,22 +231,19 @@ bool Trs::linkTimeoutStep()
 {
     if (m_settings.portmode == 0)
         return false;
-    bump(m_timeoutl);
-    if (m_timeoutl > m_settimeout2 && !m_port_error) {
-        m_port_error = true;
-        return true;
-    }
-    return false;
+    const qint32 silent = m_timeoutl.fetch_add(1, std::memory_order_relaxed) + 1;
+    // The exchange makes the loss reported once, whichever thread set the flag meanwhile.
+    return silent > settimeout2() && !m_port_error.exchange(true, std::memory_order_relaxed);
 }
 
 quint8 Trs::bajtyrs(int m) const
 {
     Q_ASSERT(m >= 1 && m <= 10);
-    return m_bajtyrs[m];
+    return m_bajtyrs[m].load(std::memory_order_relaxed);
 }
 
 bool Trs::bityrs(int m, int j) const
 {
     Q_ASSERT(m >= 1 && m <= 10 && j >= 1 && j <= 8);
-    return m_bityrs[m][j];
+    return m_bityrs[m][j].load(std::memory_order_relaxed);
 }

@@ -1,5 +1,10 @@
 // The serial link to the concentrator: polls it back to back, checks and unpacks its reply
 // frames, publishes the input bits and keeps the counters the input monitor shows.
+//
+// Threads: the link lives on a thread of its own (LinkThread); the port, the timers, the
+// parser and the frames belong to that thread. The counters, the received bytes and bits, the
+// port-error flag and the timeouts are atomics that any thread may read, and linkTimeoutStep()
+// may run on any one other thread.
 #pragma once
 
 #include "station/link/frameparser.h"
@@ -11,6 +16,7 @@
 #include <QTimer>
 
 #include <array>
+#include <atomic>
 
 class ConcentratorInputs;
 
@@ -32,7 +38,8 @@ public:
     // the watchdog's first expiry a second later reopens the port and sends the first request.
     // False when the port cannot be opened; the watchdog then leaves it alone.
     bool openPort();
-    bool isPortOpen() const { return m_port.isOpen(); }
+    bool isPortOpen() const { return m_portOpen.load(std::memory_order_relaxed); }
+    // The port's last error; on the link's thread only.
     QString portErrorString() const { return m_port.errorString(); }
 
     // The request: clears `lw`, and 4 ms later writes 0xAA if the port is open and counts it
@@ -56,25 +63,25 @@ public:
     bool linkTimeoutStep();
 
     quint8 ls() const { return m_parser.state(); }
-    qint32 licznikzapytan() const { return m_licznikzapytan; }
-    qint32 licznikbajtow() const { return m_licznikbajtow; }
-    qint32 licznikpakietow() const { return m_licznikpakietow; }
-    qint32 licznikerr() const { return m_licznikerr; }
-    qint32 lw() const { return m_lw; }
-    qint32 lwznowien() const { return m_lwznowien; }
-    bool bitlink() const { return m_bitlink; }
+    qint32 licznikzapytan() const { return m_licznikzapytan.load(std::memory_order_relaxed); }
+    qint32 licznikbajtow() const { return m_licznikbajtow.load(std::memory_order_relaxed); }
+    qint32 licznikpakietow() const { return m_licznikpakietow.load(std::memory_order_relaxed); }
+    qint32 licznikerr() const { return m_licznikerr.load(std::memory_order_relaxed); }
+    qint32 lw() const { return m_lw.load(std::memory_order_relaxed); }
+    qint32 lwznowien() const { return m_lwznowien.load(std::memory_order_relaxed); }
+    bool bitlink() const { return m_bitlink.load(std::memory_order_relaxed); }
 
     // m 1..10: 1..8 the module bytes in input order, 9..10 the virtual inputs.
     quint8 bajtyrs(int m) const;
     // Bit j (1..8) of entry m: input 8 x (m - 1) + j.
     bool bityrs(int m, int j) const;
 
-    bool port_error() const { return m_port_error; }
-    void set_port_error(bool value) { m_port_error = value; }
-    qint32 timeoutl() const { return m_timeoutl; }
-    void set_timeoutl(qint32 value) { m_timeoutl = value; }
-    qint32 settimeout2() const { return m_settimeout2; }
-    void set_settimeout2(qint32 value) { m_settimeout2 = value; }
+    bool port_error() const { return m_port_error.load(std::memory_order_relaxed); }
+    void set_port_error(bool value) { m_port_error.store(value, std::memory_order_relaxed); }
+    qint32 timeoutl() const { return m_timeoutl.load(std::memory_order_relaxed); }
+    void set_timeoutl(qint32 value) { m_timeoutl.store(value, std::memory_order_relaxed); }
+    qint32 settimeout2() const { return m_settimeout2.load(std::memory_order_relaxed); }
+    void set_settimeout2(qint32 value) { m_settimeout2.store(value, std::memory_order_relaxed); }
 
     // The last complete frame, descrambled when it was good.
     const TRamkaRS &inbuff() const { return m_inbuff; }
@@ -104,18 +111,19 @@ private:
     bool m_keepOpen = false;
     bool m_dtrRtsWarned = false;
 
-    qint32 m_licznikzapytan = 0;
-    qint32 m_licznikbajtow = 0;
-    qint32 m_licznikpakietow = 0;
-    qint32 m_licznikerr = 0;
-    qint32 m_lw = 0;
-    qint32 m_lwznowien = 0;
+    std::atomic<bool> m_portOpen{false};
+    std::atomic<qint32> m_licznikzapytan{0};
+    std::atomic<qint32> m_licznikbajtow{0};
+    std::atomic<qint32> m_licznikpakietow{0};
+    std::atomic<qint32> m_licznikerr{0};
+    std::atomic<qint32> m_lw{0};
+    std::atomic<qint32> m_lwznowien{0};
     TRamkaRS m_inbuff{};
     TRamkaRS m_outbuff{};
-    bool m_bitlink = false;
-    std::array<quint8, 11> m_bajtyrs{}; // [1..10]
-    std::array<std::array<bool, 9>, 11> m_bityrs{}; // [1..10][1..8]
-    bool m_port_error = false;
-    qint32 m_timeoutl = 0;
-    qint32 m_settimeout2 = 0;
+    std::atomic<bool> m_bitlink{false};
+    std::array<std::atomic<quint8>, 11> m_bajtyrs{}; // [1..10]
+    std::array<std::array<std::atomic<bool>, 9>, 11> m_bityrs{}; // [1..10][1..8]
+    std::atomic<bool> m_port_error{false};
+    std::atomic<qint32> m_timeoutl{0};
+    std::atomic<qint32> m_settimeout2{0};
 };

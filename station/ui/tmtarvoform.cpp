@@ -69,18 +69,17 @@ public:
 
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        const QList<int> &machines = m_controller.machines();
+        // The tick's snapshot, in grid order: painting never takes the counters lock.
+        const std::shared_ptr<const StationSnapshot> snapshot = m_controller.snapshot();
         const int row = index.row();
         const int column = index.column();
-        if ((column == 1 || column == 2) && row >= 0 && row < machines.size()) {
-            const int sv = machines[row];
-            const TPPNadzorca record = m_controller.record(sv);
-            const TSVStan stan = m_controller.stan(sv);
+        if ((column == 1 || column == 2) && row >= 0 && row < int(snapshot->machines.size())) {
+            const StationSnapshot::Machine &m = snapshot->machines[size_t(row)];
             if (column == 1)
-                m_painter.VidaRysuj(*p, option.rect, row == m_controller.currentRow(), record, stan,
+                m_painter.VidaRysuj(*p, option.rect, row == m_controller.currentRow(), m.record, m.stan,
                                     m_controller.now());
             else
-                m_painter.VidaRysujC2(*p, option.rect, sv, record, stan);
+                m_painter.VidaRysujC2(*p, option.rect, m.sv, m.record, m.stan);
             return;
         }
         QStyledItemDelegate::paint(p, option, index);
@@ -652,13 +651,13 @@ void TMTARVOFORM::updateChart(const TSVStan &stan)
 void TMTARVOFORM::Timer2Timer()
 {
     const int sv = m_controller.crsv();
-    const TSVStan s = sv > 0 ? m_controller.stan(sv) : TSVStan{};
-    if (s.b0 != m_led1On) {
-        m_led1On = s.b0;
+    const auto [b0, b1] = sv > 0 ? m_controller.station().svBase().signalBits(sv) : std::pair<bool, bool>{};
+    if (b0 != m_led1On) {
+        m_led1On = b0;
         m_led1->update();
     }
-    if (s.b1 != m_led2On) {
-        m_led2On = s.b1;
+    if (b1 != m_led2On) {
+        m_led2On = b1;
         m_led2->update();
     }
 }

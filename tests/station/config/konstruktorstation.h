@@ -8,6 +8,7 @@
 #include "station/data/ttmdm.h"
 #include "station/engine/supervisorconfig.h"
 #include "station/engine/tsvbase.h"
+#include "tests/station/stationrig.h"
 #include "tests/support/scopedenv.h"
 #include "tests/support/scripteddialog.h"
 #include "tests/support/tempfolder.h"
@@ -23,24 +24,17 @@
 
 #include <memory>
 
-class KonstruktorStation
+class KonstruktorStation : public StationRig
 {
 public:
     explicit KonstruktorStation(const QString &connection = QStringLiteral("kon_test"))
-        : env("TARVO_HOME", home.path())
+        : StationRig(Setup{true, {}, false, connection}),
+          svBase(&station->svBase()),
+          tmdm(&station->tmdm()),
+          config(station->config()),
+          globalVar(station->globalVar()),
+          lampy(station->lampy())
     {
-        EXPECT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("bazy"))));
-        {
-            TestDatabase prepared;
-            const QString file = home.filePath(QStringLiteral("bazy/tarvominidb.fdb"));
-            EXPECT_TRUE(QFile::copy(prepared.filePath(), file));
-            QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-        }
-        cfg.setProgramFile(home.filePath(QStringLiteral("TarvoVidaSV")));
-        tools.setDefaultLogin(QString());
-        svBase = std::make_unique<TSVBase>(home.path(), clock, lampy);
-        tmdm = std::make_unique<TTMDM>(cfg, tools, dialog, config, *svBase, globalVar, connection);
-        tmdm->DataModuleCreate();
         EXPECT_TRUE(tmdm->PodlaczBaze());
     }
 
@@ -52,24 +46,6 @@ public:
         r.we = quint16(sv);
         r.nazwa = name;
         config.update(sv, r);
-    }
-
-    bool exec(const QString &sql, const QVariantList &params = {})
-    {
-        QSqlQuery q(QSqlDatabase::database(tmdm->connectionName(), false));
-        q.prepare(sql);
-        for (const QVariant &p : params)
-            q.addBindValue(p);
-        const bool ok = q.exec();
-        EXPECT_TRUE(ok) << sql.toStdString();
-        return ok;
-    }
-
-    int count(const QString &table)
-    {
-        QSqlQuery q(QSqlDatabase::database(tmdm->connectionName(), false));
-        EXPECT_TRUE(q.exec(QStringLiteral("select count(*) from ") + table));
-        return q.next() ? q.value(0).toInt() : -1;
     }
 
     QString settingsIni() const { return cfg.A.SetIniFile; }
@@ -91,22 +67,16 @@ public:
         cfg2.setProgramFile(home.filePath(QStringLiteral("TarvoVidaSV")));
         tools2.setDefaultLogin(QString());
         TSVBase svBase2(home.path(), clock, lampy2);
-        TTMDM tmdm2(cfg2, tools2, dialog2, config2, svBase2, globalVar2, QStringLiteral("kon_reload"));
+        TTMDM tmdm2(cfg2, tools2, dialog2, config2, svBase2, QStringLiteral("kon_reload"));
         tmdm2.DataModuleCreate();
         EXPECT_TRUE(tmdm2.PodlaczBaze());
         EXPECT_NE(tmdm2.LoadConfiguration(), TTMDM::LoadResult::ConfigurationUnreadable) << tmdm2.lastError().toStdString();
         return {*config2.snapshot(), config2.ustawienia()};
     }
 
-    TempFolder home;
-    ScopedEnv env;
-    TZRConfig cfg;
-    TZR_DBTools tools;
-    ScriptedDialog dialog;
-    SupervisorConfig config;
-    ManualClock clock;
-    Lampy lampy;
-    std::unique_ptr<TSVBase> svBase;
-    TGlobalVar globalVar;
-    std::unique_ptr<TTMDM> tmdm;
+    TSVBase *svBase;
+    TTMDM *tmdm;
+    SupervisorConfig &config;
+    TGlobalVar &globalVar;
+    Lampy &lampy;
 };

@@ -54,7 +54,7 @@ struct Station
         cfg.setProgramFile(home.filePath(u"TarvoVidaSV"_s));
         tools.setDefaultLogin(QString());
         svBase = std::make_unique<TSVBase>(home.path(), clock, lampy);
-        tmdm = std::make_unique<TTMDM>(cfg, tools, moduleDialog, config, *svBase, globalVar, u"msv_edit_test"_s);
+        tmdm = std::make_unique<TTMDM>(cfg, tools, moduleDialog, config, *svBase, u"msv_edit_test"_s);
         tmdm->DataModuleCreate();
     }
 

@@ -59,7 +59,7 @@ struct Station
         cfg.setProgramFile(home.filePath(QStringLiteral("TarvoVidaSV")));
         tools.setDefaultLogin(QString());
         svBase = std::make_unique<TSVBase>(home.path(), clock, lampy);
-        tmdm = std::make_unique<TTMDM>(cfg, tools, dialog, config, *svBase, globalVar,
+        tmdm = std::make_unique<TTMDM>(cfg, tools, dialog, config, *svBase,
                                        QStringLiteral("democonfig_test"));
         tmdm->DataModuleCreate();
         connected = tmdm->PodlaczBaze();

@@ -1,5 +1,6 @@
 // The station's database module over a prepared station database in a temporary program folder.
 #include "station/data/ttmdm.h"
+#include "tests/station/stationrig.h"
 
 #include "framework/core/tzrconfig.h"
 #include "framework/dbtools/tzr_dbtools.h"
@@ -28,43 +29,22 @@
 
 namespace {
 
-// Everything the module works with, in a program folder of its own.
-struct Station
+// The station's module and what it works with, in a program folder of its own.
+struct Rig : StationRig
 {
-    // serwerIni: the server ini's text, written before start-up when given.
-    explicit Station(bool withDatabase, const QByteArray &serwerIni = {})
-        : home(), env("TARVO_HOME", home.path())
+    explicit Rig(bool withDatabase, const QByteArray &serwerIni = {})
+        : StationRig(Setup{withDatabase, serwerIni, false, QStringLiteral("tmdm_test")}),
+          tmdm(&station->tmdm()),
+          svBase(&station->svBase()),
+          config(station->config()),
+          globalVar(station->globalVar())
     {
-        EXPECT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("bazy"))));
-        if (!serwerIni.isEmpty())
-            home.write(QStringLiteral("serwer.ini"), serwerIni);
-        if (withDatabase) {
-            TestDatabase prepared;
-            const QString file = home.filePath(QStringLiteral("bazy/tarvominidb.fdb"));
-            EXPECT_TRUE(QFile::copy(prepared.filePath(), file));
-            QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-        }
-        cfg.setProgramFile(home.filePath(QStringLiteral("TarvoVidaSV")));
-        tools.setDefaultLogin(QString());
-        svBase = std::make_unique<TSVBase>(home.path(), clock, lampy);
-        tmdm = std::make_unique<TTMDM>(cfg, tools, dialog, config, *svBase, globalVar,
-                                       QStringLiteral("tmdm_test"));
-        tmdm->DataModuleCreate();
     }
 
-    QSqlDatabase db() const { return QSqlDatabase::database(tmdm->connectionName(), false); }
-
-    TempFolder home;
-    ScopedEnv env;
-    TZRConfig cfg;
-    TZR_DBTools tools;
-    ScriptedDialog dialog;
-    SupervisorConfig config;
-    ManualClock clock;
-    Lampy lampy;
-    std::unique_ptr<TSVBase> svBase;
-    TGlobalVar globalVar;
-    std::unique_ptr<TTMDM> tmdm;
+    TTMDM *tmdm;
+    TSVBase *svBase;
+    SupervisorConfig &config;
+    TGlobalVar &globalVar;
 };
 
 class DatabaseModule : public ::testing::Test
@@ -72,7 +52,7 @@ class DatabaseModule : public ::testing::Test
 protected:
     void SetUp() override
     {
-        station = std::make_unique<Station>(true);
+        station = std::make_unique<Rig>(true);
         ASSERT_TRUE(station->tmdm->PodlaczBaze());
     }
 
@@ -110,7 +90,7 @@ protected:
                          {id, bytes}));
     }
 
-    std::unique_ptr<Station> station;
+    std::unique_ptr<Rig> station;
 };
 
 KonfigNadzorcow sampleKonfig()
@@ -163,7 +143,7 @@ TPPUstawienia sampleUstawienia()
 
 TEST(DatabaseModuleStart, ConnectsTheStationDatabaseOfTheProgramFolder)
 {
-    Station s(true);
+    Rig s(true);
     EXPECT_EQ(s.cfg.S.AppName, QStringLiteral("Tarvo Rira VE"));
     EXPECT_EQ(s.cfg.S.nr_wersji_bazy, 1);
     EXPECT_EQ(s.cfg.S.FastHelpFile, s.home.path() + QStringLiteral("tarvominiff.bin"));
@@ -186,20 +166,20 @@ TEST(DatabaseModuleStart, ProtectedLoginOfTheServerIniIsUsedWhenItAsksForIt)
     ASSERT_TRUE(key.ok());
 
     {
-        Station s(true, "[sql]\r\nuse_key=1\r\nkey=" + key.text.toLatin1() + "\r\n");
+        Rig s(true, "[sql]\r\nuse_key=1\r\nkey=" + key.text.toLatin1() + "\r\n");
         EXPECT_EQ(s.db().userName(), QStringLiteral("OPERATOR"));
         EXPECT_EQ(s.db().password(), QStringLiteral("tajnehasło"));
         // The embedded engine takes any login.
         EXPECT_TRUE(s.tmdm->PodlaczBaze());
     }
-    Station plain(true, "[sql]\r\nuse_key=0\r\nkey=" + key.text.toLatin1() + "\r\n");
+    Rig plain(true, "[sql]\r\nuse_key=0\r\nkey=" + key.text.toLatin1() + "\r\n");
     EXPECT_EQ(plain.db().userName(), QStringLiteral("SYSDBA"));
     EXPECT_EQ(plain.db().password(), QString());
 }
 
 TEST(DatabaseModuleStart, MissingDatabaseIsReportedAndNothingWorks)
 {
-    Station s(false);
+    Rig s(false);
     EXPECT_FALSE(s.tmdm->PodlaczBaze());
     ASSERT_EQ(s.dialog.callCount(QStringLiteral("DBError")), 1);
     EXPECT_EQ(s.dialog.lastCall().texts.value(0), QStringLiteral("Brak połączenia z bazą danych"));
@@ -207,8 +187,10 @@ TEST(DatabaseModuleStart, MissingDatabaseIsReportedAndNothingWorks)
 
     EXPECT_EQ(s.tmdm->LoadConfiguration(), TTMDM::LoadResult::ConfigurationUnreadable);
     EXPECT_FALSE(s.tmdm->SaveConfiguration());
-    EXPECT_FALSE(s.tmdm->DoLoguEV(0, TTMDM::evProgram, QStringLiteral("x")));
-    EXPECT_FALSE(s.tmdm->AddH(1));
+    EXPECT_FALSE(s.tmdm->DoLoguEV({TDateTime::encode(2026, 3, 4, 10, 0, 0), 0, TTMDM::evProgram, QStringLiteral("x")}));
+    TTMDM::HourlyRow hourly;
+    hourly.sv = 1;
+    EXPECT_FALSE(s.tmdm->AddH(hourly));
     bool ok = true;
     EXPECT_EQ(s.tmdm->LastRH(&ok).days(), 0.0);
     EXPECT_FALSE(ok);
@@ -312,7 +294,7 @@ TEST_F(DatabaseModule, EventTextIsStoredAsTheColumnHoldsItCutTo200Characters)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ++sv;
-        ASSERT_TRUE(tmdm().DoLoguEV(sv, TTMDM::evSwitchOn, c.text));
+        ASSERT_TRUE(tmdm().DoLoguEV({TDateTime::encode(2026, 3, 4, 10, 0, sv), sv, TTMDM::evSwitchOn, c.text}));
         const QVariantList r =
             row(QStringLiteral("select ev, sv, mode, czas from log_ev order by id desc rows 1"));
         ASSERT_EQ(r.size(), 4);
@@ -323,23 +305,14 @@ TEST_F(DatabaseModule, EventTextIsStoredAsTheColumnHoldsItCutTo200Characters)
     }
 }
 
-TEST_F(DatabaseModule, CommentIsAskedForAndKeptToItsFirst2000Characters)
+TEST_F(DatabaseModule, CommentIsKeptToItsFirst2000Characters)
 {
-    KonfigNadzorcow k{};
-    k[3].nazwa = QStringLiteral("Wtryskarka Ł1");
-    station->config.publish(k);
     const QString longText = QStringLiteral("Przestój – brak materiału. ").repeated(80); // 2,160 characters
 
-    station->dialog.answer(QStringLiteral("ADVMemoEditEx"), QString());
-    EXPECT_EQ(tmdm().AddComment(3), TTMDM::CommentResult::Empty);
+    EXPECT_EQ(tmdm().AddComment(3, QString()), TTMDM::CommentResult::Empty);
     EXPECT_EQ(row(QStringLiteral("select count(*) from sv_comment")).value(0).toInt(), 0);
 
-    station->dialog.answer(QStringLiteral("ADVMemoEditEx"), longText);
-    EXPECT_EQ(tmdm().AddComment(3), TTMDM::CommentResult::Saved);
-    const ScriptedDialog::Call ask = station->dialog.lastCall();
-    EXPECT_EQ(ask.texts, QStringList({QString(), QStringLiteral("Komentarz dla Wtryskarka Ł1")}));
-    EXPECT_EQ(ask.values.value(0).toInt(), 250);
-    EXPECT_EQ(ask.values.value(1).toInt(), 400);
+    EXPECT_EQ(tmdm().AddComment(3, longText), TTMDM::CommentResult::Saved);
     const QVariantList r = row(QStringLiteral("select note, sv from sv_comment"));
     ASSERT_EQ(r.size(), 2);
     EXPECT_EQ(r[0].toString(), longText.left(2000));
@@ -362,13 +335,10 @@ TEST_F(DatabaseModule, HourlyRowCarriesCappedDeltasAndLastRHFindsTheNewest)
         s[6].d_l = 1;
     });
     const TDateTime newest = TDateTime::encode(2026, 3, 4, 10, 58, 0);
-    station->globalVar.zmiana = 2;
-    station->globalVar.czas_zapisu_sql = newest;
-    ASSERT_TRUE(tmdm().AddH(5));
-    station->globalVar.czas_zapisu_sql = TDateTime::encode(2026, 3, 4, 9, 58, 0);
-    ASSERT_TRUE(tmdm().AddH(6));
-    EXPECT_FALSE(tmdm().AddH(0));
-    EXPECT_FALSE(tmdm().AddH(65));
+    ASSERT_TRUE(tmdm().AddH(TTMDM::hourlyRowOf(5, station->svBase->stan(5), newest, 2)));
+    ASSERT_TRUE(tmdm().AddH(TTMDM::hourlyRowOf(6, station->svBase->stan(6), TDateTime::encode(2026, 3, 4, 9, 58, 0), 2)));
+    EXPECT_FALSE(tmdm().AddH(TTMDM::hourlyRowOf(0, station->svBase->stan(0), newest, 2)));
+    EXPECT_FALSE(tmdm().AddH(TTMDM::hourlyRowOf(65, station->svBase->stan(1), newest, 2)));
 
     const QVariantList r = row(QStringLiteral(
         "select z, mod, d_l, d_g, d_time, d_none, d_tmp, r1, r2 from raporth where sv = 5"));
@@ -449,12 +419,16 @@ TEST_F(DatabaseModule, GetDataSumsThePeriodWithBothEndsAndItsFilters)
 TEST_F(DatabaseModule, CountersAreSavedUnlessTheDataWereWiped)
 {
     const QString file = station->home.filePath(TSVBase::counterFileName());
+    ASSERT_EQ(station->station->start(), Station::StartResult::Started);
     station->globalVar.dont_save_db = true;
-    EXPECT_TRUE(tmdm().SaveData());
+    station->station->stimer1Prog2();
+    ASSERT_TRUE(station->station->recorder().flush());
     EXPECT_FALSE(QFileInfo::exists(file));
 
     station->globalVar.dont_save_db = false;
-    EXPECT_TRUE(tmdm().SaveData());
+    station->station->stimer1Prog2();
+    ASSERT_TRUE(station->station->recorder().flush());
+    EXPECT_TRUE(station->station->recorder().countersSaved());
     EXPECT_EQ(QFileInfo(file).size(), 286000);
 }
 

@@ -1,5 +1,6 @@
 // The main window's behaviour on a hand-driven clock, over a fresh station database in a temporary program folder.
 #include "station/ui/mainwindowcontroller.h"
+#include "tests/station/stationrig.h"
 
 #include "framework/core/tzrconfig.h"
 #include "framework/dbtools/tzr_dbtools.h"
@@ -51,39 +52,26 @@ namespace {
 const TDateTime DefaultStart = TDateTime::encode(2026, 3, 10, 13, 40, 0);
 
 // A station in a program folder of its own, the engine driven pass by pass on the same clock.
-class Station
+class Rig : public StationRig
 {
 public:
-    explicit Station(TDateTime start = DefaultStart) : env("TARVO_HOME", home.path())
+    explicit Rig(TDateTime start = DefaultStart)
+        : StationRig(Setup{true, {}, true, QStringLiteral("ctl_test")}),
+          svBase(&station->svBase()),
+          engine(&station->engine()),
+          zmr(&station->zmr()),
+          tmdm(&station->tmdm()),
+          config(station->config()),
+          globalVar(station->globalVar()),
+          lampy(station->lampy()),
+          inputs(station->inputs())
     {
         clock.set(start);
-        EXPECT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("bazy"))));
-        {
-            TestDatabase prepared;
-            const QString file = home.filePath(QStringLiteral("bazy/tarvominidb.fdb"));
-            EXPECT_TRUE(QFile::copy(prepared.filePath(), file));
-            QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-            // Thousands of one-row transactions: no disk flush after each in a test.
-            QProcess::execute(QStringLiteral("gfix"), {QStringLiteral("-user"), QStringLiteral("SYSDBA"),
-                                                      QStringLiteral("-write"), QStringLiteral("async"), file});
-        }
-        cfg.setProgramFile(home.filePath(QStringLiteral("TarvoVidaSV")));
-        cfg.setClock(&clock);
-        tools.setDefaultLogin(QString());
-        svBase = std::make_unique<TSVBase>(home.path(), clock, lampy);
-        engine = std::make_unique<TT_ENG>(*svBase, config, globalVar, lampy, inputs, clock);
-        zmr = std::make_unique<TTZMR>(clock, home.path());
-        tmdm = std::make_unique<TTMDM>(cfg, tools, dialog, config, *svBase, globalVar, QStringLiteral("ctl_test"));
-        tmdm->DataModuleCreate();
         ustawienia.schemat_zmian = 0;
         ustawienia.firma = QStringLiteral("Zakład „Łąka”");
     }
 
-    ~Station()
-    {
-        controller.reset();
-        engine.reset();
-    }
+    ~Rig() override { controller.reset(); }
 
     // Supervisor sv watches input sv; its list position is its number.
     void addMachine(int sv, const std::function<void(TPPNadzorca &)> &edit = {})
@@ -102,10 +90,7 @@ public:
     {
         exec(QStringLiteral("update msnv_sets set bl = ? where id = 1"), {encodeKonfigNadzorcow(konfig)});
         exec(QStringLiteral("update msnv_sets set bl = ? where id = 2"), {ustawienia.encode()});
-        controller = std::make_unique<MainWindowController>(
-            MainWindowController::Services{clock, cfg, *tmdm, dialog, config, *svBase, globalVar, lampy, *engine, *zmr,
-                                           inputs},
-            MainWindowController::EngineThreads::Manual);
+        controller = std::make_unique<MainWindowController>(*station, dialog);
         const MainWindowController::StartResult result = controller->FormActivate();
         // The first main tick comes in the start-up's own second.
         if (result == MainWindowController::StartResult::Started)
@@ -113,33 +98,11 @@ public:
         return result;
     }
 
-    bool exec(const QString &sql, const QVariantList &params = {})
+    // Hourly rows waiting for the database after one more try.
+    int backlog()
     {
-        QSqlDatabase db = QSqlDatabase::database(tmdm->connectionName(), false);
-        if (!db.isOpen()) {
-            EXPECT_TRUE(tmdm->PodlaczBaze());
-        }
-        QSqlQuery q(QSqlDatabase::database(tmdm->connectionName(), false));
-        q.prepare(sql);
-        for (const QVariant &p : params)
-            q.addBindValue(p);
-        const bool ok = q.exec();
-        EXPECT_TRUE(ok) << sql.toStdString();
-        return ok;
-    }
-
-    std::vector<QVariantList> rows(const QString &sql)
-    {
-        QSqlQuery q(QSqlDatabase::database(tmdm->connectionName(), false));
-        std::vector<QVariantList> out;
-        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
-        while (q.next()) {
-            QVariantList r;
-            for (int i = 0; i < q.record().count(); ++i)
-                r << q.value(i);
-            out.push_back(r);
-        }
-        return out;
+        station->recorder().flush();
+        return station->recorder().waitingHourlyRows();
     }
 
     // The program events, oldest first.
@@ -183,20 +146,14 @@ public:
         m_ms = 0;
     }
 
-    TempFolder home;
-    ScopedEnv env;
-    ManualClock clock;
-    TZRConfig cfg;
-    TZR_DBTools tools;
-    ScriptedDialog dialog;
-    SupervisorConfig config;
-    Lampy lampy;
-    TGlobalVar globalVar;
-    ConcentratorInputs inputs;
-    std::unique_ptr<TSVBase> svBase;
-    std::unique_ptr<TT_ENG> engine;
-    std::unique_ptr<TTZMR> zmr;
-    std::unique_ptr<TTMDM> tmdm;
+    TSVBase *svBase;
+    TT_ENG *engine;
+    TTZMR *zmr;
+    TTMDM *tmdm;
+    SupervisorConfig &config;
+    TGlobalVar &globalVar;
+    Lampy &lampy;
+    ConcentratorInputs &inputs;
     std::unique_ptr<MainWindowController> controller;
     KonfigNadzorcow konfig{};
     TPPUstawienia ustawienia;
@@ -241,7 +198,7 @@ TEST(MainWindowStartUp, BreakCheckAndStartEvent)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Station s;
+        Rig s;
         s.addMachine(3);
         s.addMachine(7);
         s.ustawienia.kolejnosc = {};
@@ -281,7 +238,7 @@ TEST(MainWindowStartUp, BreakCheckAndStartEvent)
         EXPECT_EQ(st.lista24h[0].cykle, c.isBreak ? -1 : 0);
 
         EXPECT_EQ(s.controller->machines(), (QList<int>{7, 3}));
-        EXPECT_TRUE(s.controller->timer1Active());
+        EXPECT_TRUE(s.station->timer1Active());
         EXPECT_EQ(s.controller->statusText(0), QStringLiteral("Symulator"));
         EXPECT_EQ(s.controller->statusText(3), QStringLiteral(" PID: 2.11"));
         EXPECT_EQ(s.controller->statusText(4), QStringLiteral("Zakład „Łąka”"));
@@ -293,7 +250,7 @@ TEST(MainWindowStartUp, BreakCheckAndStartEvent)
 
 TEST(MainWindowStartUp, EmptyMachineListRunsTheTickersWithoutAMachine)
 {
-    Station s;
+    Rig s;
     ASSERT_EQ(s.start(), MainWindowController::StartResult::Started);
     s.controller->setAnimuj(true);
     s.svBase->do_kolejki(5, 3, 77);
@@ -310,15 +267,15 @@ TEST(MainWindowStartUp, FailedStartLeavesTheCountersFileAlone)
     struct Case
     {
         const char *name;
-        std::function<void(Station &)> breakIt;
+        std::function<void(Rig &)> breakIt;
         MainWindowController::StartResult result;
     };
     const Case cases[] = {
         {"configuration row missing",
-         [](Station &s) { s.exec(QStringLiteral("delete from msnv_sets where id = 1")); },
+         [](Rig &s) { s.exec(QStringLiteral("delete from msnv_sets where id = 1")); },
          MainWindowController::StartResult::ConfigurationFailed},
         {"counters file unreadable",
-         [](Station &s) {
+         [](Rig &s) {
              s.home.write(TSVBase::counterFileName(), QByteArray(100, 'x'));
              QFile::remove(s.home.filePath(TSVBase::fallbackFileName()));
          },
@@ -326,7 +283,7 @@ TEST(MainWindowStartUp, FailedStartLeavesTheCountersFileAlone)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Station s;
+        Rig s;
         s.addMachine(1);
         QByteArray image(StanyNadzorcowSize, '\0');
         {
@@ -341,13 +298,10 @@ TEST(MainWindowStartUp, FailedStartLeavesTheCountersFileAlone)
         s.exec(QStringLiteral("update msnv_sets set bl = ? where id = 1"), {encodeKonfigNadzorcow(s.konfig)});
         c.breakIt(s);
         const QByteArray before = s.home.read(TSVBase::counterFileName());
-        s.controller = std::make_unique<MainWindowController>(
-            MainWindowController::Services{s.clock, s.cfg, *s.tmdm, s.dialog, s.config, *s.svBase, s.globalVar,
-                                           s.lampy, *s.engine, *s.zmr, s.inputs},
-            MainWindowController::EngineThreads::Manual);
+        s.controller = std::make_unique<MainWindowController>(*s.station, s.dialog);
         EXPECT_EQ(s.controller->FormActivate(), c.result);
         EXPECT_EQ(s.dialog.callCount(QStringLiteral("OK_Stop")), 1);
-        EXPECT_FALSE(s.controller->timer1Active());
+        EXPECT_FALSE(s.station->timer1Active());
 
         EXPECT_TRUE(s.controller->AdvGlowButton3Click());
         s.controller->shutdown();
@@ -364,7 +318,7 @@ class HourlyRows : public ::testing::Test
 protected:
     void startAt(TDateTime t)
     {
-        s = std::make_unique<Station>(t);
+        s = std::make_unique<Rig>(t);
         s->addMachine(1);
         s->addMachine(2);
         s->konfig[3].Use = false; // counted, but gets no row
@@ -393,7 +347,7 @@ protected:
     {
         return s->rows(QStringLiteral("select czas, z, sv, d_l, d_g, d_time, d_none, d_tmp from raporth order by czas, sv"));
     }
-    std::unique_ptr<Station> s;
+    std::unique_ptr<Rig> s;
 };
 
 TEST_F(HourlyRows, OneRowPerMachineInUseAtMinute58OfEveryHour)
@@ -434,7 +388,7 @@ TEST_F(HourlyRows, AStartAtMinute59WritesTheHourAtOnce)
     const std::vector<QVariantList> r = hourly();
     ASSERT_EQ(r.size(), 2u);
     EXPECT_EQ(secondsOf(r[0][0]), secondsOf(TDateTime::encode(2026, 3, 10, 14, 59, 11)));
-    EXPECT_EQ(s->controller->fp1h(), true);
+    EXPECT_EQ(s->station->fp1h(), true);
 }
 
 TEST_F(HourlyRows, RowsThatFailedAreWrittenAtTheNextSuccess)
@@ -442,7 +396,7 @@ TEST_F(HourlyRows, RowsThatFailedAreWrittenAtTheNextSuccess)
     startAt(TDateTime::encode(2026, 3, 10, 13, 57, 0));
     s->exec(QStringLiteral("alter table raporth add blocker integer not null"));
     s->runSeconds(90); // 13:58: both rows fail
-    EXPECT_EQ(s->controller->hourlyBacklog(), 2);
+    EXPECT_EQ(s->backlog(), 2);
     EXPECT_EQ(hourly().size(), 0u);
     s->exec(QStringLiteral("alter table raporth drop blocker"));
     feed();
@@ -451,8 +405,8 @@ TEST_F(HourlyRows, RowsThatFailedAreWrittenAtTheNextSuccess)
     ASSERT_EQ(r.size(), 4u);
     EXPECT_EQ(secondsOf(r[0][0]), secondsOf(TDateTime::encode(2026, 3, 10, 13, 58, 0)));
     EXPECT_EQ(secondsOf(r[2][0]), secondsOf(TDateTime::encode(2026, 3, 10, 14, 58, 0)));
-    EXPECT_EQ(s->controller->hourlyBacklog(), 0);
-    EXPECT_EQ(s->controller->hourlyRowsDropped(), 0u);
+    EXPECT_EQ(s->backlog(), 0);
+    EXPECT_EQ(s->station->recorder().droppedHourlyRows(), 0u);
 }
 
 // --- Shutdown ---
@@ -462,7 +416,7 @@ TEST_F(HourlyRows, AWipeDropsTheRowsAndCountsOfThePast)
     startAt(TDateTime::encode(2026, 3, 10, 13, 57, 0));
     s->exec(QStringLiteral("alter table raporth add blocker integer not null"));
     s->runSeconds(90); // 13:58: both rows fail and wait
-    ASSERT_EQ(s->controller->hourlyBacklog(), 2);
+    ASSERT_EQ(s->backlog(), 2);
     s->exec(QStringLiteral("alter table raporth drop blocker"));
     feed();
     ASSERT_NE(s->svBase->stan(1).d_l, 0);
@@ -470,7 +424,7 @@ TEST_F(HourlyRows, AWipeDropsTheRowsAndCountsOfThePast)
     // The configuration window wiped the data meanwhile.
     s->globalVar.dont_save_db = true;
     s->controller->Timer1Timer();
-    EXPECT_EQ(s->controller->hourlyBacklog(), 0);
+    EXPECT_EQ(s->backlog(), 0);
     EXPECT_EQ(s->svBase->stan(1).d_l, 0);
     EXPECT_EQ(s->svBase->stan(1).d_time, 0);
     s->runSeconds(3600); // 14:58 writes only what came after the wipe
@@ -516,7 +470,7 @@ TEST(MainWindowClose, ClosePassword)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Station s;
+        Rig s;
         s.ustawienia.haslo_zamkniecia_on = c.passwordOn;
         s.ustawienia.haslo_zamkniecia = QString::fromLatin1(StoredPassword::make(QStringLiteral("Zamek1")));
         ASSERT_EQ(s.start(), MainWindowController::StartResult::Started);
@@ -535,7 +489,7 @@ TEST(MainWindowClose, ClosePassword)
         EXPECT_EQ(s.programEvents().contains(QStringLiteral("Zamknięcie programu")), c.closes);
         // Kept running without a word.
         EXPECT_EQ(s.dialog.calls().size(), c.passwordOn ? 1 : 0);
-        EXPECT_FALSE(s.controller->shutDown());
+        EXPECT_FALSE(s.station->shutDown());
     }
 }
 
@@ -543,7 +497,7 @@ TEST(MainWindowClose, ClosePassword)
 
 TEST(MainWindowTickers, TrendSamples)
 {
-    Station s;
+    Rig s;
     ASSERT_TRUE(s.tmdm->PodlaczBaze());
     s.exec(hourlyInsert(), {DefaultStart.toQDateTime()});
     ASSERT_EQ(s.start(), MainWindowController::StartResult::Started);
@@ -581,7 +535,7 @@ TEST(MainWindowTickers, EfficiencyKeepsTheOldValueWithinThreePercent)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Station s;
+        Rig s;
         s.addMachine(1, [&](TPPNadzorca &n) { n.tryb_wydajnosc = c.tryb; });
         ASSERT_TRUE(s.tmdm->PodlaczBaze());
         s.exec(hourlyInsert(), {DefaultStart.toQDateTime()});
@@ -615,7 +569,7 @@ TEST(MainWindowTickers, ShiftAndMonthResetsAreSavedAtOnce)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Station s(c.start);
+        Rig s(c.start);
         s.addMachine(1);
         ASSERT_TRUE(s.tmdm->PodlaczBaze());
         s.exec(hourlyInsert(), {c.start.toQDateTime()});
@@ -631,8 +585,11 @@ TEST(MainWindowTickers, ShiftAndMonthResetsAreSavedAtOnce)
             st[1].cykle_mc = 70;
         });
         s.runSeconds(5);
+        ASSERT_TRUE(s.station->recorder().flush());
         EXPECT_FALSE(QFile::exists(s.home.filePath(TSVBase::counterFileName())));
         s.runSeconds(10);
+        // The recorder writes the file on its own thread.
+        ASSERT_TRUE(s.station->recorder().flush());
         const auto saved = TSVStan::decode(s.home.read(TSVBase::counterFileName()).mid(TSVStan::Size, TSVStan::Size));
         ASSERT_TRUE(saved);
         // Under scheme 0 midnight falls inside the night shift: only the month changes.
@@ -647,7 +604,7 @@ TEST(MainWindowLink, TimeoutIsLoggedOncePerLoss)
 {
     ConcentratorEmulator emulator;
     ASSERT_TRUE(emulator.start()) << emulator.errorString().toStdString();
-    Station s;
+    Rig s;
     s.home.write(QStringLiteral("TarvoVidaSVSets.ini"),
                  "[interface]\r\nportmode=1\r\nportnr=3\r\ntimeout=5\r\ndevice=" + emulator.slavePath().toUtf8() + "\r\n");
     ASSERT_EQ(s.start(), MainWindowController::StartResult::Started);
@@ -676,7 +633,7 @@ TEST(MainWindowLink, TimeoutIsLoggedOncePerLoss)
 
 TEST(MainWindowLink, PortThatCannotBeOpenedIsReportedAndNeverTimesOut)
 {
-    Station s;
+    Rig s;
     s.home.write(QStringLiteral("TarvoVidaSVSets.ini"),
                  "[interface]\r\nportmode=2\r\ntimeout=2\r\ndevice=/nonexistent/ttyX\r\n");
     ASSERT_EQ(s.start(), MainWindowController::StartResult::Started);
@@ -693,7 +650,7 @@ TEST(MainWindowLink, PortThatCannotBeOpenedIsReportedAndNeverTimesOut)
 
 TEST(MainWindowEvents, EveryQueuedEventIsLoggedAtItsQueuedTime)
 {
-    Station s;
+    Rig s;
     for (int sv = 1; sv <= 64; ++sv)
         s.addMachine(sv, [](TPPNadzorca &n) {
             n.DB.evon = n.DB.evoff = n.DB.evon_db = n.DB.evoff_db = true;
@@ -756,7 +713,7 @@ TEST(MainWindowEvents, EveryQueuedEventIsLoggedAtItsQueuedTime)
 namespace {
 
 // Puts some counts and events on supervisor sv, as the engine and the main tick would.
-void countSome(Station &s, int sv, qint32 cykle)
+void countSome(Rig &s, int sv, qint32 cykle)
 {
     s.svBase->withLock([&](StanyNadzorcow &stany) {
         TSVStan &st = stany[size_t(sv)];
@@ -792,7 +749,7 @@ TEST(MainWindowCommands, CounterReset)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Station s;
+        Rig s;
         s.addMachine(3);
         s.ustawienia.haslo_kasowania_on = c.passwordOn;
         s.ustawienia.haslo_kasowania = QString::fromLatin1(StoredPassword::make(c.stored));
@@ -845,7 +802,7 @@ TEST(MainWindowCommands, ClearingTheEventListKeepsTheCounters)
 {
     for (const bool yes : {true, false}) {
         SCOPED_TRACE(yes ? "yes" : "no");
-        Station s;
+        Rig s;
         s.addMachine(2);
         ASSERT_EQ(s.start(), MainWindowController::StartResult::Started);
         countSome(s, 2, 9);
@@ -867,15 +824,21 @@ TEST(MainWindowCommands, ClearingTheEventListKeepsTheCounters)
 
 TEST(MainWindowCommands, CommentGoesToTheSelectedMachine)
 {
-    Station s;
+    Rig s;
     s.addMachine(4);
     s.addMachine(6);
     ASSERT_EQ(s.start(), MainWindowController::StartResult::Started);
     s.controller->nextRow();
     s.controller->Timer1Timer();
     ASSERT_EQ(s.controller->crsv(), 6);
+    s.dialog.answer(QStringLiteral("ADVMemoEditEx"), QString());
+    EXPECT_EQ(s.controller->addComment(), TTMDM::CommentResult::Empty);
     s.dialog.answer(QStringLiteral("ADVMemoEditEx"), QStringLiteral("Wymiana noża <b>"));
     EXPECT_EQ(s.controller->addComment(), TTMDM::CommentResult::Saved);
+    const ScriptedDialog::Call ask = s.dialog.lastCall();
+    EXPECT_EQ(ask.texts, QStringList({QString(), QStringLiteral("Komentarz dla M6")}));
+    EXPECT_EQ(ask.values.value(0).toInt(), 250);
+    EXPECT_EQ(ask.values.value(1).toInt(), 400);
     const auto stored = s.rows(QStringLiteral("select sv, note from sv_comment"));
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0][0].toInt(), 6);
@@ -884,7 +847,7 @@ TEST(MainWindowCommands, CommentGoesToTheSelectedMachine)
 
 TEST(MainWindowCommands, RowButtonsStopTheAnimationAndStayInTheList)
 {
-    Station s;
+    Rig s;
     for (int sv : {1, 2, 3})
         s.addMachine(sv);
     ASSERT_EQ(s.start(), MainWindowController::StartResult::Started);
@@ -904,7 +867,7 @@ TEST(MainWindowCommands, RowButtonsStopTheAnimationAndStayInTheList)
 
 TEST(MainWindowForm, PanelFollowsTheSelectedMachine)
 {
-    Station s;
+    Rig s;
     s.addMachine(1, [](TPPNadzorca &c) {
         c.nazwa = QStringLiteral("Prasa <a href=\"file:///x\">kliknij</a>");
         c.DB.evon = true;
@@ -960,7 +923,7 @@ TEST(MainWindowForm, PanelFollowsTheSelectedMachine)
 
 TEST(MainWindowForm, WideGridTrendCursorAndTray)
 {
-    Station s;
+    Rig s;
     s.addMachine(1);
     ASSERT_EQ(s.start(), MainWindowController::StartResult::Started);
     const TTMG painter;
@@ -991,7 +954,7 @@ TEST(MainWindowForm, WideGridTrendCursorAndTray)
 
 TEST(MainWindowTickers, BlockingTimeBeepsThroughTheMainTick)
 {
-    Station s;
+    Rig s;
     s.addMachine(1, [](TPPNadzorca &n) { n.filtry.tblokada = 3; });
     ASSERT_EQ(s.start(), MainWindowController::StartResult::Started);
     int beeps = 0;
@@ -1008,16 +971,13 @@ TEST(MainWindowTickers, BlockingTimeBeepsThroughTheMainTick)
 
 TEST(MainWindowForm, AFailedStartUpClosesTheWindow)
 {
-    Station s;
+    Rig s;
     s.addMachine(1);
     s.home.write(TSVBase::counterFileName(), QByteArray(100, 'x'));
     QFile::remove(s.home.filePath(TSVBase::fallbackFileName()));
     s.exec(QStringLiteral("update msnv_sets set bl = ? where id = 1"), {encodeKonfigNadzorcow(s.konfig)});
     s.exec(QStringLiteral("update msnv_sets set bl = ? where id = 2"), {s.ustawienia.encode()});
-    s.controller = std::make_unique<MainWindowController>(
-        MainWindowController::Services{s.clock, s.cfg, *s.tmdm, s.dialog, s.config, *s.svBase, s.globalVar, s.lampy,
-                                       *s.engine, *s.zmr, s.inputs},
-        MainWindowController::EngineThreads::Manual);
+    s.controller = std::make_unique<MainWindowController>(*s.station, s.dialog);
     const TTMG painter;
     TMTARVOFORM w(*s.controller, painter);
     w.show();
@@ -1028,6 +988,6 @@ TEST(MainWindowForm, AFailedStartUpClosesTheWindow)
     QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
     guard.start(10000);
     EXPECT_EQ(QCoreApplication::exec(), 0);
-    EXPECT_FALSE(s.controller->started());
+    EXPECT_FALSE(s.station->started());
     EXPECT_FALSE(w.isVisible());
 }

@@ -1,0 +1,525 @@
+#include "station/app/station.h"
+
+#include "framework/core/tzr_dialog.h"
+#include "framework/core/tzrconfig.h"
+#include "framework/helpers/clock.h"
+#include "framework/helpers/tmytime.h"
+#include "station/engine/tstimer.h"
+#include "station/link/linksettings.h"
+#include "station/link/linkthread.h"
+#include "station/link/trs.h"
+
+#include <QSqlDatabase>
+#include <QtDebug>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <utility>
+
+namespace {
+
+constexpr int Timer1Period = 300;
+
+QString durationText(qint64 seconds)
+{
+    return Tmytime::SecTcDGM(int(std::clamp<qint64>(seconds, 0, std::numeric_limits<int>::max())));
+}
+
+} // namespace
+
+Station::Station(const Options &options, QObject *parent)
+    : QObject(parent),
+      m_folder(options.folder),
+      m_clock(options.clock),
+      m_cfg(options.cfg),
+      m_dialog(options.dialog),
+      m_threads(options.threads),
+      m_svBase(options.folder, options.clock, m_lampy),
+      m_engine(m_svBase, m_config, m_globalVar, m_lampy, m_inputs, options.clock),
+      m_zmr(options.clock, options.folder),
+      m_tmdm(options.cfg, options.dbTools, options.dialog, m_config, m_svBase, options.connectionName),
+      m_recorder(m_svBase, options.recorder),
+      m_stimer1(std::make_unique<Tstimer>(options.clock)),
+      m_stimer2(std::make_unique<Tstimer>(options.clock)),
+      m_snapshot(std::make_shared<StationSnapshot>())
+{
+    m_timer1.setInterval(Timer1Period);
+    connect(&m_timer1, &QTimer::timeout, this, &Station::Timer1Timer);
+
+    m_stimer1->setTi1_czas(240);
+    m_stimer1->setTi1_enable(true);
+    m_stimer1->setTi2_czas(600);
+    m_stimer1->setTi2_enable(true);
+    m_stimer1->setTi3_czas(900);
+    m_stimer1->setTi3_enable(false);
+    m_stimer1->setTi4_czas(5);
+    m_stimer1->setTi4_enable(true);
+    connect(m_stimer1.get(), &Tstimer::OnSec1, this, &Station::stimer1Sec1);
+    connect(m_stimer1.get(), &Tstimer::OnProg1, this, &Station::stimer1Prog1);
+    connect(m_stimer1.get(), &Tstimer::OnProg2, this, &Station::stimer1Prog2);
+    connect(m_stimer1.get(), &Tstimer::OnProg4, this, &Station::selectionStepDue);
+
+    m_stimer2->setTi1_czas(180);
+    m_stimer2->setTi1_enable(true);
+    m_stimer2->setTi2_czas(360);
+    m_stimer2->setTi2_enable(true);
+    m_stimer2->setTi3_czas(1800);
+    m_stimer2->setTi3_enable(true);
+    m_stimer2->setTi4_czas(3600);
+    m_stimer2->setTi4_enable(false);
+    connect(m_stimer2.get(), &Tstimer::OnSec1, this, &Station::stimer2Sec1);
+    connect(m_stimer2.get(), &Tstimer::OnProg1, this, &Station::stimer2Prog1);
+    connect(m_stimer2.get(), &Tstimer::OnProg2, this, &Station::stimer2Prog2);
+    connect(m_stimer2.get(), &Tstimer::OnProg3, this, &Station::stimer2Prog3);
+
+    // The shift clock's resets, noted so the counters are saved right after a period change:
+    // a crash soon after it must not bring the old period's counters back.
+    const TTZMR::Resets store = TTZMR::resetsOf(m_svBase);
+    const auto noted = [this](auto reset) {
+        return [this, reset](int sv) {
+            reset(sv);
+            m_periodReset = true;
+        };
+    };
+    m_resets.shift = noted(store.shift);
+    m_resets.month = noted(store.month);
+    m_events.reserve(TSVBase::KolejkaCapacity);
+}
+
+Station::~Station()
+{
+    m_timer1.stop();
+    if (m_link)
+        m_link->stop();
+    m_engine.End_twp();
+    m_recorder.stop();
+}
+
+void Station::DataModuleCreate()
+{
+    m_tmdm.DataModuleCreate();
+}
+
+// --- Start-up ---
+
+Station::StartResult Station::start()
+{
+    // Registering the report windows belongs to the window launcher.
+    m_bit_start = true;
+
+    if (!m_tmdm.PodlaczBaze()) {
+        emit quitRequested();
+        return StartResult::DatabaseFailed;
+    }
+    m_recorder.start(Recorder::Connection::of(QSqlDatabase::database(m_tmdm.connectionName(), false)));
+
+    switch (m_tmdm.LoadConfiguration()) {
+    case TTMDM::LoadResult::Loaded:
+        break;
+    case TTMDM::LoadResult::ConfigurationUnreadable:
+        qCritical("Start-up stopped: %s", qUtf8Printable(m_tmdm.lastError()));
+        m_dialog.OK_Stop(m_tmdm.lastError().toHtmlEscaped());
+        return StartResult::ConfigurationFailed;
+    case TTMDM::LoadResult::CountersUnreadable:
+        emit quitRequested();
+        return StartResult::CountersUnreadable;
+    }
+    // From here on the counters in memory are the ones the file held (or the file did not
+    // exist yet), so they may be saved over it.
+    m_countersLoaded = true;
+
+    // No hourly row at all (a new or wiped database) counts as a break too.
+    const TDateTime now = m_clock.now();
+    const TDateTime last = m_tmdm.LastRH();
+    const qint64 seconds = last.days() == 0.0 ? qint64(std::llround((now - last) * TDateTime::SecondsPerDay))
+                                              : qint64(Tmytime::SekundOdDo(last, now));
+    if (last.days() == 0.0 || seconds > BreakSeconds)
+        breakCheck(seconds);
+
+    fillGrid();
+
+    m_zmr.setSchemat(m_config.ustawienia().schemat_zmian);
+    m_zmr.start();
+
+    const StationIniSettings ini = readStationIniSettings(m_cfg.A.SetIniFile);
+    ini.applyTo(m_globalVar);
+    m_settingsEnabled = !ini.zablokuj;
+
+    openLink();
+
+    m_startTime = now;
+    m_timer1.start();
+
+    if (m_threads == EngineThreads::Run) {
+        m_engine.Create_twp();
+        m_engine.Begin_twp();
+    }
+    m_started = true;
+
+    logProgram(QStringLiteral("Uruchomienie programu po ") + durationText(seconds));
+    takeSnapshot(now);
+    return StartResult::Started;
+}
+
+void Station::breakCheck(qint64 seconds)
+{
+    m_svBase.withLock([&](StanyNadzorcow &stany) {
+        for (int sv = 1; sv <= SupervisorCount; ++sv) {
+            TSVStan &s = stany[size_t(sv)];
+            for (TLista24hItem &h : s.lista24h) {
+                h.praca = -1;
+                h.cykle = -1;
+            }
+            m_svBase.reset_all_deltaLocked(sv);
+            s.trend.fill(5);
+            s.wyd_probki.fill(0.0f);
+            s.wydajnosc = 0;
+            s.czas_cyklu = 0;
+        }
+    });
+    logProgram(QStringLiteral("Skasowano wykresy po przerwie w pracy większej niż 5 minut [") + durationText(seconds)
+               + QStringLiteral("]"));
+}
+
+void Station::fillGrid()
+{
+    m_machines.clear();
+    m_pictures.clear();
+    const TPPUstawienia &u = m_config.ustawienia();
+    for (int i = 1; i <= SupervisorCount; ++i) {
+        const int sv = u.kolejnosc[size_t(i)];
+        // 0 is "none"; anything outside 1..64 names no supervisor either.
+        if (sv < 1 || sv > SupervisorCount)
+            continue;
+        m_machines.append(sv);
+        bool ok = false;
+        const QByteArray bmp = m_tmdm.GetPicture(sv, &ok);
+        if (ok && !bmp.isEmpty())
+            m_pictures.insert(sv, bmp);
+    }
+}
+
+void Station::openLink()
+{
+    const TGlobalVar &g = m_globalVar;
+    m_link = std::make_unique<LinkThread>(
+        readLinkSettings(m_cfg.A.SetIniFile, g.portmode, g.port_nr, g.port_timeout), m_inputs);
+    if (g.portmode < 1 || g.portmode > 4)
+        return;
+    m_link->rs().set_settimeout2(g.port_timeout);
+    if (!m_link->openPort()) {
+        m_dialog.OK_Stop(QStringLiteral("Błąd otwarcia portu COM !<br> Niewłaściwy numer (")
+                         + m_link->rs().portName() + QStringLiteral(" ) lub port zajęty!"));
+        m_link->rs().set_port_error(true);
+        m_dialog.OK_Stop(QStringLiteral("Błąd otwarcia portu com "));
+    }
+}
+
+// --- Main tick ---
+
+void Station::Timer1Timer()
+{
+    const TDateTime now = m_clock.now();
+    m_inTick = true;
+    try {
+        if (m_globalVar.dont_save_db && !m_wipeHandled)
+            dataWiped();
+
+        m_stimer1->testing();
+        m_stimer2->testing();
+
+        m_periodReset = false;
+        m_zmr.test(m_resets);
+        if (m_periodReset)
+            saveCounters();
+
+        takeEvents();
+        // One beep per tick at most: a blocking time asks once a second.
+        if (m_engine.takePendingBeeps() > 0)
+            emit beepRequested();
+    } catch (const std::exception &e) {
+        qCritical("Main tick: %s", e.what());
+    }
+    m_inTick = false;
+    if (!m_tickRows.empty())
+        m_recorder.events(std::exchange(m_tickRows, {}));
+    takeSnapshot(now);
+    emit ticked();
+}
+
+void Station::takeSnapshot(TDateTime now)
+{
+    auto next = std::make_shared<StationSnapshot>();
+    next->czas = now;
+    next->linkMode = linkMode();
+    next->portError = m_link && m_link->rs().port_error();
+    next->machines.resize(size_t(m_machines.size()));
+    const auto konfig = m_config.snapshot();
+    for (int i = 0; i < m_machines.size(); ++i) {
+        next->machines[size_t(i)].sv = m_machines[i];
+        next->machines[size_t(i)].record = (*konfig)[size_t(m_machines[i])];
+    }
+    // One hold for all machines, so the grid and the panel show one moment.
+    m_svBase.withLock([&](StanyNadzorcow &stany) {
+        for (StationSnapshot::Machine &m : next->machines)
+            m.stan = stany[size_t(m.sv)];
+    });
+    m_snapshot = std::move(next);
+}
+
+void Station::dataWiped()
+{
+    // The recorded data was wiped while the station runs: rows still waiting for the database
+    // and the counts gathered for the current hour belong to the wiped past.
+    m_wipeHandled = true;
+    m_recorder.discardRows();
+    m_svBase.withLock([&](StanyNadzorcow &) {
+        for (int sv = 1; sv <= SupervisorCount; ++sv)
+            m_svBase.reset_all_deltaLocked(sv);
+    });
+}
+
+void Station::takeEvents()
+{
+    m_events.clear();
+    if (m_svBase.drain_kolejki(m_events) == 0)
+        return;
+    const auto konfig = m_config.snapshot();
+    for (const TKolejkaItem &e : m_events) {
+        const int sv = e.sv;
+        if (sv < 1 || sv > SupervisorCount)
+            continue;
+        const TPPDB &db = (*konfig)[size_t(sv)].DB;
+        switch (e.command) {
+        case 1:
+            if (db.evon)
+                m_svBase.doeventlist(sv, 2, 0, e.czas);
+            if (db.evon_db)
+                m_tickRows.push_back({e.czas, sv, TTMDM::evSwitchOn, db.ev_txt_on});
+            break;
+        case 2:
+            if (db.evoff)
+                m_svBase.doeventlist(sv, 3, 0, e.czas);
+            if (db.evoff_db)
+                m_tickRows.push_back({e.czas, sv, TTMDM::evSwitchOff, db.ev_txt_off});
+            break;
+        case 3:
+            m_tickRows.push_back(
+                {e.czas, sv, TTMDM::evResumption, QStringLiteral("Wznowienie pracy po ") + Tmytime::SecTcDGM(e.val)});
+            m_svBase.doeventlist(sv, 1, e.val, e.czas);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+// --- Commands ---
+
+bool Station::resetCounters(int sv)
+{
+    if (sv < 1 || sv > SupervisorCount || m_svBase.stan(sv).cykle_pr == 0)
+        return false;
+    const TDateTime now = m_clock.now();
+    m_svBase.withLock([&](StanyNadzorcow &) {
+        m_svBase.reset_all_prLocked(sv);
+        m_svBase.doeventlistLocked(sv, 4, 0, now);
+    });
+    m_recorder.events({{now, sv, TTMDM::evCountersReset, QStringLiteral("Skasowano liczniki kasowane")}});
+    return true;
+}
+
+bool Station::clearEventList(int sv)
+{
+    if (sv < 1 || sv > SupervisorCount)
+        return false;
+    m_svBase.withLock([&](StanyNadzorcow &stany) {
+        for (TEventListItem &e : stany[size_t(sv)].eventlist) {
+            e.czas = TDateTime();
+            e.typ = 0;
+        }
+    });
+    return true;
+}
+
+TTMDM::CommentResult Station::addComment(int sv, const QString &text)
+{
+    if (sv < 1 || sv > SupervisorCount)
+        return TTMDM::CommentResult::Empty;
+    return m_tmdm.AddComment(sv, text);
+}
+
+// --- First ticker ---
+
+void Station::stimer1Sec1()
+{
+    const TDateTime now = m_clock.now();
+    const int m = now.minute();
+    if ((m == 58 || m == 59) && !m_fp1h) {
+        m_fp1h = true;
+        writeDeltaRows(now, true);
+    } else if (m < 3) {
+        m_fp1h = false;
+    }
+}
+
+TTMDM::HourlyRow Station::takeDeltaRow(int sv, bool hourly, TDateTime now)
+{
+    // One hold: a cycle the engine counts meanwhile lands wholly in this row or wholly in the next.
+    return m_svBase.withLock([&](StanyNadzorcow &stany) {
+        TSVStan &s = stany[size_t(sv)];
+        if (hourly) {
+            m_svBase.dolisty24hLocked(sv);
+            s.h_cykle = 0;
+            s.h_praca = 0;
+        }
+        const TTMDM::HourlyRow row = TTMDM::hourlyRowOf(sv, s, now, m_globalVar.zmiana);
+        m_svBase.reset_all_deltaLocked(sv);
+        return row;
+    });
+}
+
+void Station::stimer1Prog1()
+{
+    const TDateTime now = m_clock.now();
+    m_svBase.withLock([&](StanyNadzorcow &stany) {
+        for (int sv = 1; sv <= SupervisorCount; ++sv) {
+            TSVStan &s = stany[size_t(sv)];
+            TLampa &lampa = m_lampy[size_t(sv)];
+            std::move(s.trend.begin() + 1, s.trend.end(), s.trend.begin());
+            int code = m_bit_start ? 6 : lampa.on.load(std::memory_order_relaxed) ? 7 : 0;
+            if (lampa.reset_mark.exchange(false, std::memory_order_relaxed))
+                code += 128;
+            s.trend.back() = quint8(code);
+            s.t_trend = now;
+        }
+    });
+    m_bit_start = false;
+}
+
+void Station::stimer1Prog2()
+{
+    saveCounters();
+}
+
+// --- Second ticker ---
+
+void Station::stimer2Sec1()
+{
+    m_flash_bit = !m_flash_bit;
+    if (m_globalVar.portmode != 0 && m_link && m_link->rs().linkTimeoutStep()) {
+        m_cfg.App_Restore();
+        logProgram(QStringLiteral("TimeOut Potyu RS"));
+    }
+    emit linkChecked();
+}
+
+void Station::stimer2Prog1()
+{
+    efficiency(0, 20);
+}
+
+void Station::stimer2Prog2()
+{
+    efficiency(1, 10);
+}
+
+void Station::stimer2Prog3()
+{
+    efficiency(2, 2);
+}
+
+void Station::efficiency(int tryb, int factor)
+{
+    const TDateTime now = m_clock.now();
+    const auto konfig = m_config.snapshot();
+    for (int sv = 1; sv <= SupervisorCount; ++sv) {
+        if ((*konfig)[size_t(sv)].tryb_wydajnosc != tryb)
+            continue;
+        const float fresh = float(m_engine.takeLicznikWydajnosci(sv)) * float(factor);
+        m_svBase.withLock([&](StanyNadzorcow &stany) {
+            TSVStan &s = stany[size_t(sv)];
+            const float old = float(s.wydajnosc);
+            const float band = old / 100.0f * 3.0f;
+            if (!(fresh >= old - band && fresh <= old + band))
+                s.wydajnosc = qint32(std::nearbyint(fresh));
+            std::move(s.wyd_probki.begin() + 1, s.wyd_probki.end(), s.wyd_probki.begin());
+            s.wyd_probki.back() = float(s.wydajnosc);
+            s.t_wyd = now;
+        });
+    }
+}
+
+// --- Closing ---
+
+void Station::closeByOperator()
+{
+    logProgram(QStringLiteral("Zamknięcie programu"));
+    m_closeLogged = true;
+}
+
+void Station::shutdown()
+{
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
+    if (!m_closeLogged)
+        closeByOperator();
+    m_timer1.stop();
+    // The link first: the engine then counts its last pass on inputs that no longer change.
+    if (m_link)
+        m_link->stop();
+    m_link.reset();
+    m_engine.End_twp();
+    // Counters that were never read from the file are zeros: no rows from them and no save
+    // over the file they failed to come from.
+    if (m_countersLoaded) {
+        writeDeltaRows(m_clock.now(), false);
+        saveCounters();
+    }
+    m_recorder.stop();
+}
+
+void Station::writeDeltaRows(TDateTime now, bool hourly)
+{
+    m_globalVar.zmiana = quint8(m_zmr.jakaZmiana(now));
+    m_globalVar.czas_zapisu_sql = now;
+    std::vector<TTMDM::HourlyRow> rows;
+    const auto konfig = m_config.snapshot();
+    for (int sv = 1; sv <= SupervisorCount; ++sv)
+        if ((*konfig)[size_t(sv)].Use)
+            rows.push_back(takeDeltaRow(sv, hourly, now));
+    m_recorder.hourlyRows(std::move(rows));
+}
+
+void Station::saveCounters()
+{
+    if (m_countersLoaded && !m_globalVar.dont_save_db)
+        m_recorder.saveCounters(m_svBase.copyForSave());
+}
+
+void Station::logProgram(const QString &text)
+{
+    TTMDM::EventRow row{m_clock.now(), 0, TTMDM::evProgram, text};
+    if (m_inTick)
+        m_tickRows.push_back(std::move(row));
+    else
+        m_recorder.events({std::move(row)});
+}
+
+TDateTime Station::now() const
+{
+    return m_clock.now();
+}
+
+bool Station::linkMode() const
+{
+    return m_globalVar.portmode >= 1 && m_globalVar.portmode <= 4;
+}
+
+Trs *Station::rs() const
+{
+    return m_link ? &m_link->rs() : nullptr;
+}
