@@ -37,6 +37,8 @@ public:
         QString connection = QStringLiteral("station_test");
         Station::EngineThreads threads = Station::EngineThreads::Manual;
         Recorder::Options recorder = {};
+        // The engine's threads need the real clock; hand-driven passes take the manual one.
+        bool systemClock = false;
     };
 
     StationRig() : StationRig(Setup{}) {}
@@ -55,10 +57,11 @@ public:
                                                           QStringLiteral("-write"), QStringLiteral("async"), file});
         }
         cfg.setProgramFile(home.filePath(QStringLiteral("TarvoVidaSV")));
-        cfg.setClock(&clock);
+        const Clock &used = setup.systemClock ? Clock::system() : static_cast<const Clock &>(clock);
+        cfg.setClock(&used);
         tools.setDefaultLogin(QString());
         Recorder::Options recorderOptions = setup.recorder;
-        station = std::make_unique<Station>(Station::Options{home.path(), clock, cfg, tools, dialog, setup.threads,
+        station = std::make_unique<Station>(Station::Options{home.path(), used, cfg, tools, dialog, setup.threads,
                                                              setup.connection, recorderOptions});
         station->DataModuleCreate();
     }

@@ -1,0 +1,212 @@
+// The whole station over the emulated concentrator on a pseudo-terminal, with its own threads:
+// counting must not depend on the window thread, nor on how fast the database writes.
+#include "station/app/station.h"
+
+#include "framework/helpers/tinifile.h"
+#include "station/link/trs.h"
+#include "tests/station/stationrig.h"
+#include "tests/support/emulator/concentratoremulator.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const DescramblingKey Key{7, 130, 66, 201};
+constexpr int Machines = 8;
+
+// Runs the window thread's event loop until the condition holds, spinning busyMs of every
+// second as a window stuck in a long paint or a slow dialog would.
+bool runBusy(const std::function<bool()> &condition, int busyMs, int limitMs = 15000)
+{
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (condition())
+            loop.quit();
+    });
+    check.start(5);
+    QTimer busy;
+    QObject::connect(&busy, &QTimer::timeout, &loop, [busyMs] {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < busyMs) {
+        }
+    });
+    if (busyMs > 0)
+        busy.start(1000);
+    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+    if (!condition())
+        loop.exec();
+    return condition();
+}
+
+// A station polling the emulator through a device name that can be pointed at a new terminal.
+class StationOverPty : public ::testing::Test
+{
+protected:
+    void startStation(const Recorder::Options &recorder = {})
+    {
+        ASSERT_TRUE(emulator->start()) << emulator->errorString().toStdString();
+        device = rig().home.filePath(QStringLiteral("concentrator"));
+        ASSERT_TRUE(QFile::link(emulator->slavePath(), device));
+
+        KonfigNadzorcow konfig{};
+        TPPUstawienia ustawienia;
+        for (int sv = 1; sv <= Machines; ++sv) {
+            konfig[size_t(sv)].Use = true;
+            konfig[size_t(sv)].we = quint16(sv);
+            konfig[size_t(sv)].nazwa = QStringLiteral("M%1").arg(sv);
+            konfig[size_t(sv)].DB.evon = true;
+            konfig[size_t(sv)].DB.evon_db = true;
+            konfig[size_t(sv)].DB.ev_txt_on = QStringLiteral("Włączenie");
+            ustawienia.kolejnosc[size_t(sv)] = sv;
+        }
+        m_recorder = recorder;
+        ASSERT_TRUE(rig().exec(QStringLiteral("update msnv_sets set bl = ? where id = 1"), {encodeKonfigNadzorcow(konfig)}));
+        ASSERT_TRUE(rig().exec(QStringLiteral("update msnv_sets set bl = ? where id = 2"), {ustawienia.encode()}));
+        TIniFile ini(rig().cfg.A.SetIniFile);
+        ini.WriteInteger(QStringLiteral("interface"), QStringLiteral("portmode"), 1);
+        ini.WriteString(QStringLiteral("interface"), QStringLiteral("device"), device);
+        ini.WriteString(QStringLiteral("interface"), QStringLiteral("klucz"), QStringLiteral("7,130,66,201"));
+        ASSERT_EQ(rig().station->start(), Station::StartResult::Started);
+    }
+
+    StationRig &rig()
+    {
+        if (!m_rig) {
+            StationRig::Setup setup;
+            setup.systemClock = true;
+            setup.asyncWrites = true;
+            setup.threads = Station::EngineThreads::Run;
+            setup.recorder = m_recorder;
+            m_rig = std::make_unique<StationRig>(setup);
+        }
+        return *m_rig;
+    }
+
+    // pulses of 40 ms on / 40 ms off on inputs 1..8, from a thread of their own.
+    void pulse(int pulses)
+    {
+        sent = 0;
+        pulser = std::thread([this, pulses] {
+            auto next = std::chrono::steady_clock::now();
+            for (int i = 0; i < pulses; ++i) {
+                emulator->setPattern({0xFF, 0});
+                next += 40ms;
+                std::this_thread::sleep_until(next);
+                emulator->setPattern({0, 0});
+                next += 40ms;
+                std::this_thread::sleep_until(next);
+                ++sent;
+            }
+        });
+    }
+
+    int leastCycles()
+    {
+        int least = INT32_MAX;
+        for (int sv = 1; sv <= Machines; ++sv)
+            least = std::min(least, rig().station->svBase().stan(sv).cykle_mc);
+        return least;
+    }
+
+    void TearDown() override
+    {
+        if (pulser.joinable())
+            pulser.join();
+        if (m_rig)
+            m_rig->station->shutdown();
+    }
+
+    std::unique_ptr<ConcentratorEmulator> emulator = std::make_unique<ConcentratorEmulator>(Key);
+    QString device;
+    std::thread pulser;
+    std::atomic<int> sent{0};
+
+private:
+    Recorder::Options m_recorder;
+    std::unique_ptr<StationRig> m_rig;
+};
+
+struct CountCase
+{
+    const char *name;
+    int busyMs;
+    std::chrono::milliseconds writeDelay;
+};
+
+class StationCounting : public StationOverPty, public ::testing::WithParamInterface<CountCase>
+{
+};
+
+TEST_P(StationCounting, EveryPulseIsCountedAndRecorded)
+{
+    const CountCase c = GetParam();
+    Recorder::Options recorder;
+    recorder.beforeTransaction = [delay = c.writeDelay] {
+        std::this_thread::sleep_for(delay);
+        return true;
+    };
+    startStation(recorder);
+    ASSERT_TRUE(runBusy([&] { return rig().station->rs() && rig().station->rs()->licznikpakietow() > 20; }, c.busyMs));
+
+    constexpr int Pulses = 40; // 3.2 s
+    pulse(Pulses);
+    ASSERT_TRUE(runBusy([&] { return sent == Pulses && leastCycles() >= Pulses; }, c.busyMs))
+        << "counted " << leastCycles() << " of " << sent.load();
+    // Let a late edge show before the counts are read.
+    runBusy([] { return false; }, c.busyMs, 300);
+    for (int sv = 1; sv <= Machines; ++sv)
+        EXPECT_EQ(rig().station->svBase().stan(sv).cykle_mc, Pulses) << "machine " << sv;
+
+    // Switching events reached the database (held back to one per 3 s per machine) and the
+    // shutdown's partial-hour rows carry every cycle.
+    rig().station->shutdown();
+    EXPECT_GE(rig().count(QStringLiteral("log_ev where mode = 1")), Machines);
+    const auto rows = rig().rows(QStringLiteral("select sv, d_l from raporth order by sv"));
+    ASSERT_EQ(rows.size(), size_t(Machines));
+    for (const QVariantList &row : rows)
+        EXPECT_EQ(row[1].toInt(), Pulses) << "machine " << row[0].toInt();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StationCounting,
+                         ::testing::Values(CountCase{"WindowThreadBusy300MsASecond", 300, 0ms},
+                                           CountCase{"DatabaseWritesTake20Ms", 0, 20ms}),
+                         [](const ::testing::TestParamInfo<CountCase> &info) { return info.param.name; });
+
+TEST_F(StationOverPty, PollingResumesWhenTheDeviceComesBackWhileTheWindowThreadIsBusy)
+{
+    startStation();
+    Trs *rs = rig().station->rs();
+    ASSERT_TRUE(runBusy([&] { return rs->licznikpakietow() > 20; }, 300));
+
+    emulator->stop();
+    const qint32 reopenings = rs->lwznowien();
+    ASSERT_TRUE(runBusy([&] { return rs->lwznowien() >= reopenings + 1; }, 300));
+    EXPECT_FALSE(rs->isPortOpen());
+
+    // The device returns, on a new terminal behind the same name.
+    emulator = std::make_unique<ConcentratorEmulator>(Key);
+    emulator->setPattern({0x05, 0});
+    ASSERT_TRUE(emulator->start());
+    QFile::remove(device);
+    ASSERT_TRUE(QFile::link(emulator->slavePath(), device));
+    const qint32 frames = rs->licznikpakietow();
+    EXPECT_TRUE(runBusy([&] { return rs->licznikpakietow() > frames + 20; }, 300));
+    EXPECT_TRUE(runBusy([&] { return rig().station->inputs().load() == 0x05; }, 300));
+}
+
+} // namespace
