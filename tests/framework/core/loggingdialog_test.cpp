@@ -42,7 +42,10 @@ struct LogCase
 TEST(LoggingDialog, LogsEachCallWithItsTextsButNoPassword)
 {
     const LogCase cases[] = {
-        {"message", [](TZR_Dialog &d) { d.OK_Stop(u"Brak połączenia"_s); }, {u"OK_Stop"_s, u"Brak połączenia"_s}, {}},
+        {"message",
+         [](TZR_Dialog &d) { d.OK_Stop(u"Brak połączenia"_s); },
+         {u"OK_Stop"_s, u"Brak połączenia"_s},
+         {}},
         {"text prompt",
          [](TZR_Dialog &d) { d.GetText(u"start"_s, u"Okno"_s, u"Etykieta"_s, 10, 0, false); },
          {u"GetText"_s, u"start"_s, u"Okno"_s, u"Etykieta"_s},
