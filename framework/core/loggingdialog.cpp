@@ -2,149 +2,153 @@
 
 #include <QLoggingCategory>
 
+#include <cstring>
+
 namespace {
 
 Q_LOGGING_CATEGORY(lcDialog, "tarvo.dialog")
 
-void logCall(const char *operation, const QStringList &texts)
-{
-    qCWarning(lcDialog).noquote() << "no dialog facade installed:" << QLatin1String(operation)
-                                  << texts.join(QLatin1String(" | "));
-}
-
 } // namespace
+
+void LoggingDialog::called(const char *operation, const QStringList &texts, const QVariantList &)
+{
+    // A password prompt's start value may be a password: it stays out of the log.
+    const QStringList shown = std::strcmp(operation, "GetPassword") == 0 ? texts.mid(1) : texts;
+    qCWarning(lcDialog).noquote() << "no dialog facade installed:" << QLatin1String(operation)
+                                  << shown.join(QLatin1String(" | "));
+}
 
 void LoggingDialog::OK_Note(const QString &I)
 {
-    logCall("OK_Note", {I});
+    called("OK_Note", {I}, {});
 }
 
 void LoggingDialog::OK_Info(const QString &I)
 {
-    logCall("OK_Info", {I});
+    called("OK_Info", {I}, {});
 }
 
 void LoggingDialog::OK_Stop(const QString &I)
 {
-    logCall("OK_Stop", {I});
+    called("OK_Stop", {I}, {});
 }
 
-bool LoggingDialog::YesNo(const QString &Q, bool)
+bool LoggingDialog::YesNo(const QString &Q, bool Red)
 {
-    logCall("YesNo", {Q});
+    called("YesNo", {Q}, {Red});
     return false;
 }
 
-void LoggingDialog::InfoBox(const QString &aInfo, const QString &aCaption, qint32)
+void LoggingDialog::InfoBox(const QString &aInfo, const QString &aCaption, qint32 aColor)
 {
-    logCall("InfoBox", {aCaption, aInfo});
+    called("InfoBox", {aInfo, aCaption}, {aColor});
 }
 
-QString LoggingDialog::InfoBoxAnchor(const QString &aInfo, const QString &aCaption, bool)
+QString LoggingDialog::InfoBoxAnchor(const QString &aInfo, const QString &aCaption, bool use_anuluj)
 {
-    logCall("InfoBoxAnchor", {aCaption, aInfo});
+    called("InfoBoxAnchor", {aInfo, aCaption}, {use_anuluj});
     return QStringLiteral("ANULUJ");
 }
 
-void LoggingDialog::Balon(const QString &aName, const QString &aBody, qint32)
+void LoggingDialog::Balon(const QString &aName, const QString &aBody, qint32 zTime)
 {
-    logCall("Balon", {aName, aBody});
+    called("Balon", {aName, aBody}, {zTime});
 }
 
-QString LoggingDialog::GetText(const QString &StartValue, const QString &wn, const QString &caption, qint32, qint32,
-                               bool)
+QString LoggingDialog::GetText(const QString &StartValue, const QString &wn, const QString &caption, qint32 len,
+                               qint32 styl, bool symbol)
 {
-    logCall("GetText", {wn, caption, StartValue});
+    called("GetText", {StartValue, wn, caption}, {len, styl, symbol});
     return {};
 }
 
-QString LoggingDialog::GetPassword(const QString &, const QString &aHTMLCaption)
+QString LoggingDialog::GetPassword(const QString &aValue, const QString &aHTMLCaption)
 {
-    logCall("GetPassword", {aHTMLCaption});
+    called("GetPassword", {aValue, aHTMLCaption}, {});
     return {};
 }
 
 QString LoggingDialog::GetNewPass()
 {
-    logCall("GetNewPass", {});
+    called("GetNewPass", {}, {});
     return {};
 }
 
 QString LoggingDialog::GetBarCode(const QString &wn)
 {
-    logCall("GetBarCode", {wn});
+    called("GetBarCode", {wn}, {});
     return {};
 }
 
-QString LoggingDialog::LCDKey(const QString &wn, bool)
+QString LoggingDialog::LCDKey(const QString &wn, bool aPass)
 {
-    logCall("LCDKey", {wn});
+    called("LCDKey", {wn}, {aPass});
     return {};
 }
 
 QString LoggingDialog::GetIEAdress(const QString &wNAme)
 {
-    logCall("GetIEAdress", {wNAme});
+    called("GetIEAdress", {wNAme}, {});
     return {};
 }
 
-bool LoggingDialog::IniEdytor(const QString &WN, const QString &aCaption, const QString &FileName, bool)
+bool LoggingDialog::IniEdytor(const QString &WN, const QString &aCaption, const QString &FileName, bool ReadOnly)
 {
-    logCall("IniEdytor", {aCaption, WN, FileName});
+    called("IniEdytor", {WN, aCaption, FileName}, {ReadOnly});
     return false;
 }
 
 void LoggingDialog::DBError(const QString &WN, const QString &aBaseName, const QString &aError,
                             const QString &aIniFile)
 {
-    logCall("DBError", {WN, aBaseName, aError, aIniFile});
+    called("DBError", {WN, aBaseName, aError, aIniFile}, {});
 }
 
 QString LoggingDialog::GetFolder(const QString &aDirectory, const QString &aCaption, const QString &aTitle)
 {
-    logCall("GetFolder", {aCaption, aTitle, aDirectory});
+    called("GetFolder", {aDirectory, aCaption, aTitle}, {});
     return {};
 }
 
-qint64 LoggingDialog::GetInteger(const QString &wn, const QString &wlabel, qint32 aValue, qint32, qint32)
+qint64 LoggingDialog::GetInteger(const QString &wn, const QString &wlabel, qint32 aValue, qint32 min, qint32 max)
 {
-    logCall("GetInteger", {wn, wlabel});
+    called("GetInteger", {wn, wlabel}, {aValue, min, max});
     return aValue;
 }
 
-double LoggingDialog::GetFloat(const QString &wn, const QString &wlabel, float aValue, qint32, qint32)
+double LoggingDialog::GetFloat(const QString &wn, const QString &wlabel, float aValue, qint32 min, qint32 max)
 {
-    logCall("GetFloat", {wn, wlabel});
+    called("GetFloat", {wn, wlabel}, {aValue, min, max});
     return aValue;
 }
 
 double LoggingDialog::VidaCalc(const QString &wn, double aStartValue)
 {
-    logCall("VidaCalc", {wn});
+    called("VidaCalc", {wn}, {aStartValue});
     return aStartValue;
 }
 
-double LoggingDialog::LCDCalc(const QString &wn, double aStartValue, double, double)
+double LoggingDialog::LCDCalc(const QString &wn, double aStartValue, double aMin, double aMax)
 {
-    logCall("LCDCalc", {wn});
+    called("LCDCalc", {wn}, {aStartValue, aMin, aMax});
     return aStartValue;
 }
 
-qint32 LoggingDialog::LCDCalcInt(const QString &wn, qint32 aStartValue, qint32, qint32)
+qint32 LoggingDialog::LCDCalcInt(const QString &wn, qint32 aStartValue, qint32 aMin, qint32 aMax)
 {
-    logCall("LCDCalcInt", {wn});
+    called("LCDCalcInt", {wn}, {aStartValue, aMin, aMax});
     return aStartValue;
 }
 
 qint32 LoggingDialog::DGMToSec(const QString &wn, const QString &alabel, qint32 StartSec)
 {
-    logCall("DGMToSec", {wn, alabel});
+    called("DGMToSec", {wn, alabel}, {StartSec});
     return StartSec;
 }
 
 TDateTime LoggingDialog::GetDate(const QString &wn, TDateTime sdate)
 {
-    logCall("GetDate", {wn});
+    called("GetDate", {wn}, {sdate.days()});
     DT_Return.startdt = sdate;
     DT_Return.abort = true;
     return sdate;
@@ -152,7 +156,7 @@ TDateTime LoggingDialog::GetDate(const QString &wn, TDateTime sdate)
 
 TDateTime LoggingDialog::GetDateTime(const QString &wn, TDateTime sdate)
 {
-    logCall("GetDateTime", {wn});
+    called("GetDateTime", {wn}, {sdate.days()});
     DT_Return.startdt = sdate;
     DT_Return.abort = true;
     return sdate;
@@ -160,7 +164,7 @@ TDateTime LoggingDialog::GetDateTime(const QString &wn, TDateTime sdate)
 
 TZR_DTR LoggingDialog::GetDateZ(const QString &wn, TDateTime sdate, TDateTime sdate2)
 {
-    logCall("GetDateZ", {wn});
+    called("GetDateZ", {wn}, {sdate.days(), sdate2.days()});
     DT_Return.startdt = sdate;
     DT_Return.stopdt = sdate2;
     DT_Return.abort = true;
@@ -169,16 +173,16 @@ TZR_DTR LoggingDialog::GetDateZ(const QString &wn, TDateTime sdate, TDateTime sd
 
 TZR_DTR LoggingDialog::GetDateTimeZ(const QString &wn, TDateTime sdate, TDateTime sdate2)
 {
-    logCall("GetDateTimeZ", {wn});
+    called("GetDateTimeZ", {wn}, {sdate.days(), sdate2.days()});
     DT_Return.startdt = sdate;
     DT_Return.stopdt = sdate2;
     DT_Return.abort = true;
     return {sdate, sdate2, true, false};
 }
 
-bool LoggingDialog::GetFromYear(qint32 aYear, bool)
+bool LoggingDialog::GetFromYear(qint32 aYear, bool aSelect)
 {
-    logCall("GetFromYear", {QString::number(aYear)});
+    called("GetFromYear", {}, {aYear, aSelect});
     DT_Return.startdt = TDateTime();
     DT_Return.stopdt = TDateTime();
     DT_Return.d_zero = false;
@@ -187,61 +191,65 @@ bool LoggingDialog::GetFromYear(qint32 aYear, bool)
 
 quint8 LoggingDialog::GetMc(quint8 aM)
 {
-    logCall("GetMc", {});
+    called("GetMc", {}, {aM});
     return static_cast<quint8>(aM + 1);
 }
 
 void LoggingDialog::StringListView(const QString &nazwa, const QStringList &s)
 {
-    logCall("StringListView", QStringList{nazwa} + s);
+    called("StringListView", QStringList{nazwa} + s, {});
 }
 
 void LoggingDialog::TxtFileView(const QString &filename, const QString &wname)
 {
-    logCall("TxtFileView", {wname, filename});
+    called("TxtFileView", {filename, wname}, {});
 }
 
 QString LoggingDialog::ADVMemoEdit(const QString &s)
 {
-    logCall("ADVMemoEdit", {s});
+    called("ADVMemoEdit", {s}, {});
     return {};
 }
 
-QString LoggingDialog::ADVMemoEditEx(const QString &s, const QString &aCaption, qint32, qint32, bool)
+QString LoggingDialog::ADVMemoEditEx(const QString &s, const QString &aCaption, qint32 aWidth, qint32 aHeight,
+                                     bool DisableSyntax)
 {
-    logCall("ADVMemoEditEx", {aCaption, s});
+    called("ADVMemoEditEx", {s, aCaption}, {aWidth, aHeight, DisableSyntax});
     return {};
 }
 
-void LoggingDialog::ADVMemoView(const QString &s, const QString &aCaption, qint32, qint32)
+void LoggingDialog::ADVMemoView(const QString &s, const QString &aCaption, qint32 aWidth, qint32 aHeight)
 {
-    logCall("ADVMemoView", {aCaption, s});
+    called("ADVMemoView", {s, aCaption}, {aWidth, aHeight});
 }
 
-bool LoggingDialog::CheckList(qint32, qint32)
+bool LoggingDialog::CheckList(qint32 sz, qint32 w)
 {
-    logCall("CheckList", {check_list_set.windowname});
+    QStringList texts{check_list_set.windowname, check_list_set.htmltxt};
+    for (int i = 0; i <= check_list_set.count && i <= Tcheck_list_set::MaxIndex; ++i)
+        texts.append(check_list_set.names[i]);
+    called("CheckList", texts, {sz, w});
     check_list_set.accept = false;
     return false;
 }
 
 qint32 LoggingDialog::TapPopUp(const QStringList &names)
 {
-    logCall("TapPopUp", names);
+    called("TapPopUp", names, {});
     return -1;
 }
 
 void LoggingDialog::FastHelp(qint32 nr, const QString &aCaption)
 {
-    logCall("FastHelp", {QString::number(nr), aCaption});
+    called("FastHelp", {aCaption}, {nr});
 }
 
 void LoggingDialog::OdpalPodrecznik()
 {
-    logCall("OdpalPodrecznik", {});
+    called("OdpalPodrecznik", {}, {});
 }
 
 void LoggingDialog::RegisterDialogForComponents()
 {
-    logCall("RegisterDialogForComponents", {});
+    called("RegisterDialogForComponents", {}, {});
 }

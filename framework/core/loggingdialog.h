@@ -1,10 +1,14 @@
 // The dialog facade the root holds until the program installs its own: it writes every call to
 // the log and answers as a cancelled dialog would, so nothing waits on a screen that is not there.
+// Its answers are the one definition of "cancelled": the test fake derives from it and replaces
+// only the answers it scripts.
 #pragma once
 
 #include "framework/core/tzr_dialog.h"
 
-class LoggingDialog final : public TZR_Dialog
+#include <QVariantList>
+
+class LoggingDialog : public TZR_Dialog
 {
 public:
     void OK_Note(const QString &I) override;
@@ -52,4 +56,10 @@ public:
     void FastHelp(qint32 nr, const QString &aCaption) override;
     void OdpalPodrecznik() override;
     void RegisterDialogForComponents() override;
+
+protected:
+    // Every operation reports itself here before it answers. texts: its text arguments in order
+    // (CheckList: the window name, the HTML and the item names); values: its other arguments in
+    // order (bool, integers, doubles; dates as their days). This one writes the texts to the log.
+    virtual void called(const char *operation, const QStringList &texts, const QVariantList &values);
 };

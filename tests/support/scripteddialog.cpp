@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 namespace {
 
 const char *answerKind(const ScriptedDialog::Answer &answer)
@@ -58,342 +60,228 @@ void ScriptedDialog::clear()
     m_calls.clear();
 }
 
-void ScriptedDialog::record(const QString &operation, const QStringList &texts, const QVariantList &values)
+void ScriptedDialog::called(const char *operation, const QStringList &texts, const QVariantList &values)
 {
-    m_calls.append(Call{operation, texts, values});
+    m_calls.append(Call{QString::fromLatin1(operation), texts, values});
 }
 
-ScriptedDialog::Answer ScriptedDialog::next(const QString &operation)
+ScriptedDialog::Answer ScriptedDialog::next(const char *operation)
 {
-    QList<Answer> &queue = m_script[operation];
+    QList<Answer> &queue = m_script[QString::fromLatin1(operation)];
     if (queue.isEmpty()) {
         const Call &call = m_calls.last();
-        ADD_FAILURE() << "ScriptedDialog: unscripted call of " << operation.toStdString() << " ("
+        ADD_FAILURE() << "ScriptedDialog: unscripted call of " << operation << " ("
                       << call.texts.join(QLatin1String(" | ")).toStdString() << "); it answers as cancelled";
         return Cancel{};
     }
     return queue.takeFirst();
 }
 
-QString ScriptedDialog::textAnswer(const QString &operation)
+template <typename T>
+std::optional<T> ScriptedDialog::scripted(const char *operation)
 {
     const Answer answer = next(operation);
-    if (const QString *text = std::get_if<QString>(&answer))
-        return *text;
-    if (!std::holds_alternative<Cancel>(answer))
-        wrongAnswer(operation, answer);
-    return {};
-}
-
-qint64 ScriptedDialog::integerAnswer(const QString &operation, qint64 cancelValue)
-{
-    const Answer answer = next(operation);
-    if (const qint64 *value = std::get_if<qint64>(&answer))
+    if (const T *value = std::get_if<T>(&answer))
         return *value;
+    if constexpr (std::is_same_v<T, double>) {
+        if (const qint64 *value = std::get_if<qint64>(&answer))
+            return static_cast<double>(*value);
+    }
     if (!std::holds_alternative<Cancel>(answer))
-        wrongAnswer(operation, answer);
-    return cancelValue;
+        wrongAnswer(QString::fromLatin1(operation), answer);
+    return std::nullopt;
 }
 
-double ScriptedDialog::floatAnswer(const QString &operation, double cancelValue)
+TDateTime ScriptedDialog::chosenDate(const std::optional<TDateTime> &chosen, TDateTime cancelled)
 {
-    const Answer answer = next(operation);
-    if (const double *value = std::get_if<double>(&answer))
-        return *value;
-    if (const qint64 *value = std::get_if<qint64>(&answer))
-        return static_cast<double>(*value);
-    if (!std::holds_alternative<Cancel>(answer))
-        wrongAnswer(operation, answer);
-    return cancelValue;
+    if (!chosen)
+        return cancelled;
+    DT_Return.startdt = *chosen;
+    DT_Return.abort = false;
+    return *chosen;
 }
 
-TZR_DTR ScriptedDialog::rangeAnswer(const QString &operation, TDateTime sdate, TDateTime sdate2)
+TZR_DTR ScriptedDialog::chosenRange(const std::optional<TZR_DTR> &chosen, const TZR_DTR &cancelled)
 {
-    const Answer answer = next(operation);
-    if (const TZR_DTR *value = std::get_if<TZR_DTR>(&answer))
-        return {value->startdt, value->stopdt, false, false};
-    if (!std::holds_alternative<Cancel>(answer))
-        wrongAnswer(operation, answer);
-    return {sdate, sdate2, true, false};
+    if (!chosen)
+        return cancelled;
+    DT_Return.startdt = chosen->startdt;
+    DT_Return.stopdt = chosen->stopdt;
+    DT_Return.abort = false;
+    return {chosen->startdt, chosen->stopdt, false, false};
 }
 
-void ScriptedDialog::OK_Note(const QString &I)
-{
-    record(QStringLiteral("OK_Note"), {I});
-}
-
-void ScriptedDialog::OK_Info(const QString &I)
-{
-    record(QStringLiteral("OK_Info"), {I});
-}
-
-void ScriptedDialog::OK_Stop(const QString &I)
-{
-    record(QStringLiteral("OK_Stop"), {I});
-}
+// Each operation lets the default record the call and give the cancelled answer first; a scripted
+// answer then replaces it.
 
 bool ScriptedDialog::YesNo(const QString &Q, bool Red)
 {
-    const QString operation = QStringLiteral("YesNo");
-    record(operation, {Q}, {Red});
-    const Answer answer = next(operation);
-    if (const bool *yes = std::get_if<bool>(&answer))
-        return *yes;
-    if (!std::holds_alternative<Cancel>(answer))
-        wrongAnswer(operation, answer);
-    return false;
-}
-
-void ScriptedDialog::InfoBox(const QString &aInfo, const QString &aCaption, qint32 aColor)
-{
-    record(QStringLiteral("InfoBox"), {aInfo, aCaption}, {aColor});
+    const bool cancelled = LoggingDialog::YesNo(Q, Red);
+    return scripted<bool>("YesNo").value_or(cancelled);
 }
 
 QString ScriptedDialog::InfoBoxAnchor(const QString &aInfo, const QString &aCaption, bool use_anuluj)
 {
-    const QString operation = QStringLiteral("InfoBoxAnchor");
-    record(operation, {aInfo, aCaption}, {use_anuluj});
-    const Answer answer = next(operation);
-    if (const QString *text = std::get_if<QString>(&answer))
-        return *text;
-    if (!std::holds_alternative<Cancel>(answer))
-        wrongAnswer(operation, answer);
-    return QStringLiteral("ANULUJ");
-}
-
-void ScriptedDialog::Balon(const QString &aName, const QString &aBody, qint32 zTime)
-{
-    record(QStringLiteral("Balon"), {aName, aBody}, {zTime});
+    const QString cancelled = LoggingDialog::InfoBoxAnchor(aInfo, aCaption, use_anuluj);
+    return scripted<QString>("InfoBoxAnchor").value_or(cancelled);
 }
 
 QString ScriptedDialog::GetText(const QString &StartValue, const QString &wn, const QString &caption, qint32 len,
                                 qint32 styl, bool symbol)
 {
-    record(QStringLiteral("GetText"), {StartValue, wn, caption}, {len, styl, symbol});
-    return textAnswer(QStringLiteral("GetText"));
+    const QString cancelled = LoggingDialog::GetText(StartValue, wn, caption, len, styl, symbol);
+    return scripted<QString>("GetText").value_or(cancelled);
 }
 
 QString ScriptedDialog::GetPassword(const QString &aValue, const QString &aHTMLCaption)
 {
-    record(QStringLiteral("GetPassword"), {aValue, aHTMLCaption});
-    return textAnswer(QStringLiteral("GetPassword"));
+    const QString cancelled = LoggingDialog::GetPassword(aValue, aHTMLCaption);
+    return scripted<QString>("GetPassword").value_or(cancelled);
 }
 
 QString ScriptedDialog::GetNewPass()
 {
-    record(QStringLiteral("GetNewPass"), {});
-    return textAnswer(QStringLiteral("GetNewPass"));
+    const QString cancelled = LoggingDialog::GetNewPass();
+    return scripted<QString>("GetNewPass").value_or(cancelled);
 }
 
 QString ScriptedDialog::GetBarCode(const QString &wn)
 {
-    record(QStringLiteral("GetBarCode"), {wn});
-    return textAnswer(QStringLiteral("GetBarCode"));
+    const QString cancelled = LoggingDialog::GetBarCode(wn);
+    return scripted<QString>("GetBarCode").value_or(cancelled);
 }
 
 QString ScriptedDialog::LCDKey(const QString &wn, bool aPass)
 {
-    record(QStringLiteral("LCDKey"), {wn}, {aPass});
-    return textAnswer(QStringLiteral("LCDKey"));
+    const QString cancelled = LoggingDialog::LCDKey(wn, aPass);
+    return scripted<QString>("LCDKey").value_or(cancelled);
 }
 
 QString ScriptedDialog::GetIEAdress(const QString &wNAme)
 {
-    record(QStringLiteral("GetIEAdress"), {wNAme});
-    return textAnswer(QStringLiteral("GetIEAdress"));
+    const QString cancelled = LoggingDialog::GetIEAdress(wNAme);
+    return scripted<QString>("GetIEAdress").value_or(cancelled);
 }
 
 bool ScriptedDialog::IniEdytor(const QString &WN, const QString &aCaption, const QString &FileName, bool ReadOnly)
 {
-    const QString operation = QStringLiteral("IniEdytor");
-    record(operation, {WN, aCaption, FileName}, {ReadOnly});
-    const Answer answer = next(operation);
-    if (const bool *saved = std::get_if<bool>(&answer))
-        return *saved;
-    if (!std::holds_alternative<Cancel>(answer))
-        wrongAnswer(operation, answer);
-    return false;
-}
-
-void ScriptedDialog::DBError(const QString &WN, const QString &aBaseName, const QString &aError,
-                             const QString &aIniFile)
-{
-    record(QStringLiteral("DBError"), {WN, aBaseName, aError, aIniFile});
+    const bool cancelled = LoggingDialog::IniEdytor(WN, aCaption, FileName, ReadOnly);
+    return scripted<bool>("IniEdytor").value_or(cancelled);
 }
 
 QString ScriptedDialog::GetFolder(const QString &aDirectory, const QString &aCaption, const QString &aTitle)
 {
-    record(QStringLiteral("GetFolder"), {aDirectory, aCaption, aTitle});
-    return textAnswer(QStringLiteral("GetFolder"));
+    const QString cancelled = LoggingDialog::GetFolder(aDirectory, aCaption, aTitle);
+    return scripted<QString>("GetFolder").value_or(cancelled);
 }
 
 qint64 ScriptedDialog::GetInteger(const QString &wn, const QString &wlabel, qint32 aValue, qint32 min, qint32 max)
 {
-    record(QStringLiteral("GetInteger"), {wn, wlabel}, {aValue, min, max});
-    return integerAnswer(QStringLiteral("GetInteger"), aValue);
+    const qint64 cancelled = LoggingDialog::GetInteger(wn, wlabel, aValue, min, max);
+    return scripted<qint64>("GetInteger").value_or(cancelled);
 }
 
 double ScriptedDialog::GetFloat(const QString &wn, const QString &wlabel, float aValue, qint32 min, qint32 max)
 {
-    record(QStringLiteral("GetFloat"), {wn, wlabel}, {aValue, min, max});
-    return floatAnswer(QStringLiteral("GetFloat"), aValue);
+    const double cancelled = LoggingDialog::GetFloat(wn, wlabel, aValue, min, max);
+    return scripted<double>("GetFloat").value_or(cancelled);
 }
 
 double ScriptedDialog::VidaCalc(const QString &wn, double aStartValue)
 {
-    record(QStringLiteral("VidaCalc"), {wn}, {aStartValue});
-    return floatAnswer(QStringLiteral("VidaCalc"), aStartValue);
+    const double cancelled = LoggingDialog::VidaCalc(wn, aStartValue);
+    return scripted<double>("VidaCalc").value_or(cancelled);
 }
 
 double ScriptedDialog::LCDCalc(const QString &wn, double aStartValue, double aMin, double aMax)
 {
-    record(QStringLiteral("LCDCalc"), {wn}, {aStartValue, aMin, aMax});
-    return floatAnswer(QStringLiteral("LCDCalc"), aStartValue);
+    const double cancelled = LoggingDialog::LCDCalc(wn, aStartValue, aMin, aMax);
+    return scripted<double>("LCDCalc").value_or(cancelled);
 }
 
 qint32 ScriptedDialog::LCDCalcInt(const QString &wn, qint32 aStartValue, qint32 aMin, qint32 aMax)
 {
-    record(QStringLiteral("LCDCalcInt"), {wn}, {aStartValue, aMin, aMax});
-    return static_cast<qint32>(integerAnswer(QStringLiteral("LCDCalcInt"), aStartValue));
+    const qint32 cancelled = LoggingDialog::LCDCalcInt(wn, aStartValue, aMin, aMax);
+    return static_cast<qint32>(scripted<qint64>("LCDCalcInt").value_or(cancelled));
 }
 
 qint32 ScriptedDialog::DGMToSec(const QString &wn, const QString &alabel, qint32 StartSec)
 {
-    record(QStringLiteral("DGMToSec"), {wn, alabel}, {StartSec});
-    return static_cast<qint32>(integerAnswer(QStringLiteral("DGMToSec"), StartSec));
+    const qint32 cancelled = LoggingDialog::DGMToSec(wn, alabel, StartSec);
+    return static_cast<qint32>(scripted<qint64>("DGMToSec").value_or(cancelled));
 }
 
 TDateTime ScriptedDialog::GetDate(const QString &wn, TDateTime sdate)
 {
-    const QString operation = QStringLiteral("GetDate");
-    record(operation, {wn}, {sdate.days()});
-    const Answer answer = next(operation);
-    const TDateTime *chosen = std::get_if<TDateTime>(&answer);
-    if (!chosen && !std::holds_alternative<Cancel>(answer))
-        wrongAnswer(operation, answer);
-    DT_Return.startdt = chosen ? *chosen : sdate;
-    DT_Return.abort = !chosen;
-    return DT_Return.startdt;
+    const TDateTime cancelled = LoggingDialog::GetDate(wn, sdate);
+    return chosenDate(scripted<TDateTime>("GetDate"), cancelled);
 }
 
 TDateTime ScriptedDialog::GetDateTime(const QString &wn, TDateTime sdate)
 {
-    const QString operation = QStringLiteral("GetDateTime");
-    record(operation, {wn}, {sdate.days()});
-    const Answer answer = next(operation);
-    const TDateTime *chosen = std::get_if<TDateTime>(&answer);
-    if (!chosen && !std::holds_alternative<Cancel>(answer))
-        wrongAnswer(operation, answer);
-    DT_Return.startdt = chosen ? *chosen : sdate;
-    DT_Return.abort = !chosen;
-    return DT_Return.startdt;
+    const TDateTime cancelled = LoggingDialog::GetDateTime(wn, sdate);
+    return chosenDate(scripted<TDateTime>("GetDateTime"), cancelled);
 }
 
 TZR_DTR ScriptedDialog::GetDateZ(const QString &wn, TDateTime sdate, TDateTime sdate2)
 {
-    record(QStringLiteral("GetDateZ"), {wn}, {sdate.days(), sdate2.days()});
-    const TZR_DTR result = rangeAnswer(QStringLiteral("GetDateZ"), sdate, sdate2);
-    DT_Return.startdt = result.startdt;
-    DT_Return.stopdt = result.stopdt;
-    DT_Return.abort = result.abort;
-    return result;
+    const TZR_DTR cancelled = LoggingDialog::GetDateZ(wn, sdate, sdate2);
+    return chosenRange(scripted<TZR_DTR>("GetDateZ"), cancelled);
 }
 
 TZR_DTR ScriptedDialog::GetDateTimeZ(const QString &wn, TDateTime sdate, TDateTime sdate2)
 {
-    record(QStringLiteral("GetDateTimeZ"), {wn}, {sdate.days(), sdate2.days()});
-    const TZR_DTR result = rangeAnswer(QStringLiteral("GetDateTimeZ"), sdate, sdate2);
-    DT_Return.startdt = result.startdt;
-    DT_Return.stopdt = result.stopdt;
-    DT_Return.abort = result.abort;
-    return result;
+    const TZR_DTR cancelled = LoggingDialog::GetDateTimeZ(wn, sdate, sdate2);
+    return chosenRange(scripted<TZR_DTR>("GetDateTimeZ"), cancelled);
 }
 
 bool ScriptedDialog::GetFromYear(qint32 aYear, bool aSelect)
 {
-    record(QStringLiteral("GetFromYear"), {}, {aYear, aSelect});
-    const TZR_DTR result = rangeAnswer(QStringLiteral("GetFromYear"), TDateTime(), TDateTime());
-    if (result.abort) {
-        DT_Return.startdt = TDateTime();
-        DT_Return.stopdt = TDateTime();
-        DT_Return.d_zero = false;
-        return false;
-    }
-    DT_Return.startdt = result.startdt;
-    DT_Return.stopdt = aSelect ? result.stopdt : TDateTime();
+    // d_zero is the caller's; only a cancel clears it, so a chosen day gives it back.
+    const bool dZero = DT_Return.d_zero;
+    const bool cancelled = LoggingDialog::GetFromYear(aYear, aSelect);
+    const std::optional<TZR_DTR> chosen = scripted<TZR_DTR>("GetFromYear");
+    if (!chosen)
+        return cancelled;
+    DT_Return.startdt = chosen->startdt;
+    DT_Return.stopdt = aSelect ? chosen->stopdt : TDateTime();
+    DT_Return.d_zero = dZero;
     return true;
 }
 
 quint8 ScriptedDialog::GetMc(quint8 aM)
 {
-    record(QStringLiteral("GetMc"), {}, {aM});
-    return static_cast<quint8>(integerAnswer(QStringLiteral("GetMc"), aM + 1));
-}
-
-void ScriptedDialog::StringListView(const QString &nazwa, const QStringList &s)
-{
-    record(QStringLiteral("StringListView"), QStringList{nazwa} + s);
-}
-
-void ScriptedDialog::TxtFileView(const QString &filename, const QString &wname)
-{
-    record(QStringLiteral("TxtFileView"), {filename, wname});
+    const quint8 cancelled = LoggingDialog::GetMc(aM);
+    return static_cast<quint8>(scripted<qint64>("GetMc").value_or(cancelled));
 }
 
 QString ScriptedDialog::ADVMemoEdit(const QString &s)
 {
-    record(QStringLiteral("ADVMemoEdit"), {s});
-    return textAnswer(QStringLiteral("ADVMemoEdit"));
+    const QString cancelled = LoggingDialog::ADVMemoEdit(s);
+    return scripted<QString>("ADVMemoEdit").value_or(cancelled);
 }
 
 QString ScriptedDialog::ADVMemoEditEx(const QString &s, const QString &aCaption, qint32 aWidth, qint32 aHeight,
                                       bool DisableSyntax)
 {
-    record(QStringLiteral("ADVMemoEditEx"), {s, aCaption}, {aWidth, aHeight, DisableSyntax});
-    return textAnswer(QStringLiteral("ADVMemoEditEx"));
-}
-
-void ScriptedDialog::ADVMemoView(const QString &s, const QString &aCaption, qint32 aWidth, qint32 aHeight)
-{
-    record(QStringLiteral("ADVMemoView"), {s, aCaption}, {aWidth, aHeight});
+    const QString cancelled = LoggingDialog::ADVMemoEditEx(s, aCaption, aWidth, aHeight, DisableSyntax);
+    return scripted<QString>("ADVMemoEditEx").value_or(cancelled);
 }
 
 bool ScriptedDialog::CheckList(qint32 sz, qint32 w)
 {
-    const QString operation = QStringLiteral("CheckList");
-    QStringList texts{check_list_set.windowname, check_list_set.htmltxt};
-    for (int i = 0; i <= check_list_set.count && i <= Tcheck_list_set::MaxIndex; ++i)
-        texts.append(check_list_set.names[i]);
-    record(operation, texts, {sz, w});
-    check_list_set.accept = false;
-    const Answer answer = next(operation);
-    if (const QList<bool> *ticks = std::get_if<QList<bool>>(&answer)) {
-        for (int i = 0; i < ticks->size() && i <= check_list_set.count && i <= Tcheck_list_set::MaxIndex; ++i)
-            check_list_set.ch[i] = ticks->at(i);
-        check_list_set.accept = true;
-    } else if (!std::holds_alternative<Cancel>(answer)) {
-        wrongAnswer(operation, answer);
-    }
-    return check_list_set.accept;
+    const bool cancelled = LoggingDialog::CheckList(sz, w);
+    const std::optional<QList<bool>> ticks = scripted<QList<bool>>("CheckList");
+    if (!ticks)
+        return cancelled;
+    for (int i = 0; i < ticks->size() && i <= check_list_set.count && i <= Tcheck_list_set::MaxIndex; ++i)
+        check_list_set.ch[i] = ticks->at(i);
+    check_list_set.accept = true;
+    return true;
 }
 
 qint32 ScriptedDialog::TapPopUp(const QStringList &names)
 {
-    record(QStringLiteral("TapPopUp"), names);
-    return static_cast<qint32>(integerAnswer(QStringLiteral("TapPopUp"), -1));
-}
-
-void ScriptedDialog::FastHelp(qint32 nr, const QString &aCaption)
-{
-    record(QStringLiteral("FastHelp"), {aCaption}, {nr});
-}
-
-void ScriptedDialog::OdpalPodrecznik()
-{
-    record(QStringLiteral("OdpalPodrecznik"), {});
-}
-
-void ScriptedDialog::RegisterDialogForComponents()
-{
-    record(QStringLiteral("RegisterDialogForComponents"), {});
+    const qint32 cancelled = LoggingDialog::TapPopUp(names);
+    return static_cast<qint32>(scripted<qint64>("TapPopUp").value_or(cancelled));
 }

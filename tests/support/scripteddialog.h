@@ -2,13 +2,14 @@
 // recorded with its arguments, so window and logic tests run without a screen.
 #pragma once
 
-#include "framework/core/tzr_dialog.h"
+#include "framework/core/loggingdialog.h"
 
 #include <QList>
 #include <QMap>
 #include <QStringList>
 #include <QVariantList>
 
+#include <optional>
 #include <variant>
 
 // Answers queue per operation name ("YesNo", "GetText", ...) and are used in order. A call of an
@@ -17,11 +18,12 @@
 // and views (OK_Stop, InfoBox, StringListView, FastHelp, ...) need no answer; they are recorded.
 // Answers left unused when the fake is destroyed fail the test too: the dialog they were meant
 // for never came.
-class ScriptedDialog : public TZR_Dialog
+class ScriptedDialog : public LoggingDialog
 {
 public:
-    // The answer of a cancelled dialog: "" for texts, the start value for numbers and dates,
-    // abort set for the date operations, -1 for TapPopUp, false for YesNo, IniEdytor, CheckList.
+    // The answer of a cancelled dialog, which is LoggingDialog's: "" for texts, the start value
+    // for numbers and dates, abort set for the date operations, -1 for TapPopUp, false for YesNo,
+    // IniEdytor, CheckList.
     struct Cancel
     {
     };
@@ -57,13 +59,10 @@ public:
     qsizetype pendingAnswers() const;
     void clear();
 
-    void OK_Note(const QString &I) override;
-    void OK_Info(const QString &I) override;
-    void OK_Stop(const QString &I) override;
+    // The operations that take an answer. The messages and views are the default's; like every
+    // call, they are recorded through called().
     bool YesNo(const QString &Q, bool Red = false) override;
-    void InfoBox(const QString &aInfo, const QString &aCaption, qint32 aColor) override;
     QString InfoBoxAnchor(const QString &aInfo, const QString &aCaption, bool use_anuluj) override;
-    void Balon(const QString &aName, const QString &aBody, qint32 zTime) override;
 
     QString GetText(const QString &StartValue, const QString &wn, const QString &caption, qint32 len, qint32 styl,
                     bool symbol) override;
@@ -73,8 +72,6 @@ public:
     QString LCDKey(const QString &wn, bool aPass) override;
     QString GetIEAdress(const QString &wNAme) override;
     bool IniEdytor(const QString &WN, const QString &aCaption, const QString &FileName, bool ReadOnly) override;
-    void DBError(const QString &WN, const QString &aBaseName, const QString &aError,
-                 const QString &aIniFile) override;
     QString GetFolder(const QString &aDirectory, const QString &aCaption, const QString &aTitle) override;
 
     qint64 GetInteger(const QString &wn, const QString &wlabel, qint32 aValue, qint32 min, qint32 max) override;
@@ -90,28 +87,26 @@ public:
     bool GetFromYear(qint32 aYear, bool aSelect) override;
     quint8 GetMc(quint8 aM) override;
 
-    void StringListView(const QString &nazwa, const QStringList &s) override;
-    void TxtFileView(const QString &filename, const QString &wname) override;
     QString ADVMemoEdit(const QString &s) override;
     QString ADVMemoEditEx(const QString &s, const QString &aCaption, qint32 aWidth, qint32 aHeight,
                           bool DisableSyntax) override;
-    void ADVMemoView(const QString &s, const QString &aCaption, qint32 aWidth, qint32 aHeight) override;
     bool CheckList(qint32 sz, qint32 w) override;
     qint32 TapPopUp(const QStringList &names) override;
 
-    void FastHelp(qint32 nr, const QString &aCaption) override;
-    void OdpalPodrecznik() override;
-    void RegisterDialogForComponents() override;
+protected:
+    void called(const char *operation, const QStringList &texts, const QVariantList &values) override;
 
 private:
-    void record(const QString &operation, const QStringList &texts, const QVariantList &values = {});
     // The next queued answer of the operation just recorded; Cancel (after a test failure) when
     // none is queued.
-    Answer next(const QString &operation);
-    QString textAnswer(const QString &operation);
-    qint64 integerAnswer(const QString &operation, qint64 cancelValue);
-    double floatAnswer(const QString &operation, double cancelValue);
-    TZR_DTR rangeAnswer(const QString &operation, TDateTime sdate, TDateTime sdate2);
+    Answer next(const char *operation);
+    // The scripted answer of the operation just recorded when it is a T (a double takes an integer
+    // too); nullopt for a cancel, and after a test failure for an answer of another kind, so the
+    // caller keeps the default's cancelled answer.
+    template <typename T>
+    std::optional<T> scripted(const char *operation);
+    TDateTime chosenDate(const std::optional<TDateTime> &chosen, TDateTime cancelled);
+    TZR_DTR chosenRange(const std::optional<TZR_DTR> &chosen, const TZR_DTR &cancelled);
 
     QMap<QString, QList<Answer>> m_script;
     QList<Call> m_calls;

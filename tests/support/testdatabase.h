@@ -1,5 +1,6 @@
 // A fresh embedded station database for one test, made by the same script that prepares
-// an installation. The script runs once per test binary; each test gets a copy of its result.
+// an installation. The script runs once per version of the schema, not per test process: its
+// result is kept in the build tree and each test gets a copy of it.
 #pragma once
 
 #include "tests/support/tempfolder.h"
