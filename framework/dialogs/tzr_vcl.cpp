@@ -12,8 +12,11 @@
 
 #include <QCalendarWidget>
 #include <QCursor>
+#include <QBoxLayout>
 #include <QHeaderView>
+#include <QItemDelegate>
 #include <QMenu>
+#include <QPalette>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTableView>
@@ -86,6 +89,71 @@ private:
     QTableView *m_view;
     QString m_section;
 };
+
+// Qt leaves the cell above the week numbers empty; ours names the column. Every other cell of
+// the first row is the calendar's own delegate's.
+class WeekColumnHeaderDelegate : public QItemDelegate
+{
+public:
+    WeekColumnHeaderDelegate(QCalendarWidget *calendar, QAbstractItemDelegate *base)
+        : QItemDelegate(calendar), m_calendar(calendar), m_base(base)
+    {
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (!isCorner(index)) {
+            m_base->paint(painter, option, index);
+            return;
+        }
+        const QStyleOptionViewItem opt = setOptions(index, option);
+        drawBackground(painter, opt, index);
+        drawDisplay(painter, opt, opt.rect, u"Ty"_s);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return m_base->sizeHint(option, index);
+    }
+
+private:
+    bool isCorner(const QModelIndex &index) const
+    {
+        return index.row() == 0 && index.column() == 0
+            && m_calendar->verticalHeaderFormat() != QCalendarWidget::NoVerticalHeader
+            && m_calendar->horizontalHeaderFormat() != QCalendarWidget::NoHorizontalHeader;
+    }
+
+    QCalendarWidget *m_calendar;
+    QAbstractItemDelegate *m_base;
+};
+
+// Qt's navigation bar moves by months only; a year button sits outside each month arrow.
+void addYearButton(QCalendarWidget *pc, bool next)
+{
+    const QString name = next ? u"nextYearButton"_s : u"prevYearButton"_s;
+    auto *bar = pc->findChild<QWidget *>(u"qt_calendar_navigationbar"_s);
+    auto *layout = bar ? qobject_cast<QBoxLayout *>(bar->layout()) : nullptr;
+    if (!layout || bar->findChild<QToolButton *>(name))
+        return;
+    auto *button = new QToolButton(bar);
+    button->setObjectName(name);
+    button->setText(next ? u"\u00BB"_s : u"\u00AB"_s);
+    button->setToolTip(next ? u"Następny rok"_s : u"Poprzedni rok"_s);
+    button->setAutoRaise(true);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    // The bar is painted in the highlight colour, as the month arrows are.
+    QPalette pal = button->palette();
+    pal.setColor(QPalette::ButtonText, pal.color(QPalette::HighlightedText));
+    button->setPalette(pal);
+    if (next) {
+        layout->addWidget(button);
+        QObject::connect(button, &QToolButton::clicked, pc, &QCalendarWidget::showNextYear);
+    } else {
+        layout->insertWidget(0, button);
+        QObject::connect(button, &QToolButton::clicked, pc, &QCalendarWidget::showPreviousYear);
+    }
+}
 
 } // namespace
 
@@ -257,6 +325,11 @@ void TZR_VCL::ADCalendarSet(QCalendarWidget *pc, bool showToday)
         prev->setToolTip(u"Poprzedni miesiąc"_s);
     if (auto *next = pc->findChild<QToolButton *>(u"qt_calendar_nextmonth"_s))
         next->setToolTip(u"Następny miesiąc"_s);
+    addYearButton(pc, false);
+    addYearButton(pc, true);
+    if (auto *view = pc->findChild<QTableView *>(u"qt_calendar_calendarview"_s);
+        view && !dynamic_cast<WeekColumnHeaderDelegate *>(view->itemDelegateForRow(0)))
+        view->setItemDelegateForRow(0, new WeekColumnHeaderDelegate(pc, view->itemDelegate()));
 
     // The month button and its menu take the names from the locale, in lower case; ours are
     // capitalised, so they are put back after every page change.

@@ -53,7 +53,8 @@ public:
     // "layout"; it is saved whenever the grid is hidden, and loaded now unless not_load.
     static void XdbgridLayout(QTableView *DB, const QString &wid, bool not_load);
 
-    // Polish month names and navigation hints; with showToday today's date is marked and the
-    // calendar's hint reads "dzisiaj" and the date.
+    // Polish month names, the week column headed "Ty", year buttons either side of the month
+    // arrows and the navigation hints; with showToday today's date is marked and the calendar's
+    // hint reads "dzisiaj" and the date.
     static void ADCalendarSet(QCalendarWidget *pc, bool showToday);
 };

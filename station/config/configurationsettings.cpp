@@ -28,6 +28,12 @@ int itemOf(int value, int first, int count)
     return value >= first && value < first + count ? value - first : -1;
 }
 
+void hashIfPlain(QString &stored)
+{
+    if (!stored.isEmpty() && !StoredPassword::isHashed(Cp1250::encode(stored)))
+        stored = QString::fromLatin1(StoredPassword::make(stored));
+}
+
 } // namespace
 
 int ConfigurationSettings::portmodeItem(int portmode)
@@ -95,6 +101,12 @@ ConfigurationSettings::IniValues ConfigurationSettings::iniValuesOf(const FormVa
     v.timeout = form.timeout;
     v.zablokuj = form.zablokuj;
     return v;
+}
+
+void ConfigurationSettings::hashPlainPasswords(TPPUstawienia &ustawienia)
+{
+    hashIfPlain(ustawienia.haslo_zamkniecia);
+    hashIfPlain(ustawienia.haslo_kasowania);
 }
 
 QString ConfigurationSettings::storableFirma(const QString &text)

@@ -57,6 +57,10 @@ public:
     static void applyPassword(Password which, const PasswordInput &input, bool &flag, QString &stored,
                               TZR_Dialog &dialog);
 
+    // A password that an older version kept in the clear is stored hashed from the next save on;
+    // hashed and empty values stay as they are.
+    static void hashPlainPasswords(TPPUstawienia &ustawienia);
+
     // The company line as it will be stored: code page 1250, at most 100 characters.
     static QString storableFirma(const QString &text);
 };

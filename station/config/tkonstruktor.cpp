@@ -630,6 +630,7 @@ QString TKONSTRUKTOR::settingsIniPath() const
 
 void TKONSTRUKTOR::saveConfiguration()
 {
+    ConfigurationSettings::hashPlainPasswords(m_services.config.ustawienia());
     if (!m_services.tmdm.SaveConfiguration())
         m_services.dialog.OK_Info(QStringLiteral("Nie udało się zapisać konfiguracji: ")
                                   + m_services.tmdm.lastError().toHtmlEscaped());

@@ -59,7 +59,15 @@ qint32 meanHalfEven(qint64 sum, qint64 count)
     return qint32(q);
 }
 
-qint32 saturatedIncrement(qint32 v) { return v < std::numeric_limits<qint32>::max() ? v + 1 : v; }
+// v + by for a counter, held at the top of its type: a counter left running for years stops
+// there instead of overflowing (undefined for signed integers) and wrapping to a negative count.
+// Integer counters only grow; a negative multiplicity of pieces (a float) is added as it is.
+template <typename T>
+constexpr T saturatingAdd(T v, T by = T(1)) noexcept
+{
+    constexpr T top = std::numeric_limits<T>::max();
+    return v > top - by ? top : v + by;
+}
 
 // A configured span of seconds; a negative one would never count down to 0 and would hold the
 // supervisor for good, so it counts as 0.
@@ -216,19 +224,19 @@ void TT_ENG::zboczeup(int sv, const TPPNadzorca &cfg, TSVStan &stan, TDateTime n
 {
     const bool pulseMode = cfg.timemode == 1;
     if (pulseMode)
-        ti_ppt[sv] = saturatedIncrement(seconds(cfg.timett));
+        ti_ppt[sv] = saturatingAdd(seconds(cfg.timett));
 
-    ++stan.cykle_mc;
-    ++stan.cykle_zm;
-    ++stan.cykle_pr;
-    ++stan.d_l;
-    ++stan.h_cykle;
+    stan.cykle_mc = saturatingAdd(stan.cykle_mc);
+    stan.cykle_zm = saturatingAdd(stan.cykle_zm);
+    stan.cykle_pr = saturatingAdd(stan.cykle_pr);
+    stan.d_l = saturatingAdd(stan.d_l);
+    stan.h_cykle = saturatingAdd(stan.h_cykle);
 
     const float g = cfg.gniazd == 0.0f ? 1.0f : cfg.gniazd;
-    stan.sztuki_mc += g;
-    stan.sztuki_zm += g;
-    stan.sztuki_pr += g;
-    stan.d_g += g;
+    stan.sztuki_mc = saturatingAdd(stan.sztuki_mc, g);
+    stan.sztuki_zm = saturatingAdd(stan.sztuki_zm, g);
+    stan.sztuki_pr = saturatingAdd(stan.sztuki_pr, g);
+    stan.d_g = saturatingAdd(stan.d_g, g);
     LicznikWydajnosci[sv].fetch_add(roundHalfEven(g), std::memory_order_relaxed);
 
     // A zero stamp means no previous edge since the counters began: no cycle time and no
@@ -288,7 +296,7 @@ void TT_ENG::CCdodajiWylicz(int sv, TSVStan &stan)
 void TT_ENG::onceASecond(const KonfigNadzorcow &konfig, TDateTime now)
 {
     for (int sv = 1; sv <= SupervisorCount; ++sv) {
-        tcp2[sv] = saturatedIncrement(tcp2[sv]);
+        tcp2[sv] = saturatingAdd(tcp2[sv]);
         if (tiopwyl[sv] > 0)
             --tiopwyl[sv];
         if (ti_blokada[sv] > 0) {
@@ -323,23 +331,23 @@ void TT_ENG::cykl1s(const KonfigNadzorcow &konfig, TDateTime now)
         timebeginflag[sv] = working;
 
         if (working) {
-            ++stan.praca_mc;
-            ++stan.praca_zm;
-            ++stan.praca_pr;
-            ++stan.d_time;
-            ++stan.h_praca;
+            stan.praca_mc = saturatingAdd(stan.praca_mc);
+            stan.praca_zm = saturatingAdd(stan.praca_zm);
+            stan.praca_pr = saturatingAdd(stan.praca_pr);
+            stan.d_time = saturatingAdd(stan.d_time);
+            stan.h_praca = saturatingAdd(stan.h_praca);
             if (++stan.sek_godz >= 3600)
                 stan.sek_godz = 0;
         } else if (recent) {
-            ++stan.mp_mc;
-            ++stan.mp_zm;
-            ++stan.mp_pr;
-            ++stan.d_tmp;
+            stan.mp_mc = saturatingAdd(stan.mp_mc);
+            stan.mp_zm = saturatingAdd(stan.mp_zm);
+            stan.mp_pr = saturatingAdd(stan.mp_pr);
+            stan.d_tmp = saturatingAdd(stan.d_tmp);
         } else {
-            ++stan.postoj_mc;
-            ++stan.postoj_zm;
-            ++stan.postoj_pr;
-            ++stan.d_none;
+            stan.postoj_mc = saturatingAdd(stan.postoj_mc);
+            stan.postoj_zm = saturatingAdd(stan.postoj_zm);
+            stan.postoj_pr = saturatingAdd(stan.postoj_pr);
+            stan.d_none = saturatingAdd(stan.d_none);
         }
 
         m_svBase.decrementHoldOffLocked(sv);

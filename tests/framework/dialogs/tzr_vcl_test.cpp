@@ -7,16 +7,21 @@
 #include "framework/widgets/txibutton.h"
 #include "tests/support/tempfolder.h"
 
+#include <QCalendarWidget>
 #include <QHeaderView>
+#include <QPaintDevice>
+#include <QPaintEngine>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -194,6 +199,126 @@ TEST_F(LocalIniTest, GridLayoutIsSavedOnHideAndLoaded)
     TZR_VCL::XdbgridLayout(&grid, u"w1"_s, false);
     EXPECT_EQ(grid.horizontalHeader()->sectionSize(1), 177);
     EXPECT_EQ(grid.horizontalHeader()->visualIndex(2), 0);
+}
+
+// A device that keeps the texts painted on it and where they went, so a test can read what a
+// widget shows without a screen.
+class TextRecorder : public QPaintDevice
+{
+public:
+    struct Text
+    {
+        QPointF at;
+        QString text;
+    };
+    std::vector<Text> texts;
+
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth:
+        case PdmHeight:
+            return 2000;
+        case PdmWidthMM:
+        case PdmHeightMM:
+            return 530;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDepth:
+            return 32;
+        case PdmNumColors:
+            return 0x7fffffff;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    class Engine : public QPaintEngine
+    {
+    public:
+        explicit Engine(TextRecorder &device) : QPaintEngine(AllFeatures), m_device(device) {}
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override {}
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+        void drawPath(const QPainterPath &) override {}
+        void drawTextItem(const QPointF &p, const QTextItem &item) override
+        {
+            m_device.texts.push_back({state->transform().map(p), item.text()});
+        }
+        Type type() const override { return User; }
+
+    private:
+        TextRecorder &m_device;
+    };
+    mutable Engine m_engine{*this};
+};
+
+QStringList textsWithin(const TextRecorder &r, const QRect &cell)
+{
+    QStringList out;
+    for (const auto &t : r.texts)
+        if (cell.contains(t.at.toPoint()))
+            out << t.text;
+    return out;
+}
+
+TEST(TZR_VCL, CalendarHeadsTheWeekColumnAndMovesByYears)
+{
+    QCalendarWidget pc;
+    TZR_VCL::ADCalendarSet(&pc, false);
+    TZR_VCL::ADCalendarSet(&pc, false); // set up twice: still one of each
+    pc.setCurrentPage(2024, 6);
+    pc.resize(420, 320);
+    pc.show();
+
+    auto *view = pc.findChild<QTableView *>(u"qt_calendar_calendarview"_s);
+    ASSERT_NE(view, nullptr);
+    TextRecorder painted;
+    view->viewport()->render(&painted);
+    const auto cell = [&](int row, int column) { return view->visualRect(view->model()->index(row, column)); };
+    EXPECT_EQ(textsWithin(painted, cell(0, 0)), QStringList{u"Ty"_s});
+    // The rest of the header row and the week numbers are still the calendar's own.
+    const QStringList monday = textsWithin(painted, cell(0, 1));
+    ASSERT_EQ(monday.size(), 1);
+    EXPECT_NE(monday[0], u"Ty"_s);
+    EXPECT_FALSE(monday[0].isEmpty());
+    EXPECT_EQ(textsWithin(painted, cell(1, 0)), QStringList{u"22"_s});
+
+    const QList<QToolButton *> prev = pc.findChildren<QToolButton *>(u"prevYearButton"_s);
+    const QList<QToolButton *> next = pc.findChildren<QToolButton *>(u"nextYearButton"_s);
+    ASSERT_EQ(prev.size(), 1);
+    ASSERT_EQ(next.size(), 1);
+    EXPECT_EQ(prev[0]->toolTip(), u"Poprzedni rok"_s);
+    EXPECT_EQ(next[0]->toolTip(), u"Następny rok"_s);
+    auto *prevMonth = pc.findChild<QToolButton *>(u"qt_calendar_prevmonth"_s);
+    auto *nextMonth = pc.findChild<QToolButton *>(u"qt_calendar_nextmonth"_s);
+    ASSERT_NE(prevMonth, nullptr);
+    ASSERT_NE(nextMonth, nullptr);
+    EXPECT_EQ(prevMonth->toolTip(), u"Poprzedni miesiąc"_s);
+    EXPECT_EQ(nextMonth->toolTip(), u"Następny miesiąc"_s);
+    EXPECT_TRUE(prev[0]->isVisible());
+    EXPECT_LT(prev[0]->geometry().right(), prevMonth->geometry().left());
+    EXPECT_GT(next[0]->geometry().left(), nextMonth->geometry().right());
+
+    prev[0]->click();
+    EXPECT_EQ(pc.yearShown(), 2023);
+    EXPECT_EQ(pc.monthShown(), 6);
+    next[0]->click();
+    next[0]->click();
+    EXPECT_EQ(pc.yearShown(), 2025);
+    EXPECT_EQ(pc.monthShown(), 6);
 }
 
 TEST(TZR_PHTMLGrid, RowsTitlesAndSeparators)

@@ -2,6 +2,7 @@
 // any close, the two passwords, the data wipe and the supervisor grid's editor round trip.
 #include "station/config/tkonstruktor.h"
 
+#include "framework/helpers/cp1250.h"
 #include "framework/helpers/storedpassword.h"
 #include "framework/helpers/tinifile.h"
 #include "framework/widgets/txibutton.h"
@@ -26,6 +27,7 @@
 #include <functional>
 #include <ostream>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -472,6 +474,58 @@ TEST(KonstruktorPasswordWindow, TheWindowStoresThePasswordHashedAndNeverShowsIt)
     EXPECT_TRUE(u.haslo_kasowania_on);
     EXPECT_TRUE(StoredPassword::match(QStringLiteral("NOWE"), u.haslo_kasowania.toLatin1()));
     EXPECT_TRUE(child<QLineEdit>(*form, "Edit1")->text().isEmpty());
+}
+
+TEST(KonstruktorPasswordWindow, PlainPasswordsOfAnOlderRecordAreStoredHashedAtEverySave)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(TKONSTRUKTOR &)> save;
+    };
+    const Case cases[] = {
+        {"close", [](TKONSTRUKTOR &f) { clickOk(f); }},
+        {"supervisor editor", [](TKONSTRUKTOR &f) { f.sg1DblClick(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        KonstruktorStation s;
+        TPPUstawienia &u = s.config.ustawienia();
+        u.haslo_zamkniecia_on = true;
+        u.haslo_zamkniecia = QStringLiteral("Zamek ąż");
+        u.haslo_kasowania_on = false;
+        u.haslo_kasowania = QStringLiteral("kasuj");
+        ASSERT_TRUE(s.tmdm->SaveConfiguration());
+        ASSERT_EQ(s.reload().ustawienia.haslo_zamkniecia, QStringLiteral("Zamek ąż"));
+        auto form = openForm(s, [](int) { return false; });
+        child<QTableWidget>(*form, "sg1")->setCurrentCell(0, 0);
+        c.save(*form);
+
+        const TPPUstawienia stored = s.reload().ustawienia;
+        EXPECT_TRUE(stored.haslo_zamkniecia_on);
+        EXPECT_FALSE(stored.haslo_kasowania_on);
+        for (const auto &[value, plain] : {std::pair{stored.haslo_zamkniecia, QStringLiteral("zamek ĄŻ")},
+                                           std::pair{stored.haslo_kasowania, QStringLiteral("KASUJ")}}) {
+            SCOPED_TRACE(plain.toStdString());
+            // Read back whole from the record: a cut hash would match nothing.
+            EXPECT_TRUE(StoredPassword::isHashed(value.toLatin1()));
+            EXPECT_TRUE(StoredPassword::match(plain, Cp1250::encode(value)));
+            EXPECT_FALSE(StoredPassword::match(plain + QLatin1Char('x'), Cp1250::encode(value)));
+        }
+        // Nothing to prove: the operator changed neither password.
+        EXPECT_EQ(s.dialog.callCount(QStringLiteral("GetPassword")), 0);
+        EXPECT_EQ(s.dialog.callCount(QStringLiteral("OK_Info")), 0);
+    }
+}
+
+TEST(KonstruktorPasswordWindow, HashingAtSaveLeavesHashedAndEmptyValuesAlone)
+{
+    TPPUstawienia u;
+    const QString hashed = QString::fromLatin1(StoredPassword::make(QStringLiteral("stare")));
+    u.haslo_zamkniecia = hashed;
+    ConfigurationSettings::hashPlainPasswords(u);
+    EXPECT_EQ(u.haslo_zamkniecia, hashed);
+    EXPECT_TRUE(u.haslo_kasowania.isEmpty());
 }
 
 // ---- data wipe ----

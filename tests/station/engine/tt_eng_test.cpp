@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <limits>
 #include <random>
 #include <thread>
 #include <vector>
@@ -276,6 +278,63 @@ TEST(TT_ENG, PiecesFollowTheMultiplicity)
         EXPECT_EQ(rig.engine.takeLicznikWydajnosci(1), c.efficiency);
         EXPECT_EQ(rig.engine.takeLicznikWydajnosci(1), 0);
     }
+}
+
+// Counters one below the top of their type take the next two seconds or cycles and stop at the
+// top: no wrap to a negative count.
+TEST(TT_ENG, CountersStopAtTheTopOfTheirType)
+{
+    constexpr qint32 top = std::numeric_limits<qint32>::max();
+    struct Case
+    {
+        const char *name;
+        qint32 TSVStan::*counter;
+    };
+    const Case cases[] = {
+        {"cycles, month", &TSVStan::cykle_mc},   {"cycles, shift", &TSVStan::cykle_zm},
+        {"cycles, reset", &TSVStan::cykle_pr},   {"cycles, hourly row", &TSVStan::d_l},
+        {"cycles, hour", &TSVStan::h_cykle},     {"work, month", &TSVStan::praca_mc},
+        {"work, shift", &TSVStan::praca_zm},     {"work, reset", &TSVStan::praca_pr},
+        {"work, hourly row", &TSVStan::d_time},  {"work, hour", &TSVStan::h_praca},
+        {"micro-pause, month", &TSVStan::mp_mc}, {"micro-pause, shift", &TSVStan::mp_zm},
+        {"micro-pause, reset", &TSVStan::mp_pr}, {"micro-pause, hourly row", &TSVStan::d_tmp},
+        {"stop, month", &TSVStan::postoj_mc},    {"stop, shift", &TSVStan::postoj_zm},
+        {"stop, reset", &TSVStan::postoj_pr},    {"stop, hourly row", &TSVStan::d_none},
+    };
+    // Two cycles, and at least two seconds of each kind.
+    const auto drive = [](EngineRig &rig, const std::function<void(TSVStan &)> &preset) {
+        rig.configure(1, [](TPPNadzorca &n) { n.mpczas = 60; });
+        rig.base.withLock([&](StanyNadzorcow &stany) { preset(stany[1]); });
+        pulse(rig, 1, 3050, 2000);
+        pulse(rig, 1, 8050, 2000);
+        rig.runTo(80000);
+    };
+
+    EngineRig fromZero;
+    drive(fromZero, [](TSVStan &) {});
+    ASSERT_EQ(fromZero.seconds(), "S4 W2 S1 M2 W2 M60 S10");
+    for (const Case &c : cases)
+        ASSERT_GE(fromZero.stan(1).*c.counter, 2) << c.name << ": the run must count it at least twice";
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineRig rig;
+        drive(rig, [&](TSVStan &s) { s.*c.counter = top - 1; });
+        EXPECT_EQ(rig.stan(1).*c.counter, top);
+    }
+
+    // Pieces are floats: at the largest float they stay there rather than become infinite.
+    constexpr float topPieces = std::numeric_limits<float>::max();
+    EngineRig rig;
+    rig.configure(1, [](TPPNadzorca &n) { n.gniazd = 1e38f; });
+    rig.base.withLock([&](StanyNadzorcow &stany) {
+        TSVStan &s = stany[1];
+        s.sztuki_mc = s.sztuki_zm = s.sztuki_pr = s.d_g = topPieces;
+    });
+    pulse(rig, 1, 1050, 500);
+    const TSVStan s = rig.stan(1);
+    for (float pieces : {s.sztuki_mc, s.sztuki_zm, s.sztuki_pr, s.d_g})
+        EXPECT_EQ(pieces, topPieces);
 }
 
 // Each character run is one kind of second: W work, M micro-pause, S stop.

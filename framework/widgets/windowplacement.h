@@ -1,0 +1,30 @@
+// The window side of the system helpers: showing a popup at the cursor and placing, maximising and
+// centring forms. The arithmetic is Tmysystem's; these take the widgets and the screens.
+// Main thread only.
+#pragma once
+
+#include "framework/widgets/widgetsnamespace.h"
+
+class QMenu;
+class QWidget;
+
+TARVO_WIDGETS_BEGIN
+
+// Shows pp at the mouse cursor.
+void GoPopup(QMenu &pp);
+// Moves f's top-left corner to the mouse cursor, to the cursor's left or above it where the form
+// would pass the primary screen.
+void PozycjaXY(QWidget &f);
+// Centres p, a child of f, in f's client area.
+void PanelCenterForm(QWidget &f, QWidget &p);
+// Centres f on monitor nrMonitor (the order of QGuiApplication::screens()). A monitor that does
+// not exist leaves f where it is.
+void FormCenter(QWidget &f, int nrMonitor = 0);
+// Gives f, frame included, the work area (screen without panels) of monitor nrMonitor; a monitor
+// that does not exist leaves f as it is.
+void FormMaxi(QWidget &f, int nrMonitor = 0);
+// Keeps Frm above other windows at its current geometry and shows it; true when it is shown
+// where it was.
+bool ShowFormTop(QWidget &Frm);
+
+TARVO_WIDGETS_END
