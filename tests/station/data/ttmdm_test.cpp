@@ -2,10 +2,10 @@
 #include "station/data/ttmdm.h"
 
 #include "framework/core/tzrconfig.h"
-#include "framework/dbtools/tzr_dbtools.h"
 #include "framework/helpers/clock.h"
 #include "framework/helpers/protectedvalue.h"
-#include "framework/helpers/tvsys.h"
+#include "framework/sql/tvsys.h"
+#include "framework/sql/tzr_dbtools.h"
 #include "station/engine/supervisorconfig.h"
 #include "station/engine/tsvbase.h"
 #include "tests/support/scopedenv.h"

@@ -2,10 +2,10 @@
 #include "station/ui/mainwindowcontroller.h"
 
 #include "framework/core/tzrconfig.h"
-#include "framework/dbtools/tzr_dbtools.h"
 #include "framework/helpers/clock.h"
 #include "framework/helpers/storedpassword.h"
 #include "framework/helpers/tmytime.h"
+#include "framework/sql/tzr_dbtools.h"
 #include "station/engine/concentratorinputs.h"
 #include "station/engine/supervisorconfig.h"
 #include "station/engine/tsvbase.h"
