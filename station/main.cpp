@@ -1,12 +1,12 @@
 // The station program: one copy per program folder, the framework started with the forms
 // library, the station's data, engine and main window wired together, then the event loop.
 #include "framework/core/txzerdanplus.h"
-#include "framework/dbtools/firebirdsignals.h"
 #include "framework/dialogs/formslibrarydialog.h"
-#include "framework/dialogs/tzr_wf.h"
 #include "framework/dialogs/widgetsapplicationshell.h"
 #include "framework/helpers/clock.h"
 #include "framework/helpers/tmysystem.h"
+#include "framework/sql/firebirdsignals.h"
+#include "framework/windows/tzr_wf.h"
 #include "station/app/station.h"
 #include "station/ui/mainwindowcontroller.h"
 #include "station/app/singleinstanceguard.h"

@@ -6,8 +6,8 @@
 #include "framework/core/tzr_phtml.h"
 #include "framework/core/tzr_tools.h"
 #include "framework/core/tzrconfig.h"
-#include "framework/dbtools/tzr_dbtools.h"
 #include "framework/helpers/tdatetime.h"
+#include "framework/sql/tzr_dbtools.h"
 
 #include <QDate>
 #include <QString>

@@ -1,10 +1,10 @@
 #include "framework/core/tzrconfig.h"
 
-#include "framework/dbtools/tzr_dbtools.h"
 #include "framework/helpers/delphiformat.h"
 #include "framework/helpers/housemarkup.h"
 #include "framework/helpers/tmyfile.h"
 #include "framework/helpers/tmysystem.h"
+#include "framework/sql/tzr_dbtools.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,11 +1,12 @@
 #include "station/data/ttmdm.h"
 
+#include "framework/core/tzr_dbconnect.h"
 #include "framework/core/tzr_dialog.h"
 #include "framework/core/tzrconfig.h"
-#include "framework/dbtools/tzr_dbtools.h"
 #include "framework/helpers/cp1250.h"
 #include "framework/helpers/tmysystem.h"
-#include "framework/helpers/tvsys.h"
+#include "framework/sql/tvsys.h"
+#include "framework/sql/tzr_dbtools.h"
 #include "station/engine/stationdata.h"
 #include "station/engine/supervisorconfig.h"
 #include "station/engine/tsvbase.h"
@@ -140,7 +141,7 @@ void TTMDM::DataModuleCreate()
 
 bool TTMDM::PodlaczBaze(bool test)
 {
-    return m_dbTools.PodlaczBazeJS(m_cfg, m_dialog, DatabaseFileName(), test);
+    return TZR_DBConnect::PodlaczBazeJS(m_dbTools, m_cfg, m_dialog, DatabaseFileName(), test);
 }
 
 TTMDM::LoadResult TTMDM::LoadConfiguration()

@@ -1,7 +1,7 @@
 // The one place where the station opens its secondary windows and registers its report windows.
 #pragma once
 
-#include "framework/dialogs/tzr_wf.h"
+#include "framework/windows/tzr_wf.h"
 
 #include <QDialog>
 #include <QString>

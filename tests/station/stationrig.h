@@ -3,7 +3,7 @@
 #pragma once
 
 #include "framework/core/tzrconfig.h"
-#include "framework/dbtools/tzr_dbtools.h"
+#include "framework/sql/tzr_dbtools.h"
 #include "framework/helpers/clock.h"
 #include "station/app/station.h"
 #include "tests/support/scopedenv.h"

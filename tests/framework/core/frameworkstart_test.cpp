@@ -2,7 +2,7 @@
 // settings ini, SQL through the shortcuts, a blob and a protected secret on a fresh database.
 #include "framework/core/txzerdanplus.h"
 #include "framework/helpers/protectedvalue.h"
-#include "framework/helpers/tvsys.h"
+#include "framework/sql/tvsys.h"
 
 #include "tests/support/scopedenv.h"
 #include "tests/support/tempfolder.h"

@@ -1,9 +1,9 @@
 // Start-up of the framework in a temporary program folder.
 #include "framework/core/txzerdanplus.h"
 #include "framework/core/tzrconfig.h"
-#include "framework/dbtools/tzr_dbtools.h"
 #include "framework/helpers/delphiformat.h"
 #include "framework/helpers/tinifile.h"
+#include "framework/sql/tzr_dbtools.h"
 
 #include "tests/support/scopedenv.h"
 #include "tests/support/tempfolder.h"

@@ -1,5 +1,5 @@
 #include "framework/helpers/tmygraph.h"
-#include "framework/helpers/tvsys.h"
+#include "framework/sql/tvsys.h"
 #include "tests/support/tempfolder.h"
 
 #include <QDir>

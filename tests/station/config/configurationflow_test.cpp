@@ -1,9 +1,9 @@
 // The operator's configuration path end to end, headless: the launcher opens the configuration
 // window, its grid opens the supervisor editor, and the running engine, the next start and the
 // settings ini all see the outcome.
-#include "framework/dialogs/tzr_wf.h"
 #include "framework/widgets/modalrunner.h"
 #include "framework/widgets/txibutton.h"
+#include "framework/windows/tzr_wf.h"
 #include "station/engine/concentratorinputs.h"
 #include "station/engine/tt_eng.h"
 #include "station/config/tkonstruktor.h"

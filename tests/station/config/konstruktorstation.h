@@ -3,8 +3,8 @@
 #pragma once
 
 #include "framework/core/tzrconfig.h"
-#include "framework/dbtools/tzr_dbtools.h"
 #include "framework/helpers/clock.h"
+#include "framework/sql/tzr_dbtools.h"
 #include "station/data/ttmdm.h"
 #include "station/engine/supervisorconfig.h"
 #include "station/engine/tsvbase.h"

@@ -3,8 +3,8 @@
 #include "station/config/tkonstruktor_msv_edit.h"
 
 #include "framework/core/tzrconfig.h"
-#include "framework/dbtools/tzr_dbtools.h"
 #include "framework/helpers/clock.h"
+#include "framework/sql/tzr_dbtools.h"
 #include "framework/widgets/modalrunner.h"
 #include "framework/widgets/txibutton.h"
 #include "station/data/ttmdm.h"

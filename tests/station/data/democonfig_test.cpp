@@ -2,8 +2,8 @@
 #include "station/data/ttmdm.h"
 
 #include "framework/core/tzrconfig.h"
-#include "framework/dbtools/tzr_dbtools.h"
 #include "framework/helpers/clock.h"
+#include "framework/sql/tzr_dbtools.h"
 #include "station/engine/supervisorconfig.h"
 #include "station/engine/tsvbase.h"
 #include "tests/support/scopedenv.h"

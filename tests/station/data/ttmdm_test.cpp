@@ -3,10 +3,10 @@
 #include "tests/station/stationrig.h"
 
 #include "framework/core/tzrconfig.h"
-#include "framework/dbtools/tzr_dbtools.h"
 #include "framework/helpers/clock.h"
 #include "framework/helpers/protectedvalue.h"
-#include "framework/helpers/tvsys.h"
+#include "framework/sql/tvsys.h"
+#include "framework/sql/tzr_dbtools.h"
 #include "station/engine/supervisorconfig.h"
 #include "station/engine/tsvbase.h"
 #include "tests/support/scopedenv.h"

@@ -3,10 +3,10 @@
 #include "tests/station/stationrig.h"
 
 #include "framework/core/tzrconfig.h"
-#include "framework/dbtools/tzr_dbtools.h"
 #include "framework/helpers/clock.h"
 #include "framework/helpers/storedpassword.h"
 #include "framework/helpers/tmytime.h"
+#include "framework/sql/tzr_dbtools.h"
 #include "station/engine/concentratorinputs.h"
 #include "station/engine/supervisorconfig.h"
 #include "station/engine/tsvbase.h"

@@ -1,10 +1,10 @@
-// Connecting the framework's databases, the server login, the server clock and the SQL template notation.
-#include "framework/dbtools/tzr_dbtools.h"
+// Connecting the configuration's databases and reading the server clock, against fresh embedded
+// databases; a failure reaches the user through the dialog facade.
+#include "framework/sql/tzr_dbtools.h"
 
+#include "framework/core/tzr_dbconnect.h"
 #include "framework/core/tzrconfig.h"
-#include "framework/helpers/cp1250.h"
-#include "framework/helpers/protectedvalue.h"
-#include "framework/helpers/tmyfibdatabase.h"
+#include "framework/sql/tmyfibdatabase.h"
 #include "tests/support/scripteddialog.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/testdatabase.h"
@@ -19,36 +19,6 @@
 #include <memory>
 
 namespace {
-
-TEST(DatabaseNames, AreBuiltFromFolderServerPathAndFile)
-{
-    struct Case
-    {
-        const char *name;
-        QString built;
-        QString expected;
-    };
-    const QString bazy = QStringLiteral("/opt/tarvo/bazy/");
-    const QString fdb = QStringLiteral("tarvominidb.fdb");
-    const Case cases[] = {
-        {"embedded", TZR_DBTools::localDatabaseName(bazy, fdb, false), QStringLiteral("/opt/tarvo/bazy/tarvominidb.fdb")},
-        {"test mode goes through the local server", TZR_DBTools::localDatabaseName(bazy, fdb, true),
-         QStringLiteral("localhost:/opt/tarvo/bazy/tarvominidb.fdb")},
-        {"server host and folder", TZR_DBTools::serverDatabaseName(QStringLiteral("192.168.1.20:/srv/firebird/"), fdb),
-         QStringLiteral("192.168.1.20:/srv/firebird/tarvominidb.fdb")},
-        {"server with a port", TZR_DBTools::serverDatabaseName(QStringLiteral("serwer/3051:/data/"), fdb),
-         QStringLiteral("serwer/3051:/data/tarvominidb.fdb")},
-        {"no server path in the ini", TZR_DBTools::serverDatabaseName(QString(), fdb), fdb},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(c.built, c.expected) << c.name;
-}
-
-TEST(Splf, TurnsATemplateIntoAStringExpression)
-{
-    EXPECT_EQ(TZR_DBTools::splf(QStringLiteral("^Nr <NR> of <ILE>^")), QStringLiteral("'Nr '||NR||' of '||ILE||''"));
-    EXPECT_EQ(TZR_DBTools::splf(QStringLiteral("nazwa, opis")), QStringLiteral("nazwa, opis"));
-}
 
 // A program folder with a local database folder, a configuration pointing at it and named
 // connections registered the way an application registers its own.
@@ -99,7 +69,7 @@ TEST_F(Connecting, StationDatabaseOpensEmbeddedFromTheLocalFolderAsUtf8)
     install(station, QStringLiteral("tarvominidb.fdb"));
     cfg.A.nr_wersji_bazy = 42;
 
-    ASSERT_TRUE(tools.PodlaczBazeJS(cfg, dialog, QStringLiteral("tarvominidb.fdb"), false));
+    ASSERT_TRUE(TZR_DBConnect::PodlaczBazeJS(tools, cfg, dialog, QStringLiteral("tarvominidb.fdb"), false));
 
     const QSqlDatabase db = QSqlDatabase::database(mainName, false);
     EXPECT_TRUE(db.isOpen());
@@ -141,7 +111,7 @@ TEST_F(Connecting, EachMissingDatabaseIsReportedWithItsOwnMessage)
         cfg.DB.Use_DataBase_Foto = c.useFoto;
         dialog.clear();
 
-        EXPECT_FALSE(tools.PodlaczBazeJS(cfg, dialog, QStringLiteral("tarvominidb.fdb"), false));
+        EXPECT_FALSE(TZR_DBConnect::PodlaczBazeJS(tools, cfg, dialog, QStringLiteral("tarvominidb.fdb"), false));
 
         ASSERT_EQ(dialog.callCount(QStringLiteral("DBError")), 1);
         const QStringList texts = dialog.lastCall().texts;
@@ -162,13 +132,36 @@ TEST_F(Connecting, PhotoDatabaseBringsTheSchemaVersionFromTheMainDatabase)
     install(photos, QStringLiteral("fotobase.fdb"));
     cfg.DB.Use_DataBase_Foto = true;
 
-    ASSERT_TRUE(tools.PodlaczBazeJS(cfg, dialog, QStringLiteral("tarvominidb.fdb"), false));
+    ASSERT_TRUE(TZR_DBConnect::PodlaczBazeJS(tools, cfg, dialog, QStringLiteral("tarvominidb.fdb"), false));
     EXPECT_TRUE(QSqlDatabase::database(fotoName, false).isOpen());
     EXPECT_EQ(cfg.A.nr_wersji_bazy, 1);
 
     QSqlQuery(QSqlDatabase::database(mainName, false)).exec(QStringLiteral("delete from zver"));
-    ASSERT_TRUE(tools.PodlaczBazeJS(cfg, dialog, QStringLiteral("tarvominidb.fdb"), false));
+    ASSERT_TRUE(TZR_DBConnect::PodlaczBazeJS(tools, cfg, dialog, QStringLiteral("tarvominidb.fdb"), false));
     EXPECT_EQ(cfg.A.nr_wersji_bazy, -1);
+}
+
+TEST_F(Connecting, FileDatabaseFailureKeepsTheSchemaVersionReadBeforeIt)
+{
+    TestDatabase station;
+    TestDatabase photos(QStringLiteral("fotobase.sql"));
+    install(station, QStringLiteral("tarvominidb.fdb"));
+    install(photos, QStringLiteral("fotobase.fdb"));
+    cfg.DB.Use_DataBase_Foto = true;
+    cfg.DB.Use_DataBase_Files = true;
+    // Never registered, so the step fails without reaching for a server.
+    cfg.DB.FileDataBase = QStringLiteral("dbtools_files");
+    cfg.A.nr_wersji_bazy = 42;
+
+    EXPECT_FALSE(TZR_DBConnect::PodlaczBazeJS(tools, cfg, dialog, QStringLiteral("tarvominidb.fdb"), false));
+
+    EXPECT_EQ(cfg.A.nr_wersji_bazy, 1);
+    ASSERT_EQ(dialog.calls().size(), 1);
+    const ScriptedDialog::Call call = dialog.lastCall();
+    EXPECT_EQ(call.operation, QStringLiteral("DBError"));
+    ASSERT_EQ(call.texts.size(), 4);
+    EXPECT_EQ(call.texts[0], QStringLiteral("Brak połączenia z bazą plików"));
+    EXPECT_EQ(call.texts[1], QStringLiteral("localhost:") + cfg.DB.Local_Database_path + QStringLiteral("bazaplikow.fdb"));
 }
 
 TEST_F(Connecting, ServerLinkUsesTheServerPathTheLoginAndNamesTheIniOnFailure)
@@ -181,7 +174,7 @@ TEST_F(Connecting, ServerLinkUsesTheServerPathTheLoginAndNamesTheIniOnFailure)
     cfg.A.SerwerIniFileName = home.filePath(QStringLiteral("serwer.ini"));
     tools.dbc_login = QStringLiteral("user_name=OPERATOR");
 
-    ASSERT_TRUE(tools.DB_Link(cfg, dialog, mainName, QStringLiteral("tarvominidb.fdb"), QString()));
+    ASSERT_TRUE(TZR_DBConnect::DB_Link(tools, cfg, dialog, mainName, QStringLiteral("tarvominidb.fdb"), QString()));
     const QSqlDatabase db = QSqlDatabase::database(mainName, false);
     EXPECT_EQ(db.databaseName(), cfg.DB.Local_Database_path + QStringLiteral("tarvominidb.fdb"));
     EXPECT_EQ(db.userName(), QStringLiteral("OPERATOR"));
@@ -189,7 +182,7 @@ TEST_F(Connecting, ServerLinkUsesTheServerPathTheLoginAndNamesTheIniOnFailure)
 
     for (const QString &ini : {QString(), QStringLiteral("inny.ini")}) {
         dialog.clear();
-        EXPECT_FALSE(tools.DB_Link(cfg, dialog, mainName, QStringLiteral("brak.fdb"), ini));
+        EXPECT_FALSE(TZR_DBConnect::DB_Link(tools, cfg, dialog, mainName, QStringLiteral("brak.fdb"), ini));
         ASSERT_EQ(dialog.callCount(QStringLiteral("DBError")), 1);
         const QStringList texts = dialog.lastCall().texts;
         EXPECT_EQ(texts[0], QStringLiteral("Brak połączenia z bazą danych"));
@@ -204,53 +197,11 @@ TEST_F(Connecting, ServerClockIsReadOrZeroWithoutTheView)
     TestDatabase photos(QStringLiteral("fotobase.sql"));
     install(station, QStringLiteral("tarvominidb.fdb"));
     install(photos, QStringLiteral("fotobase.fdb"));
-    ASSERT_TRUE(tools.PodlaczBazeJS(cfg, dialog, QStringLiteral("tarvominidb.fdb"), false));
+    ASSERT_TRUE(TZR_DBConnect::PodlaczBazeJS(tools, cfg, dialog, QStringLiteral("tarvominidb.fdb"), false));
     EXPECT_GT(tools.GetServerDateTime(*toolQuery).days(), 40000.0);
 
-    ASSERT_TRUE(tools.PodlaczBazeJS(cfg, dialog, QStringLiteral("fotobase.fdb"), false));
+    ASSERT_TRUE(TZR_DBConnect::PodlaczBazeJS(tools, cfg, dialog, QStringLiteral("fotobase.fdb"), false));
     EXPECT_EQ(tools.GetServerDateTime(*toolQuery).days(), 0.0);
-}
-
-TEST(ChangeServerLogin, OpensTheProtectedOrOlderLoginAndRefusesAnythingElse)
-{
-    TempFolder keys;
-    const ProtectedValue protector(keys.filePath(QStringLiteral("protect.key")));
-    const ProtectedValue otherKey(keys.filePath(QStringLiteral("other.key")));
-    const auto sealed = [](const ProtectedValue &p, const QString &text) { return p.protect(text).text; };
-    const auto base64 = [](const QString &text) { return QString::fromLatin1(Cp1250::encode(text).toBase64()); };
-
-    struct Case
-    {
-        const char *name;
-        QString key;
-        bool accepted;
-        QString login;
-        QString password;
-    };
-    const Case cases[] = {
-        {"protected", sealed(protector, QStringLiteral("admin$Tajne hasło")), true, QStringLiteral("user_name=admin"),
-         QStringLiteral("password=Tajnehasło")},
-        {"spaces go from both parts", sealed(protector, QStringLiteral(" ad min $ p w ")), true,
-         QStringLiteral("user_name=admin"), QStringLiteral("password=pw")},
-        {"no dollar: all user name", sealed(protector, QStringLiteral("operator")), true,
-         QStringLiteral("user_name=operator"), QStringLiteral("password=")},
-        {"second dollar belongs to the password", sealed(protector, QStringLiteral("a$b$c")), true,
-         QStringLiteral("user_name=a"), QStringLiteral("password=b$c")},
-        {"older Base64 value", base64(QStringLiteral("kierownik$zażółć")), true, QStringLiteral("user_name=kierownik"),
-         QStringLiteral("password=zażółć")},
-        {"plain text is no login", QStringLiteral("SYSDBA$masterkey"), false, {}, {}},
-        {"sealed with another key", sealed(otherKey, QStringLiteral("x$y")), false, {}, {}},
-        {"empty key", QString(), false, {}, {}},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        TZR_DBTools tools;
-        tools.setDefaultLogin(QString());
-        tools.change_login_key = c.key;
-        EXPECT_EQ(tools.ChangeServerLogin(protector), c.accepted);
-        EXPECT_EQ(tools.dbc_login, c.accepted ? c.login : QStringLiteral("user_name=SYSDBA"));
-        EXPECT_EQ(tools.dbc_password, c.accepted ? c.password : QStringLiteral("password="));
-    }
 }
 
 } // namespace

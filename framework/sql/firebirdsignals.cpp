@@ -1,4 +1,4 @@
-#include "framework/dbtools/firebirdsignals.h"
+#include "framework/sql/firebirdsignals.h"
 
 #include <ibase.h>
 

@@ -1,5 +1,5 @@
 // A SIGTERM must leave the database connections to the program's own shutdown.
-#include "framework/dbtools/firebirdsignals.h"
+#include "framework/sql/firebirdsignals.h"
 
 #include "tests/support/testdatabase.h"
 

@@ -1,10 +1,8 @@
-#include "framework/dbtools/tzr_dbtools.h"
+#include "framework/sql/tzr_dbtools.h"
 
-#include "framework/core/tzr_dialog.h"
-#include "framework/core/tzrconfig.h"
 #include "framework/helpers/cp1250.h"
 #include "framework/helpers/protectedvalue.h"
-#include "framework/helpers/tvsys.h"
+#include "framework/sql/tvsys.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -40,27 +38,26 @@ QString errorText(const QSqlDatabase &db)
     return e.text().isEmpty() ? QStringLiteral("unknown error") : e.text();
 }
 
-// Closes, renames and opens one connection; on failure the user is told through the facade.
-bool connectAs(TZR_Dialog &D, const QString &connectionName, const QString &databaseName, const QString &message,
-               const QString &iniFile)
+// Closes, renames and opens one connection; what went wrong comes back in the dialog's texts.
+std::optional<TZR_DBFailure> connectAs(const QString &connectionName, const QString &databaseName,
+                                       const QString &message, const QString &iniFile)
 {
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     if (db.isOpen())
         db.close();
     db.setDatabaseName(databaseName);
     if (db.isValid() && db.open())
-        return true;
+        return std::nullopt;
     const QString why = db.isValid() ? errorText(db)
                                      : QStringLiteral("no database connection named \"%1\"").arg(connectionName);
-    D.DBError(message, databaseName, why, iniFile);
-    return false;
+    return TZR_DBFailure{message, databaseName, why, iniFile};
 }
 
 // Qt's Firebird driver gives a statement object the attachment of the moment it was made, so one
-// made before this (re)connection would keep failing; the configuration's tool queries start over.
-void rebindToolQueries(const TZRConfig &CFG)
+// made before this (re)connection would keep failing; the tool queries start over.
+void rebindToolQueries(const TZR_DBSettings &settings)
 {
-    for (DbQuery *q : {CFG.DB.TOOLIBQ, CFG.DB.Foto_TOOL_IBQ, CFG.DB.File_TOOL_IBQ})
+    for (DbQuery *q : {settings.toolQuery, settings.fotoToolQuery, settings.fileToolQuery})
         if (q)
             q->query() = QSqlQuery(q->database());
 }
@@ -97,49 +94,50 @@ QString TZR_DBTools::serverDatabaseName(const QString &serverPath, const QString
     return serverPath + filename;
 }
 
-bool TZR_DBTools::PodlaczBazeJS(TZRConfig &CFG, TZR_Dialog &D, const QString &fn, bool test)
+TZR_DBConnectResult TZR_DBTools::PodlaczBazeJS(const TZR_DBSettings &settings, const QString &fn, bool test)
 {
-    const QString &folder = CFG.DB.Local_Database_path;
-    const bool connected = connectAs(D, CFG.DB.BaseDataBase, localDatabaseName(folder, fn, test),
-                                     QStringLiteral("Brak połączenia z bazą danych"), QString());
-    rebindToolQueries(CFG);
-    if (!connected)
-        return false;
+    const QString &folder = settings.localDatabasePath;
+    TZR_DBConnectResult result;
+    result.failure = connectAs(settings.baseConnection, localDatabaseName(folder, fn, test),
+                               QStringLiteral("Brak połączenia z bazą danych"), QString());
+    rebindToolQueries(settings);
+    if (result.failure)
+        return result;
 
-    if (CFG.DB.Use_DataBase_Foto) {
-        const bool foto = connectAs(D, CFG.DB.FOTODataBase,
-                                    localDatabaseName(folder, QStringLiteral("fotobase.fdb"), test),
-                                    QStringLiteral("Brak połączenia z bazą grafik"), QString());
-        rebindToolQueries(CFG);
-        if (!foto)
-            return false;
-        CFG.A.nr_wersji_bazy =
-            CFG.DB.TOOLIBQ ? Vsys.myFib.GetInteger(*CFG.DB.TOOLIBQ, 1, QStringLiteral("Zver"), QStringLiteral("nrv"))
-                           : -1;
+    if (settings.useFotoDatabase) {
+        result.failure = connectAs(settings.fotoConnection,
+                                   localDatabaseName(folder, QStringLiteral("fotobase.fdb"), test),
+                                   QStringLiteral("Brak połączenia z bazą grafik"), QString());
+        rebindToolQueries(settings);
+        if (result.failure)
+            return result;
+        result.schemaVersion =
+            settings.toolQuery
+                ? Vsys.myFib.GetInteger(*settings.toolQuery, 1, QStringLiteral("Zver"), QStringLiteral("nrv"))
+                : -1;
     }
 
-    if (CFG.DB.Use_DataBase_Files) {
-        const bool files = connectAs(D, CFG.DB.FileDataBase,
-                                     localDatabaseName(folder, QStringLiteral("bazaplikow.fdb"), true),
-                                     QStringLiteral("Brak połączenia z bazą plików"), QString());
-        rebindToolQueries(CFG);
-        if (!files)
-            return false;
+    if (settings.useFileDatabase) {
+        result.failure = connectAs(settings.fileConnection,
+                                   localDatabaseName(folder, QStringLiteral("bazaplikow.fdb"), true),
+                                   QStringLiteral("Brak połączenia z bazą plików"), QString());
+        rebindToolQueries(settings);
     }
-    return true;
+    return result;
 }
 
-bool TZR_DBTools::DB_Link(TZRConfig &CFG, TZR_Dialog &D, const QString &connectionName, const QString &filename,
-                          QString inifile)
+TZR_DBConnectResult TZR_DBTools::DB_Link(const TZR_DBSettings &settings, const QString &connectionName,
+                                         const QString &filename, QString inifile)
 {
     applyLogin(connectionName);
     TmyFibDataBase::setContextComment(QStringLiteral("Podłaczenie bazy ") + filename);
     if (inifile.isEmpty())
-        inifile = CFG.A.SerwerIniFileName;
-    const bool connected = connectAs(D, connectionName, serverDatabaseName(CFG.A.path_SerwerDataBase, filename),
-                                     QStringLiteral("Brak połączenia z bazą danych"), inifile);
-    rebindToolQueries(CFG);
-    return connected;
+        inifile = settings.serverIniFileName;
+    TZR_DBConnectResult result;
+    result.failure = connectAs(connectionName, serverDatabaseName(settings.serverPath, filename),
+                               QStringLiteral("Brak połączenia z bazą danych"), inifile);
+    rebindToolQueries(settings);
+    return result;
 }
 
 bool TZR_DBTools::ChangeServerLogin(const ProtectedValue &protector)

@@ -1,14 +1,15 @@
 // The helper facade: one global object through which the program reaches every helper
-// (Vsys.myTime.CzasToStr(...), Vsys.myFib.GetBlob(...)).
+// (Vsys.myTime.CzasToStr(...), Vsys.myFib.GetBlob(...)). It lives with the database shortcuts
+// because it holds one by value; the other helpers stay below, free of Qt Sql.
 #pragma once
 
-#include "framework/helpers/tmyfibdatabase.h"
 #include "framework/helpers/tmyfile.h"
 #include "framework/helpers/tmygraph.h"
 #include "framework/helpers/tmylogic.h"
 #include "framework/helpers/tmystr.h"
 #include "framework/helpers/tmysystem.h"
 #include "framework/helpers/tmytime.h"
+#include "framework/sql/tmyfibdatabase.h"
 
 class TVsys
 {

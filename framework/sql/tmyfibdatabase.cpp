@@ -1,4 +1,4 @@
-#include "framework/helpers/tmyfibdatabase.h"
+#include "framework/sql/tmyfibdatabase.h"
 
 #include "framework/helpers/cp1250.h"
 

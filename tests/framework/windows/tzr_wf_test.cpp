@@ -1,9 +1,9 @@
-#include "framework/dialogs/tzr_wf.h"
+#include "framework/windows/tzr_wf.h"
 
 #include "framework/core/izr_wf_form_interface.h"
 #include "framework/core/tzrconfig.h"
-#include "framework/helpers/dataset.h"
 #include "framework/helpers/tinifile.h"
+#include "framework/sql/dataset.h"
 #include "framework/widgets/modalrunner.h"
 #include "framework/widgets/tagdialog.h"
 #include "tests/support/scripteddialog.h"

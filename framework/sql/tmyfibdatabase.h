@@ -1,8 +1,8 @@
 // One-statement database shortcuts over a caller's query, each in its own transaction.
 #pragma once
 
-#include "framework/helpers/dataset.h"
 #include "framework/helpers/tdatetime.h"
+#include "framework/sql/dataset.h"
 
 #include <QByteArray>
 #include <QSqlDatabase>

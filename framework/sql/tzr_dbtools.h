@@ -6,11 +6,49 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 class DbQuery;
 class ProtectedValue;
-class TZRConfig;
-class TZR_Dialog;
+
+// What the tools need from the configuration: the connection names, the local database folder,
+// which extra databases the installation uses, the server path and ini, and the tool queries.
+struct TZR_DBSettings
+{
+    QString localDatabasePath;
+    QString baseConnection;
+    QString fotoConnection;
+    QString fileConnection;
+    bool useFotoDatabase = false;
+    bool useFileDatabase = false;
+    QString serverPath;
+    QString serverIniFileName;
+    // The main tool query reads the schema version; all three start over after each connection.
+    DbQuery *toolQuery = nullptr;
+    DbQuery *fotoToolQuery = nullptr;
+    DbQuery *fileToolQuery = nullptr;
+};
+
+// A connection that could not be opened, in the four texts of the database error dialog.
+struct TZR_DBFailure
+{
+    QString message;
+    QString databaseName;
+    QString error;
+    QString iniFile;
+};
+
+// The outcome of a connection step. The tools never show anything: the caller reports a failure
+// to the user and ends the program.
+struct TZR_DBConnectResult
+{
+    std::optional<TZR_DBFailure> failure;
+    // Zver's nrv from row 1, read once the photo database is connected (-1 without a tool
+    // query); absent when the step never got that far.
+    std::optional<int> schemaVersion;
+
+    bool ok() const { return !failure; }
+};
 
 class TZR_DBTools
 {
@@ -43,18 +81,16 @@ public:
     // The name DB_Link opens: the server path ("host:folder/" from the server ini) + file.
     static QString serverDatabaseName(const QString &serverPath, const QString &filename);
 
-    // Connects CFG.DB.BaseDataBase to CFG.DB.Local_Database_path + fn, then the photo database
-    // ("fotobase.fdb", and reads CFG.A.nr_wersji_bazy from Zver row 1 through CFG.DB.TOOLIBQ)
-    // and the file-storage database ("bazaplikow.fdb" always through "localhost:") when the
-    // configuration uses them. The first failure is reported through D.DBError and ends the
-    // call with false; the caller then ends the program.
-    bool PodlaczBazeJS(TZRConfig &CFG, TZR_Dialog &D, const QString &fn, bool test);
+    // Connects the base connection to the local database folder + fn, then the photo database
+    // ("fotobase.fdb", and reads the schema version from Zver row 1 through the tool query) and
+    // the file-storage database ("bazaplikow.fdb" always through "localhost:") when the
+    // installation uses them. Stops at the first failure, which the result carries.
+    TZR_DBConnectResult PodlaczBazeJS(const TZR_DBSettings &settings, const QString &fn, bool test);
 
-    // Connects the named connection to CFG.A.path_SerwerDataBase + filename with the login lines.
-    // inifile is shown in an error report; empty means the server ini. False after a reported
-    // failure; the caller then ends the program.
-    bool DB_Link(TZRConfig &CFG, TZR_Dialog &D, const QString &connectionName, const QString &filename,
-                 QString inifile);
+    // Connects the named connection to the server path + filename with the login lines. inifile
+    // names the ini in a failure; empty means the server ini.
+    TZR_DBConnectResult DB_Link(const TZR_DBSettings &settings, const QString &connectionName,
+                                const QString &filename, QString inifile);
 
     // Replaces dbc_login and dbc_password with the server login held in change_login_key
     // ("user$password", protected; an older Base64 value is still accepted). False, and the

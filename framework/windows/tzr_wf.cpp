@@ -1,4 +1,4 @@
-#include "framework/dialogs/tzr_wf.h"
+#include "framework/windows/tzr_wf.h"
 
 #include "framework/core/izr_wf_form_interface.h"
 #include "framework/core/txzerdanplus.h"
@@ -6,9 +6,9 @@
 #include "framework/core/tzrconfig.h"
 #include "framework/dialogs/formslibrarybinding.h"
 #include "framework/helpers/delphicolor.h"
-#include "framework/helpers/dataset.h"
 #include "framework/helpers/housemarkup.h"
 #include "framework/helpers/tmytime.h"
+#include "framework/sql/dataset.h"
 #include "framework/widgets/modalrunner.h"
 #include "framework/widgets/tagdialog.h"
 #include "framework/widgets/txibutton.h"

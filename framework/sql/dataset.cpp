@@ -1,4 +1,4 @@
-#include "framework/helpers/dataset.h"
+#include "framework/sql/dataset.h"
 
 #include "framework/helpers/delphiformat.h"
 
