@@ -48,27 +48,12 @@ Station::Station(const Options &options, QObject *parent)
     m_timer1.setInterval(Timer1Period);
     connect(&m_timer1, &QTimer::timeout, this, &Station::Timer1Timer);
 
-    m_stimer1->setTi1_czas(240);
-    m_stimer1->setTi1_enable(true);
-    m_stimer1->setTi2_czas(600);
-    m_stimer1->setTi2_enable(true);
-    m_stimer1->setTi3_czas(900);
-    m_stimer1->setTi3_enable(false);
-    m_stimer1->setTi4_czas(5);
-    m_stimer1->setTi4_enable(true);
+    configureTickers(*m_stimer1, *m_stimer2);
     connect(m_stimer1.get(), &Tstimer::OnSec1, this, &Station::stimer1Sec1);
     connect(m_stimer1.get(), &Tstimer::OnProg1, this, &Station::stimer1Prog1);
     connect(m_stimer1.get(), &Tstimer::OnProg2, this, &Station::stimer1Prog2);
     connect(m_stimer1.get(), &Tstimer::OnProg4, this, &Station::selectionStepDue);
 
-    m_stimer2->setTi1_czas(180);
-    m_stimer2->setTi1_enable(true);
-    m_stimer2->setTi2_czas(360);
-    m_stimer2->setTi2_enable(true);
-    m_stimer2->setTi3_czas(1800);
-    m_stimer2->setTi3_enable(true);
-    m_stimer2->setTi4_czas(3600);
-    m_stimer2->setTi4_enable(false);
     connect(m_stimer2.get(), &Tstimer::OnSec1, this, &Station::stimer2Sec1);
     connect(m_stimer2.get(), &Tstimer::OnProg1, this, &Station::stimer2Prog1);
     connect(m_stimer2.get(), &Tstimer::OnProg2, this, &Station::stimer2Prog2);
@@ -86,6 +71,28 @@ Station::Station(const Options &options, QObject *parent)
     m_resets.shift = noted(store.shift);
     m_resets.month = noted(store.month);
     m_events.reserve(TSVBase::KolejkaCapacity);
+}
+
+void Station::configureTickers(Tstimer &first, Tstimer &second)
+{
+    // First: the trend every 240 s, the counters file every 600 s, the grid's step every 5 s.
+    first.setTi1_czas(240);
+    first.setTi1_enable(true);
+    first.setTi2_czas(600);
+    first.setTi2_enable(true);
+    first.setTi3_czas(900);
+    first.setTi3_enable(false);
+    first.setTi4_czas(5);
+    first.setTi4_enable(true);
+    // Second: the efficiency samples of the three modes.
+    second.setTi1_czas(180);
+    second.setTi1_enable(true);
+    second.setTi2_czas(360);
+    second.setTi2_enable(true);
+    second.setTi3_czas(1800);
+    second.setTi3_enable(true);
+    second.setTi4_czas(3600);
+    second.setTi4_enable(false);
 }
 
 Station::~Station()

@@ -66,6 +66,9 @@ public:
 
     static constexpr qint32 BreakSeconds = 300;
 
+    // The periods and switches of the main tick's two tickers.
+    static void configureTickers(Tstimer &first, Tstimer &second);
+
     explicit Station(const Options &options, QObject *parent = nullptr);
     // Stops the link, the engine and the recorder if shutdown() did not.
     ~Station() override;

@@ -1,4 +1,5 @@
 #include "station/engine/tstimer.h"
+#include "station/app/station.h"
 
 #include <gtest/gtest.h>
 
@@ -144,17 +145,12 @@ INSTANTIATE_TEST_SUITE_P(Table, TstimerPrograms,
         ProgramCase{"DisabledNeverFires", {1, 2, 3, 4}, {false, false, false, false}, 10, {}}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(Tstimer, MainWindowTickersFireAtTheirPeriods)
+TEST(Tstimer, StationTickersFireAtTheirPeriods)
 {
-    // One hour of the main window's two tickers, called every 300 ms.
+    // One hour of the station's two tickers, called every 300 ms.
     Ticker t1;
-    t1.timer.setTi1_czas(240);
-    t1.timer.setTi2_czas(600);
-    t1.timer.setTi3_czas(900);
-    t1.timer.setTi3_enable(false);
-    t1.timer.setTi4_czas(5);
-    t1.timer.setTi2_enable(true);
-    t1.timer.setTi4_enable(true);
+    Ticker t2;
+    Station::configureTickers(t1.timer, t2.timer);
     t1.start();
     t1.stepBy(3600);
     EXPECT_EQ(t1.count(1), 15);
@@ -163,19 +159,12 @@ TEST(Tstimer, MainWindowTickersFireAtTheirPeriods)
     EXPECT_EQ(t1.count(4), 720);
     EXPECT_EQ(t1.firings().front(), "4@5");
 
-    Ticker t2;
-    t2.timer.setTi1_czas(180);
-    t2.timer.setTi2_czas(360);
-    t2.timer.setTi3_czas(1800);
-    t2.timer.setTi4_czas(3600);
-    for (auto set : {&Tstimer::setTi2_enable, &Tstimer::setTi3_enable, &Tstimer::setTi4_enable})
-        (t2.timer.*set)(true);
     t2.start();
     t2.stepBy(3600);
     EXPECT_EQ(t2.count(1), 20);
     EXPECT_EQ(t2.count(2), 10);
     EXPECT_EQ(t2.count(3), 2);
-    EXPECT_EQ(t2.count(4), 1);
+    EXPECT_EQ(t2.count(4), 0) << "the station leaves the second ticker's fourth program off";
 }
 
 TEST(Tstimer, AGapMakesOneStepWithoutCatchingUp)
