@@ -29,6 +29,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include "tests/station/stationrig.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,34 +43,25 @@ namespace {
 
 constexpr int Nr = 5;
 
-// The station's database module over a fresh database in a program folder of its own.
-struct Station
+// A station over a fresh database in a program folder of its own; its module's dialog facade
+// is the rig's.
+struct Rig : StationRig
 {
-    Station() : env("TARVO_HOME", home.path())
+    Rig()
+        : StationRig(Setup{true, {}, false, u"msv_edit_test"_s}),
+          svBase(&station->svBase()),
+          tmdm(&station->tmdm()),
+          config(station->config()),
+          globalVar(station->globalVar()),
+          moduleDialog(dialog)
     {
-        EXPECT_TRUE(QDir().mkpath(home.filePath(u"bazy"_s)));
-        TestDatabase prepared;
-        const QString file = home.filePath(u"bazy/tarvominidb.fdb"_s);
-        EXPECT_TRUE(QFile::copy(prepared.filePath(), file));
-        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-        cfg.setProgramFile(home.filePath(u"TarvoVidaSV"_s));
-        tools.setDefaultLogin(QString());
-        svBase = std::make_unique<TSVBase>(home.path(), clock, lampy);
-        tmdm = std::make_unique<TTMDM>(cfg, tools, moduleDialog, config, *svBase, u"msv_edit_test"_s);
-        tmdm->DataModuleCreate();
     }
 
-    TempFolder home;
-    ScopedEnv env;
-    TZRConfig cfg;
-    TZR_DBTools tools;
-    ScriptedDialog moduleDialog;
-    SupervisorConfig config;
-    ManualClock clock;
-    Lampy lampy;
-    std::unique_ptr<TSVBase> svBase;
-    TGlobalVar globalVar;
-    std::unique_ptr<TTMDM> tmdm;
+    TSVBase *svBase;
+    TTMDM *tmdm;
+    SupervisorConfig &config;
+    TGlobalVar &globalVar;
+    ScriptedDialog &moduleDialog;
 };
 
 TPPNadzorca sampleRecord()
@@ -201,7 +194,7 @@ protected:
 
     QSize shownPicture() { return control<QLabel>(u"Image1"_s)->pixmap().size(); }
 
-    Station station;
+    Rig station;
     ScriptedDialog dialog;
     TempFolder files;
     QString chosenFile;

@@ -1,4 +1,5 @@
 // The demonstration configuration a new station database gets, loaded the way the station loads it.
+#include "station/app/station.h"
 #include "station/data/ttmdm.h"
 
 #include "framework/core/tzrconfig.h"
@@ -51,17 +52,19 @@ QString stationDatabase(const TempFolder &home)
     return home.filePath(QStringLiteral("bazy/tarvominidb.fdb"));
 }
 
-// The station's database module over the database in home's bazy folder, connected.
-struct Station
+// A station over the database in home's bazy folder, its module connected.
+struct Rig
 {
-    explicit Station(const TempFolder &home) : env("TARVO_HOME", home.path())
+    explicit Rig(const TempFolder &home) : env("TARVO_HOME", home.path())
     {
         cfg.setProgramFile(home.filePath(QStringLiteral("TarvoVidaSV")));
         tools.setDefaultLogin(QString());
-        svBase = std::make_unique<TSVBase>(home.path(), clock, lampy);
-        tmdm = std::make_unique<TTMDM>(cfg, tools, dialog, config, *svBase,
-                                       QStringLiteral("democonfig_test"));
-        tmdm->DataModuleCreate();
+        station = std::make_unique<Station>(Station::Options{home.path(), clock, cfg, tools, dialog,
+                                                             Station::EngineThreads::Manual,
+                                                             QStringLiteral("democonfig_test")});
+        station->DataModuleCreate();
+        tmdm = &station->tmdm();
+        config = &station->config();
         connected = tmdm->PodlaczBaze();
     }
 
@@ -77,12 +80,10 @@ struct Station
     TZRConfig cfg;
     TZR_DBTools tools;
     ScriptedDialog dialog;
-    SupervisorConfig config;
     ManualClock clock;
-    Lampy lampy;
-    std::unique_ptr<TSVBase> svBase;
-    TGlobalVar globalVar;
-    std::unique_ptr<TTMDM> tmdm;
+    std::unique_ptr<Station> station;
+    TTMDM *tmdm = nullptr;
+    SupervisorConfig *config = nullptr;
     bool connected = false;
 };
 
@@ -107,7 +108,7 @@ TEST(DemoConfiguration, NewStationDatabaseStartsWithEightMachinesOnInputs1To8)
     const ScriptRun run = createDb({QStringLiteral("--data"), demoData, stationDatabase(home)});
     ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
 
-    Station station(home);
+    Rig station(home);
     ASSERT_TRUE(station.connected);
     ASSERT_EQ(station.tmdm->LoadConfiguration(), TTMDM::LoadResult::Loaded)
         << station.tmdm->lastError().toStdString();
@@ -115,7 +116,7 @@ TEST(DemoConfiguration, NewStationDatabaseStartsWithEightMachinesOnInputs1To8)
     KonfigNadzorcow expected{};
     for (int sv = 1; sv <= 8; ++sv)
         expected[size_t(sv)] = demoMachine(sv);
-    const auto konfig = station.config.snapshot();
+    const auto konfig = station.config->snapshot();
     for (int sv = 0; sv <= SupervisorCount + 1; ++sv) {
         SCOPED_TRACE(sv);
         const TPPNadzorca &n = (*konfig)[size_t(sv)];
@@ -126,7 +127,7 @@ TEST(DemoConfiguration, NewStationDatabaseStartsWithEightMachinesOnInputs1To8)
         EXPECT_TRUE(n == expected[size_t(sv)]);
     }
 
-    const TPPUstawienia &u = station.config.ustawienia();
+    const TPPUstawienia &u = station.config->ustawienia();
     for (int pos = 1; pos <= SupervisorCount; ++pos) {
         SCOPED_TRACE(pos);
         EXPECT_EQ(u.kolejnosc[size_t(pos)], pos <= 8 ? pos : 0);
@@ -157,15 +158,15 @@ TEST(DemoConfiguration, TestDatabasesStayWithoutAnyMachine)
         QFile::setPermissions(stationDatabase(home), QFile::ReadOwner | QFile::WriteOwner);
     }
 
-    Station station(home);
+    Rig station(home);
     ASSERT_TRUE(station.connected);
     ASSERT_EQ(station.tmdm->LoadConfiguration(), TTMDM::LoadResult::Loaded)
         << station.tmdm->lastError().toStdString();
-    const auto konfig = station.config.snapshot();
+    const auto konfig = station.config->snapshot();
     for (int sv = 1; sv <= SupervisorCount; ++sv) {
         SCOPED_TRACE(sv);
         EXPECT_FALSE((*konfig)[size_t(sv)].Use);
-        EXPECT_EQ(station.config.ustawienia().kolejnosc[size_t(sv)], 0);
+        EXPECT_EQ(station.config->ustawienia().kolejnosc[size_t(sv)], 0);
     }
     EXPECT_EQ(station.blob(1), QByteArray(KonfigNadzorcowSize, '\0'));
     EXPECT_EQ(station.blob(2), QByteArray(TPPUstawienia::Size, '\0'));
