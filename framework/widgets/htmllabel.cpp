@@ -29,6 +29,9 @@ HtmlLabel::HtmlLabel(QWidget *parent) : QWidget(parent)
 
 void HtmlLabel::setHTMLText(const QString &markup)
 {
+    // Laying rich text out again is the costly part of a refresh: only a new text does it.
+    if (markup == m_markup && !m_markup.isNull())
+        return;
     m_markup = markup;
     rebuild();
 }

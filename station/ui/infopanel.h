@@ -33,6 +33,8 @@ struct InfoPanelView
     int htmlLabel1Height = 243;
     bool efficiencyVisible = true;
     QString efficiencyCaption; // "Wydajność " + value + " /h"
+
+    bool operator==(const InfoPanelView &) const = default;
 };
 
 class InfoPanel

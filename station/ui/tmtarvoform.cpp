@@ -2,6 +2,7 @@
 
 #include "framework/widgets/htmllabel.h"
 #include "framework/widgets/txibutton.h"
+#include "station/ui/machinegridmodel.h"
 #include "station/ui/mainwindowcontroller.h"
 #include "station/ui/paintbox.h"
 #include "station/app/sigtermbridge.h"
@@ -27,7 +28,7 @@
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QSystemTrayIcon>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QValueAxis>
 
@@ -62,24 +63,24 @@ QLabel *plainLabel(QWidget *parent, const QString &name)
 class TileDelegate : public QStyledItemDelegate
 {
 public:
-    TileDelegate(const MainWindowController &controller, const TTMG &painter, QObject *parent)
-        : QStyledItemDelegate(parent), m_controller(controller), m_painter(painter)
+    TileDelegate(const MainWindowController &controller, const MachineGridModel &model, const TTMG &painter,
+                 QObject *parent)
+        : QStyledItemDelegate(parent), m_controller(controller), m_model(model), m_painter(painter)
     {
     }
 
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         // The tick's snapshot, in grid order: painting never takes the counters lock.
-        const std::shared_ptr<const StationSnapshot> snapshot = m_controller.snapshot();
         const int row = index.row();
         const int column = index.column();
-        if ((column == 1 || column == 2) && row >= 0 && row < int(snapshot->machines.size())) {
-            const StationSnapshot::Machine &m = snapshot->machines[size_t(row)];
-            if (column == 1)
-                m_painter.VidaRysuj(*p, option.rect, row == m_controller.currentRow(), m.record, m.stan,
-                                    m_controller.now());
+        const StationSnapshot::Machine *m = m_model.machine(row);
+        if (m && (column == MachineGridModel::Tile || column == MachineGridModel::Trend)) {
+            if (column == MachineGridModel::Tile)
+                m_painter.VidaRysuj(*p, option.rect, row == m_controller.currentRow(), m->record, m->stan,
+                                    m_model.snapshot().czas);
             else
-                m_painter.VidaRysujC2(*p, option.rect, m.sv, m.record, m.stan);
+                m_painter.VidaRysujC2(*p, option.rect, m->sv, m->record, m->stan);
             return;
         }
         QStyledItemDelegate::paint(p, option, index);
@@ -87,6 +88,7 @@ public:
 
 private:
     const MainWindowController &m_controller;
+    const MachineGridModel &m_model;
     const TTMG &m_painter;
 };
 
@@ -262,10 +264,12 @@ void TMTARVOFORM::buildGrid(QWidget *central)
     setBackground(m_leftPanel, QColor(192, 192, 192));
     const int gridHeight = m_leftPanel->height() - 64;
 
-    m_grid = new QTableWidget(m_leftPanel);
+    m_gridModel = new MachineGridModel(this);
+    m_grid = new QTableView(m_leftPanel);
     m_grid->setObjectName(QStringLiteral("sg1"));
+    m_grid->setModel(m_gridModel);
     m_grid->setGeometry(0, 0, NarrowPanel, gridHeight);
-    m_grid->setColumnCount(2);
+    m_grid->setColumnHidden(MachineGridModel::Trend, true);
     m_grid->horizontalHeader()->hide();
     m_grid->verticalHeader()->hide();
     m_grid->verticalHeader()->setDefaultSectionSize(RowHeight);
@@ -276,14 +280,16 @@ void TMTARVOFORM::buildGrid(QWidget *central)
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setShowGrid(true);
     m_grid->setFocusPolicy(Qt::NoFocus);
-    m_grid->setItemDelegate(new TileDelegate(m_controller, m_painter, m_grid));
+    m_grid->setItemDelegate(new TileDelegate(m_controller, *m_gridModel, m_painter, m_grid));
     m_grid->viewport()->installEventFilter(this);
-    connect(m_grid, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
-        if (row >= 0 && row != m_controller.currentRow()) {
-            m_controller.setCurrentRow(row);
-            m_grid->viewport()->update();
-        }
-    });
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) {
+                const int row = current.row();
+                if (row >= 0 && row != m_controller.currentRow()) {
+                    m_controller.setCurrentRow(row);
+                    m_grid->viewport()->update();
+                }
+            });
 
     const int y = gridHeight + 4;
     m_wideButton = new QPushButton(QStringLiteral("▶"), m_leftPanel);
@@ -546,9 +552,7 @@ void TMTARVOFORM::FormActivate()
     m_settingsButton->setEnabled(bool(m_windows.settings) && m_controller.settingsEnabled());
     if (m_tray)
         m_tray->setToolTip(m_controller.trayHint());
-    m_grid->setRowCount(int(m_controller.machines().size()));
-    for (int row = 0; row < m_grid->rowCount(); ++row)
-        m_grid->setItem(row, 1, new QTableWidgetItem(QString::number(m_controller.machines()[row])));
+    m_gridModel->setSnapshot(m_controller.snapshot());
     syncGrid();
     updateStatusBar();
 }
@@ -556,16 +560,20 @@ void TMTARVOFORM::FormActivate()
 void TMTARVOFORM::syncGrid()
 {
     const int row = m_controller.currentRow();
-    if (row < m_grid->rowCount() && m_grid->currentRow() != row) {
-        const QSignalBlocker block(m_grid);
-        m_grid->setCurrentCell(row, 1);
-        m_grid->scrollToItem(m_grid->item(row, 1));
+    if (row < m_gridModel->rowCount() && m_grid->currentIndex().row() != row) {
+        const QModelIndex cell = m_gridModel->index(row, MachineGridModel::Tile);
+        {
+            const QSignalBlocker block(m_grid->selectionModel());
+            m_grid->setCurrentIndex(cell);
+        }
+        m_grid->scrollTo(cell);
+        // The selected tile's frame moved.
+        m_grid->viewport()->update();
     }
     if (m_animuj->isChecked() != m_controller.animuj()) {
         const QSignalBlocker block(m_animuj);
         m_animuj->setChecked(m_controller.animuj());
     }
-    m_grid->viewport()->update();
 }
 
 void TMTARVOFORM::updateStatusBar()
@@ -585,17 +593,27 @@ void TMTARVOFORM::refreshPanel()
     m_clock->setText(m_controller.clockText());
     m_shift->setText(m_controller.shiftText());
     updateStatusBar();
+    m_gridModel->setSnapshot(m_controller.snapshot());
     syncGrid();
 
     const int sv = m_controller.crsv();
     if (sv <= 0) {
         m_panelCaption->setText(QStringLiteral("     Panel informacyjny "));
+        m_panelSv = -1;
         return;
     }
-    // One copy of the counters per refresh, for the texts and every picture.
-    m_stan = m_controller.stan(sv);
-    m_view = InfoPanel::compose(sv, m_controller.record(sv), m_stan, m_controller.now(), m_switch->isChecked());
-    setBackground(centralWidget(), QColor(m_view.windowColor));
+    // One copy of the counters per refresh, for the texts and every picture; nothing is laid
+    // out or painted again while what the panel shows stays the same.
+    const TSVStan stan = m_controller.stan(sv);
+    InfoPanelView view =
+        InfoPanel::compose(sv, m_controller.record(sv), stan, m_controller.snapshot()->czas, m_switch->isChecked());
+    if (sv == m_panelSv && view == m_view && stan == m_stan)
+        return;
+    if (sv != m_panelSv || view.windowColor != m_view.windowColor)
+        setBackground(centralWidget(), QColor(view.windowColor));
+    m_panelSv = sv;
+    m_stan = stan;
+    m_view = std::move(view);
     m_html3->setHTMLText(m_view.htmlLabel3);
     m_label6->setText(m_view.label6);
 
@@ -677,13 +695,13 @@ void TMTARVOFORM::AdvGlassButton3Click()
     if (m_wide) {
         m_leftPanel->resize(WidePanel, m_leftPanel->height());
         m_grid->resize(WidePanel, m_grid->height());
-        m_grid->setColumnCount(3);
-        m_grid->setColumnWidth(2, 750);
+        m_grid->setColumnHidden(MachineGridModel::Trend, false);
+        m_grid->setColumnWidth(MachineGridModel::Trend, 750);
         m_leftPanel->raise();
     } else {
         m_leftPanel->resize(NarrowPanel, m_leftPanel->height());
         m_grid->resize(NarrowPanel, m_grid->height());
-        m_grid->setColumnCount(2);
+        m_grid->setColumnHidden(MachineGridModel::Trend, true);
     }
     m_wideButton->setText(m_wide ? QStringLiteral("◀") : QStringLiteral("▶"));
     m_grid->viewport()->update();

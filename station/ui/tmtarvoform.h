@@ -23,7 +23,8 @@ class QLineSeries;
 class QPushButton;
 class QShowEvent;
 class QSystemTrayIcon;
-class QTableWidget;
+class MachineGridModel;
+class QTableView;
 class QTimer;
 class QValueAxis;
 class SigtermBridge;
@@ -104,6 +105,7 @@ private:
     InfoPanelView m_view;
     TSVStan m_stan;
     int m_shownPictureSv = -1;
+    int m_panelSv = -1; // the machine the panel shows; -1: none yet
     bool m_wide = false;
     bool m_mayClose = false;
     bool m_activated = false;
@@ -120,7 +122,8 @@ private:
     QPushButton *m_infoButton = nullptr;
 
     QFrame *m_leftPanel = nullptr;
-    QTableWidget *m_grid = nullptr;
+    MachineGridModel *m_gridModel = nullptr;
+    QTableView *m_grid = nullptr;
     QPushButton *m_wideButton = nullptr;
     QPushButton *m_prevButton = nullptr;
     QPushButton *m_nextButton = nullptr;

@@ -27,7 +27,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QFile>
 #include <QProcess>
@@ -883,9 +883,9 @@ TEST(MainWindowForm, PanelFollowsTheSelectedMachine)
     QCoreApplication::processEvents();
     s.controller->Timer1Timer();
 
-    auto *grid = w.findChild<QTableWidget *>(QStringLiteral("sg1"));
+    auto *grid = w.findChild<QTableView *>(QStringLiteral("sg1"));
     ASSERT_NE(grid, nullptr);
-    EXPECT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(grid->model()->rowCount(), 2);
     EXPECT_EQ(w.findChild<QLabel *>(QStringLiteral("Label6"))->text(), QStringLiteral("[1]"));
     // Operator texts are shown as text, and inside markup they are escaped: no link of theirs works.
     auto *caption = w.findChild<QLabel *>(QStringLiteral("pg1Caption"));
@@ -918,7 +918,7 @@ TEST(MainWindowForm, PanelFollowsTheSelectedMachine)
     EXPECT_TRUE(s.controller->animuj());
     w.findChild<QPushButton *>(QStringLiteral("AdvGlassButton1"))->click();
     EXPECT_FALSE(animuj->isChecked());
-    EXPECT_EQ(grid->currentRow(), 0);
+    EXPECT_EQ(grid->currentIndex().row(), 0);
 }
 
 TEST(MainWindowForm, WideGridTrendCursorAndTray)
@@ -932,14 +932,14 @@ TEST(MainWindowForm, WideGridTrendCursorAndTray)
     QCoreApplication::processEvents();
 
     auto *panel = w.findChild<QFrame *>(QStringLiteral("Panel_lm"));
-    auto *grid = w.findChild<QTableWidget *>(QStringLiteral("sg1"));
+    auto *grid = w.findChild<QTableView *>(QStringLiteral("sg1"));
     w.AdvGlassButton3Click();
     EXPECT_EQ(panel->width(), 935);
-    EXPECT_EQ(grid->columnCount(), 3);
+    EXPECT_FALSE(grid->isColumnHidden(2));
     EXPECT_EQ(grid->columnWidth(2), 750);
     w.AdvGlassButton3Click();
     EXPECT_EQ(panel->width(), 185);
-    EXPECT_EQ(grid->columnCount(), 2);
+    EXPECT_TRUE(grid->isColumnHidden(2));
 
     auto *label3 = w.findChild<QLabel *>(QStringLiteral("Label3"));
     w.trendPointer(740);
