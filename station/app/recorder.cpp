@@ -8,6 +8,8 @@
 #include <QSqlError>
 #include <QtDebug>
 
+#include <pthread.h>
+
 namespace {
 
 bool isEvents(const auto &job)
@@ -187,6 +189,7 @@ bool Recorder::write(QSqlDatabase &db, const Job &job, QString *error)
 
 void Recorder::run()
 {
+    pthread_setname_np(pthread_self(), "recorder");
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(m_connection.driver, m_connectionName);
         db.setDatabaseName(m_connection.databaseName);

@@ -445,6 +445,7 @@ bool TT_ENG::waitForBegin()
 
 void TT_ENG::inputLoop()
 {
+    pthread_setname_np(pthread_self(), "engine-input");
     raiseThreadPriority(InputFifoPriority, InputNice);
     if (!waitForBegin())
         return;
@@ -458,6 +459,7 @@ void TT_ENG::inputLoop()
 
 void TT_ENG::timingLoop()
 {
+    pthread_setname_np(pthread_self(), "engine-timing");
     // Linux timers are fine-grained already, so there is no timer resolution to raise around the sleep.
     raiseThreadPriority(TimingFifoPriority, TimingNice);
     if (!waitForBegin())
