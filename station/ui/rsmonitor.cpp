@@ -41,7 +41,7 @@ QLabel *makeCaption(QWidget *parent, const QString &text)
 
 } // namespace
 
-RsMonitorWindow::RsMonitorWindow(Trs &rs, QWidget *parent) : QDialog(parent), m_rs(rs)
+RsMonitorWindow::RsMonitorWindow(Trs &rs, QWidget *parent) : QDialog(parent), m_rs(&rs)
 {
     setObjectName(QStringLiteral("rs"));
     setWindowTitle(QStringLiteral("Stan wejść koncentratora"));
@@ -94,7 +94,8 @@ RsMonitorWindow::RsMonitorWindow(Trs &rs, QWidget *parent) : QDialog(parent), m_
     layout->addWidget(m_label7);
     layout->addLayout(buttons);
 
-    connect(&m_rs, &Trs::ticked, this, [this] {
+    // Queued: the link ticks on its own thread.
+    connect(&rs, &Trs::ticked, this, [this] {
         if (isVisible())
             refresh();
     });
@@ -119,23 +120,29 @@ QString RsMonitorWindow::modulesText(int portmode)
 
 void RsMonitorWindow::FormActivate()
 {
-    m_label5->setText(QStringLiteral("Port: ") + m_rs.portName() + QStringLiteral("  TimeOut: ")
-                      + QString::number(m_rs.settimeout2()) + QStringLiteral(" sec."));
-    m_label8->setText(modulesText(m_rs.settings().portmode));
+    if (!m_rs)
+        return;
+    m_label5->setText(QStringLiteral("Port: ") + m_rs->portName() + QStringLiteral("  TimeOut: ")
+                      + QString::number(m_rs->settimeout2()) + QStringLiteral(" sec."));
+    m_label8->setText(modulesText(m_rs->settings().portmode));
 }
 
 void RsMonitorWindow::refresh()
 {
-    setLed(m_ledLink, m_rs.bitlink());
+    // The link is freed at shutdown, on its thread while this one waits; a tick queued before
+    // then finds it gone.
+    if (!m_rs)
+        return;
+    setLed(m_ledLink, m_rs->bitlink());
     m_label7->setText(QStringLiteral("zapytań : %1   odebranych bajtów: %2 lwz: %3")
-                          .arg(m_rs.licznikzapytan())
-                          .arg(m_rs.licznikbajtow())
-                          .arg(m_rs.lwznowien()));
+                          .arg(m_rs->licznikzapytan())
+                          .arg(m_rs->licznikbajtow())
+                          .arg(m_rs->lwznowien()));
     m_label6->setText(
-        QStringLiteral("odebrane pakiety dobre: %1 wadliwe: %2").arg(m_rs.licznikpakietow()).arg(m_rs.licznikerr()));
+        QStringLiteral("odebrane pakiety dobre: %1 wadliwe: %2").arg(m_rs->licznikpakietow()).arg(m_rs->licznikerr()));
     for (int m = 1; m <= 10; ++m) {
         for (int j = 1; j <= 8; ++j)
-            setLed(m_leds[m - 1][j - 1], m_rs.bityrs(m, j));
+            setLed(m_leds[m - 1][j - 1], m_rs->bityrs(m, j));
     }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 #include <array>
 
@@ -29,7 +30,7 @@ private:
     static QString modulesText(int portmode);
     void BitBtn1Click();
 
-    Trs &m_rs;
+    QPointer<Trs> m_rs;
     QLabel *m_label5;
     QLabel *m_label6;
     QLabel *m_label7;
