@@ -6,6 +6,7 @@
 #include "station/link/trs.h"
 #include "tests/station/stationrig.h"
 #include "tests/support/emulator/concentratoremulator.h"
+#include "tests/support/eventloopwait.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -27,30 +28,10 @@ using namespace std::chrono_literals;
 const DescramblingKey Key{7, 130, 66, 201};
 constexpr int Machines = 8;
 
-// Runs the window thread's event loop until the condition holds, spinning busyMs of every
-// second as a window stuck in a long paint or a slow dialog would.
+// The window thread's event loop, busy busyMs of every second, until the condition holds.
 bool runBusy(const std::function<bool()> &condition, int busyMs, int limitMs = 15000)
 {
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (condition())
-            loop.quit();
-    });
-    check.start(5);
-    QTimer busy;
-    QObject::connect(&busy, &QTimer::timeout, &loop, [busyMs] {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < busyMs) {
-        }
-    });
-    if (busyMs > 0)
-        busy.start(1000);
-    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
-    if (!condition())
-        loop.exec();
-    return condition();
+    return waitFor(condition, limitMs, busyMs);
 }
 
 // A station polling the emulator through a device name that can be pointed at a new terminal.

@@ -8,6 +8,7 @@
 #include "station/engine/tt_eng.h"
 #include "station/link/trs.h"
 #include "tests/support/emulator/concentratoremulator.h"
+#include "tests/support/eventloopwait.h"
 #include "tests/support/tempfolder.h"
 
 #include <QEventLoop>
@@ -21,21 +22,6 @@ namespace {
 
 const DescramblingKey Key{7, 130, 66, 201};
 
-// Runs the main thread's event loop (the link lives there) until the condition holds.
-bool waitFor(const std::function<bool()> &condition, int limitMs = 5000)
-{
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (condition())
-            loop.quit();
-    });
-    check.start(5);
-    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
-    if (!condition())
-        loop.exec();
-    return condition();
-}
 
 TEST(InputToCounters, PulsesOnTheConcentratorBecomeCountedCyclesThatSurviveARestart)
 {

@@ -3,6 +3,7 @@
 
 #include "station/engine/concentratorinputs.h"
 #include "tests/support/emulator/concentratoremulator.h"
+#include "tests/support/eventloopwait.h"
 
 #include <gtest/gtest.h>
 
@@ -37,23 +38,7 @@ protected:
         ASSERT_TRUE(rs->openPort()) << rs->portErrorString().toStdString();
     }
 
-    // Runs a plain event loop (QTest::qWaitFor sleeps between passes, which would slow the
-    // link's polling down) until the condition holds or the time is up.
-    static bool waitFor(const std::function<bool()> &condition)
-    {
-        if (condition())
-            return true;
-        QEventLoop loop;
-        QTimer check;
-        QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-            if (condition())
-                loop.quit();
-        });
-        check.start(5);
-        QTimer::singleShot(WaitMs, &loop, &QEventLoop::quit);
-        loop.exec();
-        return condition();
-    }
+    static bool waitFor(const std::function<bool()> &condition) { return ::waitFor(condition, WaitMs); }
 
     // Skips the start-up second before the watchdog's first request.
     void pollSteadily()
