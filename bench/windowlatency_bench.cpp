@@ -14,7 +14,7 @@
 
 #include "framework/core/loggingdialog.h"
 #include "framework/core/tzrconfig.h"
-#include "framework/dbtools/tzr_dbtools.h"
+#include "framework/sql/tzr_dbtools.h"
 #include "framework/helpers/clock.h"
 #include "station/app/station.h"
 #include "station/engine/stationdata.h"
