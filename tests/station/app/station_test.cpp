@@ -175,6 +175,8 @@ TEST_F(StationOverPty, PollingResumesWhenTheDeviceComesBackWhileTheWindowThreadI
     ASSERT_TRUE(runBusy([&] { return rs->licznikpakietow() > 20; }, 300));
 
     emulator->stop();
+    // Gone with its name, so a reopening cannot reach a terminal number another test reuses.
+    QFile::remove(device);
     const qint32 reopenings = rs->lwznowien();
     ASSERT_TRUE(runBusy([&] { return rs->lwznowien() >= reopenings + 1; }, 300));
     EXPECT_FALSE(rs->isPortOpen());
@@ -183,7 +185,6 @@ TEST_F(StationOverPty, PollingResumesWhenTheDeviceComesBackWhileTheWindowThreadI
     emulator = std::make_unique<ConcentratorEmulator>(Key);
     emulator->setPattern({0x05, 0});
     ASSERT_TRUE(emulator->start());
-    QFile::remove(device);
     ASSERT_TRUE(QFile::link(emulator->slavePath(), device));
     const qint32 frames = rs->licznikpakietow();
     EXPECT_TRUE(runBusy([&] { return rs->licznikpakietow() > frames + 20; }, 300));

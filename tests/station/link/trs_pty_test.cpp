@@ -4,10 +4,12 @@
 #include "station/engine/concentratorinputs.h"
 #include "tests/support/emulator/concentratoremulator.h"
 #include "tests/support/eventloopwait.h"
+#include "tests/support/tempfolder.h"
 
 #include <gtest/gtest.h>
 
 #include <QEventLoop>
+#include <QFile>
 #include <QTimer>
 
 #include <functional>
@@ -30,9 +32,14 @@ protected:
     {
         emulator.setPattern(PatternA);
         ASSERT_TRUE(emulator.start()) << emulator.errorString().toStdString();
+        // The link reaches the terminal through a name of the test's own: once the emulator is
+        // gone the name is removed, so a reopening cannot find the terminal number reused by
+        // another test running beside this one.
+        device = folder.filePath(QStringLiteral("concentrator"));
+        ASSERT_TRUE(QFile::link(emulator.slavePath(), device));
         LinkSettings s;
         s.portmode = 4;
-        s.device = emulator.slavePath();
+        s.device = device;
         s.key = Key;
         rs = std::make_unique<Trs>(s, inputs);
         ASSERT_TRUE(rs->openPort()) << rs->portErrorString().toStdString();
@@ -47,6 +54,8 @@ protected:
         ASSERT_TRUE(waitFor([&] { return rs->licznikpakietow() >= 20; }));
     }
 
+    TempFolder folder;
+    QString device;
     ConcentratorEmulator emulator{Key};
     ConcentratorInputs inputs;
     std::unique_ptr<Trs> rs;
@@ -137,6 +146,7 @@ TEST_F(TrsOverPty, VanishedDeviceIsRetriedEverySecond)
     const qint32 reopenings = rs->lwznowien();
     const qint32 requests = rs->licznikzapytan();
     emulator.stop();
+    QFile::remove(device);
 
     // Each second: one more reopening and one more request, counted with the port closed.
     ASSERT_TRUE(waitFor([&] { return rs->lwznowien() >= reopenings + 2 && rs->licznikzapytan() >= requests + 2; }));
