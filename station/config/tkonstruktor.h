@@ -3,8 +3,8 @@
 #pragma once
 
 #include "framework/widgets/tagdialog.h"
-#include "station/config/configurationsettings.h"
-#include "station/config/machinelist.h"
+#include "station/app/configurationsettings.h"
+#include "station/app/machinelist.h"
 
 #include <array>
 #include <functional>

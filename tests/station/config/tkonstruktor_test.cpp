@@ -6,7 +6,7 @@
 #include "framework/helpers/storedpassword.h"
 #include "framework/helpers/tinifile.h"
 #include "framework/widgets/txibutton.h"
-#include "station/config/configurationsettings.h"
+#include "station/app/configurationsettings.h"
 #include "station/app/datawipe.h"
 #include "tests/station/config/konstruktorstation.h"
 

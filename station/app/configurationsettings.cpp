@@ -1,4 +1,4 @@
-#include "station/config/configurationsettings.h"
+#include "station/app/configurationsettings.h"
 
 #include "framework/core/tzr_dialog.h"
 #include "framework/helpers/cp1250.h"

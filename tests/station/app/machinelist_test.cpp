@@ -1,5 +1,5 @@
 // The machine list's edits: moves, inserts, removals and the fill with every supervisor in use.
-#include "station/config/machinelist.h"
+#include "station/app/machinelist.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "station/config/machinelist.h"
+#include "station/app/machinelist.h"
 
 #include <algorithm>
 #include <utility>
