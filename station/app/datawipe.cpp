@@ -70,14 +70,18 @@ DataWipe::Result DataWipe::run()
     if (!codeMatches(typed, stored))
         return Result::CodeRefused;
 
+    // The counters in memory still hold the old values: saving them again would bring the
+    // wiped data back at the next start. Rows and a counters copy queued before the wipe
+    // must not land after it either.
+    m_setup.globalVar.dont_save_db = true;
+    if (m_setup.discardRecordings)
+        m_setup.discardRecordings();
     QString error;
     if (!deleteAll(m_setup.connectionName, &error)) {
+        m_setup.globalVar.dont_save_db = false;
         d.OK_Info(QStringLiteral("Nie udało się skasować danych: ") + error.toHtmlEscaped());
         return Result::Failed;
     }
-    // The counters in memory still hold the old values: saving them again would bring the
-    // wiped data back at the next start.
-    m_setup.globalVar.dont_save_db = true;
     // A counters file left behind would bring the old counts back at the next start.
     QStringList left;
     for (const QString &name : {TSVBase::fallbackFileName(), TSVBase::counterFileName()}) {

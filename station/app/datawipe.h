@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class TZR_Dialog;
 struct TGlobalVar;
 
@@ -23,6 +25,9 @@ public:
         QString settingsIniPath;
         // Where the counters files are, with a trailing '/'.
         QString programFolder;
+        // Drops what the station has queued for the database and the counters file, so nothing
+        // of the past lands after the wipe; may be empty.
+        std::function<void()> discardRecordings = {};
     };
 
     enum class Result {

@@ -96,9 +96,15 @@ void Recorder::saveCounters(std::unique_ptr<StanyNadzorcow> copy)
     m_countersSaved = saved;
 }
 
-void Recorder::discardRows()
+void Recorder::discardAll()
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::unique_lock<std::mutex> lock(m_lock);
+    for (const Job &job : m_jobs)
+        (isEvents(job) ? m_waitingEvents : m_waitingHourly) -= rowsOf(job);
+    m_jobs.clear();
+    m_counters.reset();
+    m_roundDone.wait(lock, [this] { return !m_writing; });
+    // What the round under way failed to write came back to the queue: it goes too.
     for (const Job &job : m_jobs)
         (isEvents(job) ? m_waitingEvents : m_waitingHourly) -= rowsOf(job);
     m_jobs.clear();
@@ -216,6 +222,7 @@ void Recorder::run()
 
             const bool last = m_stopping;
             m_tryNow = false;
+            m_writing = true;
             ++m_roundsStarted;
             std::unique_ptr<StanyNadzorcow> counters = std::move(m_counters);
             std::deque<Job> jobs;
@@ -254,6 +261,7 @@ void Recorder::run()
             if (failed)
                 retryAt = Clock::now() + m_options.retryInterval;
             trimLocked();
+            m_writing = false;
             ++m_roundsDone;
             m_roundDone.notify_all();
             if (last)

@@ -72,8 +72,9 @@ public:
     // A copy of the counters to write to the counters file. Only the newest waiting copy is
     // written; the file does not wait for the database.
     void saveCounters(std::unique_ptr<StanyNadzorcow> copy);
-    // Drops every waiting row (the recorded data was wiped).
-    void discardRows();
+    // Drops every waiting row and counters copy and waits for a write under way to end, so
+    // nothing recorded before the call lands after it (the recorded data are being wiped).
+    void discardAll();
 
     // Waits until everything queued before the call has been tried once more (also when a
     // retry would not be due yet); true when nothing is left waiting. False at the timeout.
@@ -115,6 +116,7 @@ private:
     bool m_countersSaved = true;
     bool m_failing = false;
     bool m_tryNow = false;
+    bool m_writing = false; // a round is writing what it took
     bool m_started = false;
     bool m_stopping = false;
     bool m_stopped = false;

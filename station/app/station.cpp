@@ -281,7 +281,7 @@ void Station::dataWiped()
     // The recorded data was wiped while the station runs: rows still waiting for the database
     // and the counts gathered for the current hour belong to the wiped past.
     m_wipeHandled = true;
-    m_recorder.discardRows();
+    m_recorder.discardAll();
     m_svBase.withLock([&](StanyNadzorcow &) {
         for (int sv = 1; sv <= SupervisorCount; ++sv)
             m_svBase.reset_all_deltaLocked(sv);

@@ -92,6 +92,8 @@ public:
     bool resetCounters(int sv);
     // Empties the machine's event list; the counters stay.
     bool clearEventList(int sv);
+    // Drops every row and counters copy waiting for the recorder (the data are being wiped).
+    void discardRecordings() { m_recorder.discardAll(); }
     // Stores the operator's comment on the machine (direct: the operator waits for it).
     TTMDM::CommentResult addComment(int sv, const QString &text);
 

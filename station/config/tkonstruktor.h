@@ -42,6 +42,8 @@ public:
         TGlobalVar &globalVar;
         // Opens the supervisor editor for a supervisor number; true when it closed with OK.
         std::function<bool(int)> editSupervisor;
+        // Drops the station's queued recordings before a wipe; may be empty.
+        std::function<void()> discardRecordings = {};
     };
 
     explicit TKONSTRUKTOR(const Services &services, QWidget *parent = nullptr);

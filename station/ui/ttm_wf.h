@@ -30,6 +30,8 @@ public:
         TZRConfig &cfg;
         TGlobalVar &globalVar;
         TZR_WF &wf;
+        // Drops the station's queued recordings before a wipe; may be empty.
+        std::function<void()> discardRecordings = {};
     };
 
     // The windows this launcher shows modally; each call makes a new one.
