@@ -68,7 +68,7 @@ int main(int argc, char *argv[])
     // The launcher of the secondary windows; the report windows are registered once, before
     // the first showing connects the database.
     TTM_WF launcher({root.D(), station.config(), station.tmdm(), root.CFG, station.globalVar(), TZR_WF::instance(),
-                     [&station] { station.discardRecordings(); }});
+                     [&station](DataWipe::Step step) { station.recordingsAtWipe(step); }});
     launcher.Raport_Register();
 
     std::unique_ptr<RsMonitorWindow> monitor;

@@ -74,10 +74,15 @@ DataWipe::Result DataWipe::run()
     // wiped data back at the next start. Rows and a counters copy queued before the wipe
     // must not land after it either.
     m_setup.globalVar.dont_save_db = true;
-    if (m_setup.discardRecordings)
-        m_setup.discardRecordings();
+    const auto tell = [this](Step step) {
+        if (m_setup.recordings)
+            m_setup.recordings(step);
+    };
+    tell(Step::Before);
     QString error;
-    if (!deleteAll(m_setup.connectionName, &error)) {
+    const bool deleted = deleteAll(m_setup.connectionName, &error);
+    tell(deleted ? Step::Wiped : Step::Failed);
+    if (!deleted) {
         m_setup.globalVar.dont_save_db = false;
         d.OK_Info(QStringLiteral("Nie udało się skasować danych: ") + error.toHtmlEscaped());
         return Result::Failed;

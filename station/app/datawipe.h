@@ -16,6 +16,8 @@ public:
     static inline const QString CodeSection = QStringLiteral("serwis");
     static inline const QString CodeKey = QStringLiteral("kod_kasowania");
 
+    enum class Step { Before, Wiped, Failed };
+
     struct Setup
     {
         TZR_Dialog &dialog;
@@ -25,9 +27,10 @@ public:
         QString settingsIniPath;
         // Where the counters files are, with a trailing '/'.
         QString programFolder;
-        // Drops what the station has queued for the database and the counters file, so nothing
-        // of the past lands after the wipe; may be empty.
-        std::function<void()> discardRecordings = {};
+        // Told around the deletion, so the station holds its recordings before it and drops
+        // what it held once the data are gone (nothing of the past lands after the wipe), or
+        // writes it on after a failure; may be empty.
+        std::function<void(Step)> recordings = {};
     };
 
     enum class Result {

@@ -72,7 +72,10 @@ void Recorder::enqueue(Job job)
     }
     (isEvents(job) ? m_waitingEvents : m_waitingHourly) += rowsOf(job);
     m_jobs.push_back(std::move(job));
-    trimLocked();
+    // While a round writes, the rows it took are still counted as waiting: trimming now would
+    // drop the newest rows for the sake of ones that may yet be written. Its end trims.
+    if (!m_writing)
+        trimLocked();
     if (!m_failing)
         m_wake.notify_one();
 }
@@ -82,7 +85,7 @@ void Recorder::saveCounters(std::unique_ptr<StanyNadzorcow> copy)
     if (!copy)
         return;
     std::unique_lock<std::mutex> lock(m_lock);
-    if (m_started && !m_stopped) {
+    if (m_started && !m_stopping) {
         m_counters = std::move(copy);
         m_wake.notify_one();
         return;
@@ -96,18 +99,44 @@ void Recorder::saveCounters(std::unique_ptr<StanyNadzorcow> copy)
     m_countersSaved = saved;
 }
 
-void Recorder::discardAll()
+void Recorder::hold()
 {
     std::unique_lock<std::mutex> lock(m_lock);
-    for (const Job &job : m_jobs)
-        (isEvents(job) ? m_waitingEvents : m_waitingHourly) -= rowsOf(job);
-    m_jobs.clear();
-    m_counters.reset();
+    m_held = true;
     m_roundDone.wait(lock, [this] { return !m_writing; });
-    // What the round under way failed to write came back to the queue: it goes too.
-    for (const Job &job : m_jobs)
-        (isEvents(job) ? m_waitingEvents : m_waitingHourly) -= rowsOf(job);
-    m_jobs.clear();
+}
+
+void Recorder::release(bool discard)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (discard) {
+        m_jobs.clear();
+        m_waitingEvents = 0;
+        m_waitingHourly = 0;
+        m_counters.reset();
+        m_failing = false;
+        m_rejections = 0;
+    }
+    m_held = false;
+    m_wake.notify_one();
+}
+
+void Recorder::discardAll()
+{
+    hold();
+    release(true);
+}
+
+void Recorder::dropLocked(const Job &job)
+{
+    const int rows = rowsOf(job);
+    if (isEvents(job)) {
+        m_waitingEvents -= rows;
+        m_droppedEvents += quint64(rows);
+    } else {
+        m_waitingHourly -= rows;
+        m_droppedHourly += quint64(rows);
+    }
 }
 
 void Recorder::trimLocked()
@@ -116,19 +145,15 @@ void Recorder::trimLocked()
     quint64 droppedNow[2] = {0, 0};
     for (auto it = m_jobs.begin(); it != m_jobs.end();) {
         const bool events = isEvents(*it);
-        int &waiting = events ? m_waitingEvents : m_waitingHourly;
-        if (waiting <= (events ? m_options.eventCapacity : m_options.hourlyCapacity)) {
+        if ((events ? m_waitingEvents : m_waitingHourly) <= (events ? m_options.eventCapacity : m_options.hourlyCapacity)) {
             ++it;
             continue;
         }
-        const int rows = rowsOf(*it);
-        waiting -= rows;
-        droppedNow[events ? 0 : 1] += quint64(rows);
+        droppedNow[events ? 0 : 1] += quint64(rowsOf(*it));
+        dropLocked(*it);
         it = m_jobs.erase(it);
     }
     if (droppedNow[0] || droppedNow[1]) {
-        m_droppedEvents += droppedNow[0];
-        m_droppedHourly += droppedNow[1];
         qWarning("The database took no rows for too long: %llu event rows and %llu hourly rows dropped "
                  "(%llu and %llu since start-up)",
                  static_cast<unsigned long long>(droppedNow[0]), static_cast<unsigned long long>(droppedNow[1]),
@@ -175,15 +200,15 @@ bool Recorder::ensureOpen(QSqlDatabase &db, QString *error)
     return false;
 }
 
-bool Recorder::write(QSqlDatabase &db, const Job &job, QString *error)
+Recorder::Outcome Recorder::write(QSqlDatabase &db, const Job &job, QString *error)
 {
     if (m_options.beforeTransaction && !m_options.beforeTransaction()) {
         *error = QStringLiteral("the connection is broken");
-        return false;
+        return Outcome::ConnectionFailed;
     }
     if (!ensureOpen(db, error))
-        return false;
-    return std::visit(
+        return Outcome::ConnectionFailed;
+    const bool written = std::visit(
         [&](const auto &rows) {
             if constexpr (std::is_same_v<std::decay_t<decltype(rows)>, std::vector<TTMDM::EventRow>>)
                 return TTMDM::writeEvents(db, rows, error);
@@ -191,6 +216,7 @@ bool Recorder::write(QSqlDatabase &db, const Job &job, QString *error)
                 return TTMDM::writeHourlyRows(db, rows, error);
         },
         job);
+    return written ? Outcome::Written : Outcome::Rejected;
 }
 
 void Recorder::run()
@@ -210,10 +236,14 @@ void Recorder::run()
         std::unique_lock<std::mutex> lock(m_lock);
         for (;;) {
             const auto due = [&] {
-                return m_stopping || m_tryNow || m_counters
-                       || (!m_jobs.empty() && (!m_failing || Clock::now() >= retryAt));
+                if (m_stopping)
+                    return true;
+                if (m_held)
+                    return false;
+                return m_tryNow || m_counters || (!m_jobs.empty() && (!m_failing || Clock::now() >= retryAt));
             };
-            if (m_failing)
+            // Only a queue waiting for its retry has a deadline; anything else waits for a call.
+            if (m_failing && !m_jobs.empty() && !m_held)
                 m_wake.wait_until(lock, retryAt, due);
             else
                 m_wake.wait(lock, due);
@@ -237,11 +267,11 @@ void Recorder::run()
             }
             size_t written = 0;
             QString error;
-            while (written < jobs.size() && write(db, jobs[written], &error))
+            Outcome outcome = Outcome::Written;
+            while (written < jobs.size() && (outcome = write(db, jobs[written], &error)) == Outcome::Written)
                 ++written;
-            const bool failed = written < jobs.size();
             // A connection that failed is opened afresh for the next try.
-            if (failed && db.isOpen())
+            if (outcome != Outcome::Written && db.isOpen())
                 db.close();
 
             lock.lock();
@@ -249,6 +279,18 @@ void Recorder::run()
                 m_countersSaved = *saved;
             for (size_t i = 0; i < written; ++i)
                 (isEvents(jobs[i]) ? m_waitingEvents : m_waitingHourly) -= rowsOf(jobs[i]);
+            if (written > 0)
+                m_rejections = 0;
+            // A batch the database keeps refusing for what it holds would stop everything behind it.
+            if (outcome == Outcome::Rejected && ++m_rejections >= m_options.rejectionsBeforeDrop) {
+                qCritical("The database refused a batch of %d rows %d times (%s); it is dropped",
+                          rowsOf(jobs[written]), m_rejections, qUtf8Printable(error));
+                dropLocked(jobs[written]);
+                ++written;
+                m_rejections = 0;
+                outcome = Outcome::Written;
+            }
+            const bool failed = outcome != Outcome::Written;
             // What failed goes back ahead of anything queued meanwhile, in its order.
             for (size_t i = jobs.size(); i-- > written;)
                 m_jobs.push_front(std::move(jobs[i]));

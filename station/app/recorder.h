@@ -50,6 +50,9 @@ public:
         // kind are dropped, counted and logged. Hourly rows: two days of all 64 machines.
         int eventCapacity = 100000;
         int hourlyCapacity = 64 * 48;
+        // A batch the database refuses this many times in a row, over a connection that opened,
+        // is dropped and logged, so one bad row cannot stop all recording.
+        int rejectionsBeforeDrop = 3;
         // Runs on the recorder's thread before each transaction; false fails the transaction
         // as a broken connection would. A seam for slow or absent databases.
         std::function<bool()> beforeTransaction;
@@ -72,8 +75,13 @@ public:
     // A copy of the counters to write to the counters file. Only the newest waiting copy is
     // written; the file does not wait for the database.
     void saveCounters(std::unique_ptr<StanyNadzorcow> copy);
-    // Drops every waiting row and counters copy and waits for a write under way to end, so
-    // nothing recorded before the call lands after it (the recorded data are being wiped).
+    // Holds the writing: waits for a write under way to end and starts none until release().
+    // What is queued meanwhile waits (the recorded data are being wiped).
+    void hold();
+    // Writing goes on; with discard, every waiting row and counters copy is dropped first, so
+    // nothing recorded before the hold lands after it.
+    void release(bool discard);
+    // hold(), then release(true).
     void discardAll();
 
     // Waits until everything queued before the call has been tried once more (also when a
@@ -92,11 +100,13 @@ public:
 
 private:
     using Job = std::variant<std::vector<TTMDM::EventRow>, std::vector<TTMDM::HourlyRow>>;
+    enum class Outcome { Written, ConnectionFailed, Rejected };
 
     void enqueue(Job job);
     void trimLocked();
     void run();
-    bool write(QSqlDatabase &db, const Job &job, QString *error);
+    Outcome write(QSqlDatabase &db, const Job &job, QString *error);
+    void dropLocked(const Job &job);
     bool ensureOpen(QSqlDatabase &db, QString *error);
 
     TSVBase &m_svBase;
@@ -117,6 +127,8 @@ private:
     bool m_failing = false;
     bool m_tryNow = false;
     bool m_writing = false; // a round is writing what it took
+    bool m_held = false;
+    int m_rejections = 0; // of the batch at the head of the queue, in a row
     bool m_started = false;
     bool m_stopping = false;
     bool m_stopped = false;

@@ -358,6 +358,21 @@ TTMDM::CommentResult Station::addComment(int sv, const QString &text)
     return m_tmdm.AddComment(sv, text);
 }
 
+void Station::recordingsAtWipe(DataWipe::Step step)
+{
+    switch (step) {
+    case DataWipe::Step::Before:
+        m_recorder.hold();
+        break;
+    case DataWipe::Step::Wiped:
+        m_recorder.release(true);
+        break;
+    case DataWipe::Step::Failed:
+        m_recorder.release(false);
+        break;
+    }
+}
+
 // --- First ticker ---
 
 void Station::stimer1Sec1()

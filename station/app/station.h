@@ -4,6 +4,7 @@
 #pragma once
 
 #include "framework/helpers/tdatetime.h"
+#include "station/app/datawipe.h"
 #include "station/app/recorder.h"
 #include "station/app/stationsnapshot.h"
 #include "station/data/ttmdm.h"
@@ -92,8 +93,9 @@ public:
     bool resetCounters(int sv);
     // Empties the machine's event list; the counters stay.
     bool clearEventList(int sv);
-    // Drops every row and counters copy waiting for the recorder (the data are being wiped).
-    void discardRecordings() { m_recorder.discardAll(); }
+    // The recordings around a wipe of the recorded data: held before it, dropped once the data
+    // are gone, written on when the wipe failed.
+    void recordingsAtWipe(DataWipe::Step step);
     // Stores the operator's comment on the machine (direct: the operator waits for it).
     TTMDM::CommentResult addComment(int sv, const QString &text);
 

@@ -585,7 +585,7 @@ void TKONSTRUKTOR::XiButton1Click()
 void TKONSTRUKTOR::XiButton2Click()
 {
     DataWipe({m_services.dialog, m_services.globalVar, m_services.tmdm.connectionName(), settingsIniPath(),
-              Tmysystem::MojKatalog(), m_services.discardRecordings})
+              Tmysystem::MojKatalog(), m_services.recordingsAtWipe})
         .run();
 }
 

@@ -4,6 +4,7 @@
 
 #include "framework/widgets/tagdialog.h"
 #include "station/app/configurationsettings.h"
+#include "station/app/datawipe.h"
 #include "station/app/machinelist.h"
 
 #include <array>
@@ -42,8 +43,8 @@ public:
         TGlobalVar &globalVar;
         // Opens the supervisor editor for a supervisor number; true when it closed with OK.
         std::function<bool(int)> editSupervisor;
-        // Drops the station's queued recordings before a wipe; may be empty.
-        std::function<void()> discardRecordings = {};
+        // The station's recordings around a wipe; may be empty.
+        std::function<void(DataWipe::Step)> recordingsAtWipe = {};
     };
 
     explicit TKONSTRUKTOR(const Services &services, QWidget *parent = nullptr);

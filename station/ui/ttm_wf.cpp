@@ -13,7 +13,7 @@ TTM_WF::TTM_WF(const Services &services)
 void TTM_WF::KonstruktorFG()
 {
     TKONSTRUKTOR form({m_services.dialog, m_services.config, m_services.tmdm, m_services.cfg, m_services.globalVar,
-                       [this](int nr) { return EdytorNadzorcy(nr); }, m_services.discardRecordings});
+                       [this](int nr) { return EdytorNadzorcy(nr); }, m_services.recordingsAtWipe});
     form.showModalTag();
 }
 

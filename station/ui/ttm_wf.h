@@ -2,6 +2,7 @@
 #pragma once
 
 #include "framework/windows/tzr_wf.h"
+#include "station/app/datawipe.h"
 
 #include <QDialog>
 #include <QString>
@@ -30,8 +31,8 @@ public:
         TZRConfig &cfg;
         TGlobalVar &globalVar;
         TZR_WF &wf;
-        // Drops the station's queued recordings before a wipe; may be empty.
-        std::function<void()> discardRecordings = {};
+        // The station's recordings around a wipe; may be empty.
+        std::function<void(DataWipe::Step)> recordingsAtWipe = {};
     };
 
     // The windows this launcher shows modally; each call makes a new one.

@@ -54,7 +54,7 @@ TEST(DataWipeWithRecorder, RowsAndCountersQueuedBeforeTheWipeNeverLandAfterIt)
     s.dialog.answer(QStringLiteral("GetText"), QStringLiteral("ABC123"));
     const DataWipe::Result result =
         DataWipe({s.dialog, s.station->globalVar(), s.station->tmdm().connectionName(), s.cfg.A.SetIniFile,
-                  s.home.path(), [&] { s.station->discardRecordings(); }})
+                  s.home.path(), [&](DataWipe::Step step) { s.station->recordingsAtWipe(step); }})
             .run();
     release.join();
     ASSERT_EQ(result, DataWipe::Result::Done);
@@ -68,6 +68,39 @@ TEST(DataWipeWithRecorder, RowsAndCountersQueuedBeforeTheWipeNeverLandAfterIt)
     s.station->shutdown();
     EXPECT_FALSE(QFile::exists(s.home.filePath(TSVBase::counterFileName())))
         << "the old counters never come back after a wipe";
+}
+
+TEST(DataWipeWithRecorder, AFailedWipeWritesWhatWasHeldAfterAll)
+{
+    auto down = std::make_shared<std::atomic<bool>>(false);
+    StationRig::Setup setup;
+    setup.recorder.retryInterval = std::chrono::milliseconds(20);
+    setup.recorder.beforeTransaction = [down] { return !down->load(); };
+    StationRig s(setup);
+    ASSERT_EQ(s.station->start(), Station::StartResult::Started);
+    ASSERT_TRUE(s.station->recorder().flush());
+    const int before = s.count(QStringLiteral("log_ev"));
+    ASSERT_TRUE(TIniFile(s.cfg.A.SetIniFile)
+                    .WriteString(DataWipe::CodeSection, DataWipe::CodeKey,
+                                 QString::fromLatin1(StoredPassword::make(QStringLiteral("ABC123")))));
+    ASSERT_TRUE(s.exec(QStringLiteral("alter procedure delete_all (kod integer) as begin exception e_delete_all_kod; end")));
+
+    *down = true;
+    s.station->svBase().withLock([](StanyNadzorcow &st) { st[1].cykle_pr = 5; });
+    ASSERT_TRUE(s.station->resetCounters(1));
+    EXPECT_FALSE(s.station->recorder().flush());
+
+    s.dialog.answer(QStringLiteral("YesNo"), true);
+    s.dialog.answer(QStringLiteral("GetText"), QStringLiteral("ABC123"));
+    EXPECT_EQ(DataWipe({s.dialog, s.station->globalVar(), s.station->tmdm().connectionName(), s.cfg.A.SetIniFile,
+                        s.home.path(), [&](DataWipe::Step step) { s.station->recordingsAtWipe(step); }})
+                  .run(),
+              DataWipe::Result::Failed);
+    EXPECT_FALSE(s.station->globalVar().dont_save_db);
+
+    *down = false;
+    ASSERT_TRUE(s.station->recorder().flush());
+    EXPECT_EQ(s.count(QStringLiteral("log_ev")), before + 1) << "the reset logged before the failed wipe";
 }
 
 } // namespace

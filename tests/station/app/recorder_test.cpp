@@ -14,6 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
+
+#include <sys/resource.h>
 #include <memory>
 
 namespace {
@@ -49,6 +52,8 @@ protected:
         options.eventCapacity = eventCapacity;
         options.beforeTransaction = [this] {
             ++transactions;
+            while (hold)
+                std::this_thread::sleep_for(1ms);
             return !down.load();
         };
         auto r = std::make_unique<Recorder>(base, options);
@@ -85,6 +90,7 @@ protected:
     Lampy lampy;
     TSVBase base;
     std::atomic<bool> down{false};
+    std::atomic<bool> hold{false};
     std::atomic<int> transactions{0};
 };
 
@@ -174,6 +180,62 @@ TEST_F(RecorderTest, ALongOutageDropsTheOldestRowsBeyondTheCapacity)
     const auto stored = events();
     ASSERT_FALSE(stored.empty());
     EXPECT_EQ(std::get<2>(stored.back()), QStringLiteral("e14")) << "the newest rows are kept";
+}
+
+TEST_F(RecorderTest, RowsQueuedWhileABatchIsBeingWrittenAreNotTrimmedForIt)
+{
+    auto r = make(10);
+    hold = true;
+    std::vector<TTMDM::EventRow> ten;
+    for (int i = 0; i < 10; ++i)
+        ten.push_back({at(i), 1, TTMDM::evSwitchOn, QStringLiteral("e%1").arg(i)});
+    r->events(std::move(ten));
+    while (transactions == 0)
+        std::this_thread::sleep_for(1ms);
+    r->events({{at(10), 1, TTMDM::evSwitchOn, QStringLiteral("e10")}});
+    hold = false;
+    ASSERT_TRUE(r->flush());
+    EXPECT_EQ(events().size(), 11u);
+    EXPECT_EQ(r->droppedEvents(), 0u);
+}
+
+TEST_F(RecorderTest, ABatchTheDatabaseKeepsRefusingIsDroppedAndTheRestGoesOn)
+{
+    auto r = make();
+    r->hourlyRows({hourly(0, 0, 1)}); // no such machine: refused whatever the connection
+    r->events({{at(1), 1, TTMDM::evSwitchOn, QStringLiteral("after")}});
+    for (int i = 0; i < 5 && r->waitingEvents() > 0; ++i)
+        r->flush();
+    EXPECT_EQ(r->droppedHourlyRows(), 1u);
+    EXPECT_EQ(r->waitingHourlyRows(), 0);
+    ASSERT_EQ(events().size(), 1u);
+
+    // A database that is away is no reason to drop anything.
+    down = true;
+    r->events({{at(2), 1, TTMDM::evSwitchOn, QStringLiteral("kept")}});
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(r->flush());
+    EXPECT_EQ(r->droppedEvents(), 0u);
+    EXPECT_EQ(r->waitingEvents(), 1);
+}
+
+TEST_F(RecorderTest, NothingLeftToRetryLeavesTheThreadAsleep)
+{
+    auto r = make();
+    down = true;
+    r->events({{at(1), 1, TTMDM::evSwitchOn, QStringLiteral("dropped by a wipe")}});
+    EXPECT_FALSE(r->flush());
+    r->discardAll();
+    const auto cpu = [] {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000;
+    };
+    const long before = cpu();
+    std::this_thread::sleep_for(500ms);
+    // A thread spinning on an empty queue would burn the whole half second.
+    EXPECT_LT(cpu() - before, 250);
+    EXPECT_EQ(r->waitingEvents(), 0);
 }
 
 } // namespace
