@@ -495,6 +495,12 @@ void Station::shutdown()
         m_link->stop();
     m_link.reset();
     m_engine.End_twp();
+    // What the engine queued after the last tick is its last word.
+    if (m_started) {
+        takeEvents();
+        if (!m_tickRows.empty())
+            m_recorder.events(std::exchange(m_tickRows, {}));
+    }
     // Counters that were never read from the file are zeros: no rows from them and no save
     // over the file they failed to come from.
     if (m_countersLoaded) {

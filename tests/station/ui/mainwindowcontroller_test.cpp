@@ -437,8 +437,11 @@ TEST_F(HourlyRows, ShutdownWritesPartialRowsAndSavesTheCounters)
     startAt(TDateTime::encode(2026, 3, 10, 14, 20, 0));
     s->svBase->withLock([](StanyNadzorcow &st) { st[1].cykle_mc = 31337; });
     s->runSeconds(15);
+    // The engine's last word, queued after the last main tick.
+    s->svBase->do_kolejki(1, 3, 90);
     s->controller->shutdown();
     s->controller->shutdown();
+    EXPECT_EQ(s->rows(QStringLiteral("select ev from log_ev where sv = 1 and mode = 3")).size(), 1u);
     const std::vector<QVariantList> r = hourly();
     ASSERT_EQ(r.size(), 2u);
     EXPECT_EQ(secondsOf(r[0][0]), secondsOf(TDateTime::encode(2026, 3, 10, 14, 20, 15)));
