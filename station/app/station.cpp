@@ -22,6 +22,9 @@ namespace {
 
 constexpr int Timer1Period = 300;
 
+// The house's "no data" mark, where a duration cannot be known.
+const QString NoDataText = QStringLiteral("b.d.");
+
 QString durationText(qint64 seconds)
 {
     return Tmytime::SecTcDGM(int(std::clamp<qint64>(seconds, 0, std::numeric_limits<int>::max())));
@@ -137,13 +140,14 @@ Station::StartResult Station::start()
     // exist yet), so they may be saved over it.
     m_countersLoaded = true;
 
-    // No hourly row at all (a new or wiped database) counts as a break too.
+    // No hourly row at all (a new or wiped database) counts as a break too, one of no known length.
     const TDateTime now = m_clock.now();
     const TDateTime last = m_tmdm.LastRH();
-    const qint64 seconds = last.days() == 0.0 ? qint64(std::llround((now - last) * TDateTime::SecondsPerDay))
-                                              : qint64(Tmytime::SekundOdDo(last, now));
-    if (last.days() == 0.0 || seconds > BreakSeconds)
-        breakCheck(seconds);
+    const bool noHourlyRow = last.days() == 0.0;
+    const qint64 seconds = noHourlyRow ? 0 : qint64(Tmytime::SekundOdDo(last, now));
+    const QString duration = noHourlyRow ? NoDataText : durationText(seconds);
+    if (noHourlyRow || seconds > BreakSeconds)
+        breakCheck(duration);
 
     fillGrid();
 
@@ -165,12 +169,12 @@ Station::StartResult Station::start()
     }
     m_started = true;
 
-    logProgram(QStringLiteral("Uruchomienie programu po ") + durationText(seconds));
+    logProgram(QStringLiteral("Uruchomienie programu po ") + duration);
     takeSnapshot(now);
     return StartResult::Started;
 }
 
-void Station::breakCheck(qint64 seconds)
+void Station::breakCheck(const QString &duration)
 {
     m_svBase.withLock([&](StanyNadzorcow &stany) {
         for (int sv = 1; sv <= SupervisorCount; ++sv) {
@@ -186,7 +190,7 @@ void Station::breakCheck(qint64 seconds)
             s.czas_cyklu = 0;
         }
     });
-    logProgram(QStringLiteral("Skasowano wykresy po przerwie w pracy większej niż 5 minut [") + durationText(seconds)
+    logProgram(QStringLiteral("Skasowano wykresy po przerwie w pracy większej niż 5 minut [") + duration
                + QStringLiteral("]"));
 }
 

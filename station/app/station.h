@@ -158,7 +158,8 @@ signals:
     void quitRequested();
 
 private:
-    void breakCheck(qint64 seconds);
+    // Clears the charts after a break of the given duration text, and logs it.
+    void breakCheck(const QString &duration);
     void fillGrid();
     void openLink();
     void takeEvents();

@@ -193,8 +193,8 @@ TEST(MainWindowStartUp, BreakCheckAndStartEvent)
         {"4 minutes after it", 240, false, QStringLiteral("00:04:00")},
         {"exactly 300 s is no break", 300, false, QStringLiteral("00:05:00")},
         {"3 days after it", 3 * 86400 + 5, true, QStringLiteral("3D 00:00:05")},
-        // A fresh database: the span from day 0 is beyond 32 bits and is held, never wrapped.
-        {"no hourly row yet", -1, true, Tmytime::SecTcDGM(INT_MAX)},
+        // A new or wiped database: a break of no known length, shown as the "no data" mark.
+        {"no hourly row yet", -1, true, QStringLiteral("b.d.")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
