@@ -95,8 +95,12 @@ int main(int argc, char *argv[])
         info.showModalTag();
     };
     window.setWindows(std::move(windows));
+    // A start-up that ends the program (no database, unreadable counters) ends it with a failure
+    // status, however the event loop is left afterwards (the stop message closed or SIGTERM).
+    bool startFailed = false;
+    QObject::connect(&controller, &MainWindowController::quitRequested, &app, [&startFailed] { startFailed = true; });
     window.show();
     const int result = app.exec();
     root.setDialog(nullptr);
-    return result;
+    return startFailed ? 1 : result;
 }

@@ -37,11 +37,14 @@ void TZR_DBConnect::report(TZR_Dialog &D, const TZR_DBFailure &failure)
     D.DBError(failure.message, failure.databaseName, failure.error, failure.iniFile);
 }
 
-bool TZR_DBConnect::PodlaczBazeJS(TZR_DBTools &tools, TZRConfig &CFG, TZR_Dialog &D, const QString &fn, bool test)
+bool TZR_DBConnect::PodlaczBazeJS(TZR_DBTools &tools, TZRConfig &CFG, TZR_Dialog &D, const QString &fn, bool test,
+                                  TZR_DBFailure *failure)
 {
     const TZR_DBConnectResult result = tools.PodlaczBazeJS(settings(CFG), fn, test);
     if (result.schemaVersion)
         CFG.A.nr_wersji_bazy = *result.schemaVersion;
+    if (failure && result.failure)
+        *failure = *result.failure;
     return reported(D, result);
 }
 

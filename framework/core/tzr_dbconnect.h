@@ -20,8 +20,10 @@ public:
 
     // The tools' PodlaczBazeJS with CFG's settings. The schema version it read goes to
     // CFG.A.nr_wersji_bazy even when a later database then fails; a failure is reported through
-    // D and the result is false, after which the caller ends the program.
-    static bool PodlaczBazeJS(TZR_DBTools &tools, TZRConfig &CFG, TZR_Dialog &D, const QString &fn, bool test);
+    // D (and copied to failure when given) and the result is false, after which the caller ends
+    // the program.
+    static bool PodlaczBazeJS(TZR_DBTools &tools, TZRConfig &CFG, TZR_Dialog &D, const QString &fn, bool test,
+                              TZR_DBFailure *failure = nullptr);
 
     // The tools' DB_Link with CFG's settings; a failure is reported through D and the result is false.
     static bool DB_Link(TZR_DBTools &tools, const TZRConfig &CFG, TZR_Dialog &D, const QString &connectionName,

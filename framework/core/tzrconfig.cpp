@@ -54,7 +54,8 @@ void TZRConfig::Start(TZR_DBTools &dbTools)
     // 5. Local database folder.
     DB.Local_Database_path = A.path_user_folder + QStringLiteral("bazy/");
     if (!S.w_sieciowa && !S.no_database_program && !QFileInfo(DB.Local_Database_path).isDir())
-        m_shell->showStopMessage(QStringLiteral("Brak katalogu DB: <br>") + HouseMarkup::escapeOperatorText(DB.Local_Database_path));
+        m_shell->showStopMessage(QStringLiteral("Brak katalogu DB: <br>") + HouseMarkup::escapeOperatorText(DB.Local_Database_path)
+                                 + (S.database_setup_hint.isEmpty() ? QString() : QStringLiteral("<br>") + S.database_setup_hint));
 
     // 6-7.
     QDir().mkpath(A.path_user_folder);

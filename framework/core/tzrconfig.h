@@ -40,6 +40,8 @@ struct TZRConfigSetup
     QString GuideFileName;
     bool useHTMLHelp = false;
     QString HTMLHelpBaseLink;
+    // How this installation prepares a local database (markup), added where one is missing.
+    QString database_setup_hint;
 };
 
 // Worked out by Start. Folder paths end with '/'.

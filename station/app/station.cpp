@@ -3,6 +3,7 @@
 #include "framework/core/tzr_dialog.h"
 #include "framework/core/tzrconfig.h"
 #include "framework/helpers/clock.h"
+#include "framework/helpers/housemarkup.h"
 #include "framework/helpers/tmytime.h"
 #include "station/engine/tstimer.h"
 #include "station/link/linksettings.h"
@@ -120,6 +121,12 @@ Station::StartResult Station::start()
     m_bit_start = true;
 
     if (!m_tmdm.PodlaczBaze()) {
+        // The forms library's database-error dialog that PodlaczBaze called shows nothing yet:
+        // the stop message carries the file and the reason meanwhile, and standard error the
+        // same for whoever started the program from a terminal or a service.
+        const QString message = m_tmdm.connectFailureMessage();
+        qCritical("%s", qUtf8Printable(HouseMarkup::plainText(message)));
+        m_dialog.OK_Stop(message);
         emit quitRequested();
         return StartResult::DatabaseFailed;
     }

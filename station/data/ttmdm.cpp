@@ -4,6 +4,7 @@
 #include "framework/core/tzr_dialog.h"
 #include "framework/core/tzrconfig.h"
 #include "framework/helpers/cp1250.h"
+#include "framework/helpers/housemarkup.h"
 #include "framework/helpers/tmysystem.h"
 #include "framework/sql/tvsys.h"
 #include "framework/sql/tzr_dbtools.h"
@@ -11,6 +12,7 @@
 #include "station/engine/supervisorconfig.h"
 #include "station/engine/tsvbase.h"
 
+#include <QFileInfo>
 #include <QList>
 #include <QPair>
 #include <QSqlDatabase>
@@ -130,6 +132,7 @@ void TTMDM::DataModuleCreate()
     m_cfg.S.w_sieciowa = false;
     m_cfg.S.path_user_folder.clear();
     m_cfg.S.FastHelpFile = Tmysystem::MojKatalog() + QStringLiteral("tarvominiff.bin");
+    m_cfg.S.database_setup_hint = databaseSetupHint();
     m_cfg.DB.BaseDataBase = m_connection;
     m_cfg.DB.TOOLIBQ = m_queryP1.get();
     m_cfg.Start(m_dbTools);
@@ -141,7 +144,26 @@ void TTMDM::DataModuleCreate()
 
 bool TTMDM::PodlaczBaze(bool test)
 {
-    return TZR_DBConnect::PodlaczBazeJS(m_dbTools, m_cfg, m_dialog, DatabaseFileName(), test);
+    TZR_DBFailure failure;
+    const bool ok = TZR_DBConnect::PodlaczBazeJS(m_dbTools, m_cfg, m_dialog, DatabaseFileName(), test, &failure);
+    m_lastError = ok ? QString() : failure.error;
+    return ok;
+}
+
+QString TTMDM::databaseSetupHint()
+{
+    return QStringLiteral("Przygotuj bazę skryptem scripts/create-db.sh albo uruchom program przez "
+                          "scripts/run-station.sh, który przygotuje ją sam.");
+}
+
+QString TTMDM::connectFailureMessage() const
+{
+    const QString file = databaseName();
+    QString text = QStringLiteral("Brak połączenia z bazą danych<br>Plik bazy: ") + HouseMarkup::escapeOperatorText(file)
+                   + QStringLiteral("<br>Błąd: ") + HouseMarkup::escapeOperatorText(m_lastError);
+    if (!QFileInfo::exists(file))
+        text += QStringLiteral("<br>Pliku bazy nie ma. ") + databaseSetupHint();
+    return text;
 }
 
 TTMDM::LoadResult TTMDM::LoadConfiguration()

@@ -109,8 +109,14 @@ public:
     // embedded engine takes none). Opens nothing.
     void DataModuleCreate();
     // The main window's connection step: PodlaczBazeJS for DatabaseFileName(). A failure has
-    // been reported to the user; the caller ends the program.
+    // been reported through the database-error dialog, its reason is in lastError(); the caller
+    // ends the program. The engine only attaches: a missing file is never created.
     bool PodlaczBaze(bool test = false);
+    // The last failed PodlaczBaze for the operator (markup): the database file, the engine's
+    // reason and, when the file does not exist, how to prepare one.
+    QString connectFailureMessage() const;
+    // How a station database is prepared (markup), for every message about a missing one.
+    static QString databaseSetupHint();
 
     // Rows 1 and 2 of msnv_sets into the published configuration and the settings (both or
     // neither), then the counters file.
@@ -135,7 +141,7 @@ public:
     // Stores the picture (empty: no picture) into the existing row; false when nothing was stored.
     bool SetPicture(int sv, const QByteArray &bmp);
 
-    // Why the last LoadConfiguration or SaveConfiguration failed.
+    // Why the last PodlaczBaze, LoadConfiguration or SaveConfiguration failed.
     QString lastError() const { return m_lastError; }
 
 private:

@@ -156,6 +156,16 @@ TEST_F(StartUp, MissingDatabaseFolderIsReportedUnlessOnAServer)
         EXPECT_FALSE(call.startsWith(QStringLiteral("stop:"))) << call.toStdString();
 }
 
+TEST_F(StartUp, MissingDatabaseFolderMessageTellsHowToPrepareOne)
+{
+    QDir(program.path()).rmdir(QStringLiteral("bazy"));
+    cfg.S.database_setup_hint = QStringLiteral("Przygotuj bazę skryptem scripts/create-db.sh.");
+    cfg.Start(dbTools);
+    EXPECT_TRUE(shell.calls.contains(QStringLiteral("stop:Brak katalogu DB: <br>") + program.path()
+                                     + QStringLiteral("bazy/<br>Przygotuj bazę skryptem scripts/create-db.sh.")))
+        << shell.calls.join(u'|').toStdString();
+}
+
 TEST_F(StartUp, TestModeMarksTheTitle)
 {
     program.write(QStringLiteral("testemode.txt"), QByteArray());

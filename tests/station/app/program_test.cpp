@@ -6,7 +6,9 @@
 #include "station/engine/tsvbase.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -16,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+
+#include <unistd.h>
 
 namespace {
 
@@ -84,6 +88,98 @@ TEST(Program, SigtermWritesTheCloseEventAndTheCountersBeforeItEnds)
     EXPECT_EQ(column(file, QStringLiteral("select sv from raporth order by sv")),
               QStringList({"1", "2", "3", "4", "5", "6", "7", "8"}));
     EXPECT_EQ(QFile(home.filePath(TSVBase::counterFileName())).size(), StanyNadzorcowSize);
+}
+
+// What one run of the program said and how it ended.
+struct ProgramRun
+{
+    bool finished = false;
+    int exitCode = -1;
+    QProcess::ExitStatus exitStatus = QProcess::CrashExit;
+    QString standardError;
+};
+
+// Runs the program on the program folder home until its standard error holds until (empty: until
+// it ends by itself).
+// A message box then waiting for the operator is closed as a service manager would end the
+// program: by SIGTERM. prefix runs the program through another command (as another user).
+ProgramRun runUntilSaid(const QString &home, const QString &until, const QStringList &prefix = {})
+{
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TARVO_HOME"), home);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // A runtime folder of its own, so Qt has nothing to say about a missing one.
+    const TempFolder runtime;
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    program.setProcessEnvironment(env);
+    QStringList arguments = prefix;
+    arguments << QStringLiteral(TARVO_PROGRAM);
+    program.start(arguments.takeFirst(), arguments);
+    ProgramRun run;
+    if (!program.waitForStarted(10000))
+        return run;
+    QByteArray err;
+    QElapsedTimer waited;
+    waited.start();
+    while (program.state() == QProcess::Running && (until.isEmpty() || !QString::fromUtf8(err).contains(until))
+           && waited.elapsed() < 60000) {
+        program.waitForReadyRead(100);
+        err += program.readAllStandardError();
+    }
+    if (program.state() == QProcess::Running)
+        ::kill(pid_t(program.processId()), SIGTERM);
+    run.finished = program.state() == QProcess::NotRunning || program.waitForFinished(20000);
+    err += program.readAllStandardError();
+    run.exitCode = program.exitCode();
+    run.exitStatus = program.exitStatus();
+    run.standardError = QString::fromUtf8(err);
+    return run;
+}
+
+// A database the engine cannot attach ends the program with a failure status and its file named on
+// standard error; the attempt leaves the file's place as it was.
+TEST(Program, UnusableDatabaseEndsWithItsFileNamedAndCreatesNothing)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray content; // null: no file
+        bool hint;
+    };
+    QByteArray noise(64 * 1024, '\0');
+    for (qsizetype i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 7919 + 13) % 251);
+    const Case cases[] = {
+        {"no database file", {}, true},
+        {"a file of random bytes", noise, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder home;
+        ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("bazy"))));
+        const QString file = home.filePath(QStringLiteral("bazy/tarvominidb.fdb"));
+        if (!c.content.isNull())
+            home.write(QStringLiteral("bazy/tarvominidb.fdb"), c.content);
+
+        const ProgramRun run = runUntilSaid(home.path(), QStringLiteral("Plik bazy: ") + file);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitStatus, QProcess::NormalExit);
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_TRUE(run.standardError.contains(QStringLiteral("Brak połączenia z bazą danych\nPlik bazy: ") + file
+                                               + QStringLiteral("\nBłąd: ")))
+            << run.standardError.toStdString();
+        EXPECT_EQ(run.standardError.contains(QStringLiteral("scripts/create-db.sh")), c.hint)
+            << run.standardError.toStdString();
+
+        EXPECT_EQ(QFileInfo::exists(file), !c.content.isNull());
+        if (!c.content.isNull()) {
+            EXPECT_EQ(home.read(QStringLiteral("bazy/tarvominidb.fdb")), c.content);
+        } else {
+            EXPECT_EQ(QDir(home.filePath(QStringLiteral("bazy"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                      QStringList());
+        }
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "framework/core/tzrconfig.h"
 #include "framework/helpers/clock.h"
+#include "framework/helpers/housemarkup.h"
 #include "framework/helpers/storedpassword.h"
 #include "framework/helpers/tmytime.h"
 #include "framework/sql/tzr_dbtools.h"
@@ -30,6 +31,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -245,6 +247,74 @@ TEST(MainWindowStartUp, BreakCheckAndStartEvent)
         EXPECT_EQ(s.controller->inputButtonCaption(), QStringLiteral("Symulator wejść"));
         EXPECT_TRUE(s.controller->settingsEnabled());
         EXPECT_EQ(s.dialog.calls().size(), 0);
+    }
+}
+
+// A database that cannot be attached is shown with its file and the engine's reason, with how to
+// prepare one when there is no file; the program ends, and the attempt creates nothing.
+TEST(MainWindowStartUp, UnusableDatabaseIsNamedInTheStopMessageAndEndsTheProgram)
+{
+    struct Case
+    {
+        const char *name;
+        QString folder; // under the program folder
+        QByteArray content; // written as the database file unless null
+        bool asFolder = false;
+    };
+    QByteArray noise(64 * 1024, '\0');
+    for (qsizetype i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 7919 + 13) % 251);
+    const Case cases[] = {
+        {"no database file", QStringLiteral("bazy/"), {}},
+        {"a file of random bytes", QStringLiteral("bazy/"), noise},
+        {"a folder in the file's place", QStringLiteral("bazy/"), {}, true},
+        {"no file in a folder whose name is markup", QStringLiteral("bazy <b>&amp; 'x\"/"), {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        StationRig::Setup setup;
+        setup.withDatabase = false;
+        setup.connection = QStringLiteral("unusable_db");
+        StationRig s(setup);
+        const QString folder = s.home.filePath(c.folder);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        s.cfg.DB.Local_Database_path = folder;
+        const QString file = folder + QStringLiteral("tarvominidb.fdb");
+        if (!c.content.isNull())
+            s.home.write(c.folder + QStringLiteral("tarvominidb.fdb"), c.content);
+        if (c.asFolder) {
+            ASSERT_TRUE(QDir().mkpath(file));
+        }
+        const bool existed = QFileInfo::exists(file);
+
+        MainWindowController controller(*s.station, s.dialog);
+        int quits = 0;
+        QObject::connect(&controller, &MainWindowController::quitRequested, &controller, [&quits] { ++quits; });
+        EXPECT_EQ(controller.FormActivate(), MainWindowController::StartResult::DatabaseFailed);
+        EXPECT_EQ(quits, 1);
+        EXPECT_FALSE(s.station->timer1Active());
+
+        const QString reason = s.station->tmdm().lastError();
+        EXPECT_FALSE(reason.isEmpty());
+        ASSERT_EQ(s.dialog.callCount(QStringLiteral("OK_Stop")), 1);
+        const QString shown = s.dialog.calls(QStringLiteral("OK_Stop"))[0].texts.value(0);
+        // The path and the engine's text are plain text inside the markup: what the operator
+        // reads is exactly them.
+        QString expected = QStringLiteral("Brak połączenia z bazą danych\nPlik bazy: ") + file
+                           + QStringLiteral("\nBłąd: ") + reason;
+        if (!existed)
+            expected += QStringLiteral("\nPliku bazy nie ma. Przygotuj bazę skryptem scripts/create-db.sh albo "
+                                       "uruchom program przez scripts/run-station.sh, który przygotuje ją sam.");
+        EXPECT_EQ(HouseMarkup::plainText(shown), expected);
+        EXPECT_FALSE(shown.contains(QStringLiteral("<b>")));
+
+        // The engine only attaches: nothing was made at the file's place, nor was a file changed.
+        EXPECT_EQ(QFileInfo::exists(file), existed);
+        if (!c.content.isNull()) {
+            EXPECT_EQ(s.home.read(c.folder + QStringLiteral("tarvominidb.fdb")), c.content);
+        }
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(),
+                  existed ? 1 : 0);
     }
 }
 
