@@ -10,6 +10,7 @@
 #include "station/app/station.h"
 #include "station/ui/mainwindowcontroller.h"
 #include "station/app/singleinstanceguard.h"
+#include "station/app/sigtermbridge.h"
 #include "station/app/datawipe.h"
 #include "station/app/installationtexts.h"
 #include "station/ui/rsmonitor.h"
@@ -20,18 +21,47 @@
 #include "station/ui/ttmg.h"
 
 #include <QApplication>
+#include <QMessageBox>
 
+#include <cstdio>
 #include <memory>
+
+namespace {
+
+// A plain message box: the forms library starts only with the framework, and the framework needs
+// the very folder that cannot be written. SIGTERM closes the box, so a service stop still ends
+// the program.
+void showUnwritableFolder(const QString &text, SigtermBridge &sigterm)
+{
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Tarvo Rira VE"), text, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    QObject::connect(&sigterm, &SigtermBridge::terminateRequested, &box, &QMessageBox::reject);
+    box.exec();
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     const QString folder = Tmysystem::MojKatalog();
 
-    // A second copy leaves before any window appears.
+    // A second copy leaves before any window appears, saying only on standard error why.
     SingleInstanceGuard guard(folder);
-    if (!guard.isFirst())
+    switch (guard.state()) {
+    case SingleInstanceGuard::State::First:
+        break;
+    case SingleInstanceGuard::State::AnotherCopyRuns:
+        std::fprintf(stderr, "%s\n", qUtf8Printable(guard.message()));
         return 0;
+    case SingleInstanceGuard::State::FolderNotWritable: {
+        // SIGTERM is taken over before anything is said, so whoever reads it can stop the wait.
+        SigtermBridge sigterm;
+        std::fprintf(stderr, "%s\n", qUtf8Printable(guard.message()));
+        showUnwritableFolder(guard.message(), sigterm);
+        return 1;
+    }
+    }
 
     // SIGTERM and the session's end run the station's own shutdown, which still writes to the
     // database: the database library must not close the connections first.

@@ -4,11 +4,13 @@
 
 #include "station/engine/stationdata.h"
 #include "station/engine/tsvbase.h"
+#include "station/app/singleinstanceguard.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -180,6 +182,72 @@ TEST(Program, UnusableDatabaseEndsWithItsFileNamedAndCreatesNothing)
                       QStringList());
         }
     }
+}
+
+// A program folder where no lock can be made is reported with the folder's name and ends with a
+// failure status: it is not taken for a second copy.
+TEST(Program, ProgramFolderThatCannotBeWrittenIsReported)
+{
+    struct Case
+    {
+        const char *name;
+        QString folder;     // the program folder under the temporary one
+        bool lockIsFolder;  // a folder stands where the lock file goes
+        bool readOnly;      // run as "nobody" when root, who writes anywhere
+    };
+    const Case cases[] = {
+        {"a folder in the lock file's place", QString(), true, false},
+        {"a read-only program folder", QStringLiteral("tylko-odczyt/"), false, true},
+        {"a program folder that does not exist", QStringLiteral("brak/"), false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder top;
+        const QString home = top.path() + c.folder;
+        QStringList prefix;
+        if (c.lockIsFolder) {
+            ASSERT_TRUE(QDir().mkpath(home + SingleInstanceGuard::lockFileName()));
+        }
+        if (c.readOnly) {
+            ASSERT_TRUE(QDir().mkpath(home));
+            const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+            ASSERT_TRUE(QFile::setPermissions(home, readOnly));
+            ASSERT_TRUE(QFile::setPermissions(top.path(), readOnly));
+            if (::geteuid() == 0)
+                prefix = {QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                          QStringLiteral("--clear-groups"), QStringLiteral("--")};
+        }
+
+        const ProgramRun run =
+            runUntilSaid(home, QStringLiteral("Nie można zapisać w katalogu programu: ") + home, prefix);
+        if (c.readOnly)
+            QFile::setPermissions(top.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitStatus, QProcess::NormalExit);
+        EXPECT_EQ(run.exitCode, 1) << run.standardError.toStdString();
+        EXPECT_TRUE(run.standardError.contains(QStringLiteral("Nie można zapisać w katalogu programu: ") + home + u'\n'))
+            << run.standardError.toStdString();
+        EXPECT_FALSE(run.standardError.contains(QStringLiteral("Program już działa")));
+    }
+}
+
+// A second copy shows nothing and ends at once, saying in one line which lock keeps it out.
+TEST(Program, SecondCopyNamesTheRunningCopysLockInOneLine)
+{
+    TempFolder home;
+    // The running copy: this process holds the station's lock, as a running program would.
+    QLockFile running(home.filePath(SingleInstanceGuard::lockFileName()));
+    ASSERT_TRUE(running.tryLock(0));
+
+    const ProgramRun run = runUntilSaid(home.path(), QString());
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitStatus, QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.standardError, QStringLiteral("Program już działa (plik blokady: ")
+                                     + home.filePath(SingleInstanceGuard::lockFileName()) + QStringLiteral(")\n"));
+    // Nothing of a start-up happened.
+    EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("zmr.dat"))));
 }
 
 } // namespace
