@@ -109,7 +109,7 @@ int main(int argc, char *argv[])
     if (launcher.hasEfficiencyWindow())
         windows.efficiency = [&](int sv) { launcher.TrendWydajnosci(sv); };
     windows.inputs = [&] {
-        if (controller.linkMode() && controller.rs()) {
+        if (!controller.simulatorWindow() && controller.rs()) {
             if (!monitor)
                 monitor = std::make_unique<RsMonitorWindow>(*controller.rs());
             monitor->show();

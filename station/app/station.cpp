@@ -164,6 +164,7 @@ Station::StartResult Station::start()
     const StationIniSettings ini = readStationIniSettings(m_cfg.A.SetIniFile);
     ini.applyTo(m_globalVar);
     m_settingsEnabled = !ini.zablokuj;
+    reportSettings(ini);
 
     openLink();
 
@@ -219,12 +220,50 @@ void Station::fillGrid()
     }
 }
 
+namespace {
+
+// What the operator wrote, short enough to leave the rest of the event's text in its column.
+QString quoted(const QString &written)
+{
+    constexpr int Shown = 20;
+    return QLatin1Char('"') + (written.size() > Shown ? written.left(Shown) + QStringLiteral("...") : written)
+           + QLatin1Char('"');
+}
+
+} // namespace
+
+void Station::reportSettings(const StationIniSettings &ini)
+{
+    if (!ini.badPortmode.isEmpty()) {
+        qWarning("[interface] portmode \"%s\" is not a number 0..4: the concentrator link and the simulator stay off",
+                 qUtf8Printable(ini.badPortmode));
+        logProgram(QStringLiteral("Błędny portmode ") + quoted(ini.badPortmode)
+                   + QStringLiteral(" w ustawieniach [interface] (dozwolone 0..4) - wejścia wyłączone"));
+    }
+    if (!ini.badTimeout.isEmpty()) {
+        qWarning("[interface] timeout \"%s\" is not a number of seconds above 0: using %d",
+                 qUtf8Printable(ini.badTimeout), int(ini.port_timeout));
+        logProgram(QStringLiteral("Błędny timeout ") + quoted(ini.badTimeout)
+                   + QStringLiteral(" w ustawieniach [interface] (wymagana liczba sekund większa od 0) - przyjęto ")
+                   + QString::number(ini.port_timeout) + QStringLiteral(" sek."));
+    }
+}
+
 void Station::openLink()
 {
     const TGlobalVar &g = m_globalVar;
-    m_link = std::make_unique<LinkThread>(
-        readLinkSettings(m_cfg.A.SetIniFile, g.portmode, g.port_nr, g.port_timeout), m_inputs);
-    if (g.portmode < 1 || g.portmode > 4)
+    const LinkSettings settings = readLinkSettings(m_cfg.A.SetIniFile, g.portmode, g.port_nr, g.port_timeout);
+    m_link = std::make_unique<LinkThread>(settings, m_inputs);
+    m_linkProblem = settings.problem();
+    // The key itself stays out of the logs: it is a secret shared with the concentrator.
+    if (m_linkProblem == LinkSettings::Problem::Key) {
+        qWarning("[interface] klucz is not four numbers 0..255 separated by commas: the port stays closed");
+        logProgram(QStringLiteral("Błędny klucz w ustawieniach [interface] (wymagane 4 liczby 0..255 oddzielone "
+                                  "przecinkami) - port zamknięty"));
+    } else if (settings.keyMalformed) {
+        qWarning("[interface] klucz is not four numbers 0..255 separated by commas (unused without the port)");
+    }
+    if (!linkMode() || m_linkProblem != LinkSettings::Problem::None)
         return;
     m_link->rs().set_settimeout2(g.port_timeout);
     if (!m_link->openPort()) {
@@ -442,7 +481,8 @@ void Station::stimer1Prog2()
 void Station::stimer2Sec1()
 {
     m_flash_bit = !m_flash_bit;
-    if (m_globalVar.portmode != 0 && m_link && m_link->rs().linkTimeoutStep()) {
+    // A link kept off by its settings is not lost: it never polled.
+    if (linkMode() && m_linkProblem == LinkSettings::Problem::None && m_link && m_link->rs().linkTimeoutStep()) {
         m_cfg.App_Restore();
         logProgram(QStringLiteral("TimeOut Potyu RS"));
     }

@@ -14,6 +14,7 @@
 #include "station/engine/tsvbase.h"
 #include "station/engine/tt_eng.h"
 #include "station/engine/ttzmr.h"
+#include "station/link/linksettings.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -122,8 +123,12 @@ public:
     QByteArray picture(int sv) const { return m_pictures.value(sv); }
     // [blokada] zablokuj was off at start-up.
     bool settingsEnabled() const { return m_settingsEnabled; }
-    // The serial link is in use (portmode 1..4); else the simulator feeds the inputs.
+    // The serial link is in use (portmode 1..4); else the simulator feeds the inputs (portmode
+    // 0) or nothing does (an unusable portmode).
     bool linkMode() const;
+    // The setting that keeps the link off, found at start-up: the link then never polls, its
+    // timeout never runs, and the start-up logged the setting once.
+    LinkSettings::Problem linkProblem() const { return m_linkProblem; }
     // The link, made at start-up; null before, in simulator mode after start-up it exists but
     // polls nothing, and null again after shutdown.
     Trs *rs() const;
@@ -161,6 +166,7 @@ private:
     // Clears the charts after a break of the given duration text, and logs it.
     void breakCheck(const QString &duration);
     void fillGrid();
+    void reportSettings(const StationIniSettings &ini);
     void openLink();
     void takeEvents();
     void dataWiped();
@@ -205,6 +211,7 @@ private:
     bool m_wipeHandled = false;
     bool m_settingsEnabled = false;
     bool m_inTick = false;
+    LinkSettings::Problem m_linkProblem = LinkSettings::Problem::None;
 
     QList<int> m_machines;
     QHash<int, QByteArray> m_pictures;

@@ -3,6 +3,8 @@
 #include "framework/helpers/tinifile.h"
 #include "station/engine/recordfields.h"
 
+#include <limits>
+
 using namespace RecordFields;
 
 namespace {
@@ -256,12 +258,34 @@ bool writeStationIniValues(TIniFile &ini, const StationIniValues &values)
 
 StationIniSettings readStationIniSettings(const QString &iniPath)
 {
-    const StationIniValues v = readStationIniValues(TIniFile(iniPath));
+    const TIniFile ini(iniPath);
+    const StationIniValues v = readStationIniValues(ini);
+    const StationIniValues defaults;
     StationIniSettings s;
+    // A blank value counts as a missing one; anything else that is no number reads as
+    // NotANumber, which no rule below accepts.
+    constexpr int NotANumber = std::numeric_limits<int>::min();
+    const auto written = [&](const QString &key) { return ini.ReadString(IniInterface, key, QString()).trimmed(); };
+    const auto number = [&](const QString &key) { return ini.ReadInteger(IniInterface, key, NotANumber); };
+
+    const QString portmode = written(QStringLiteral("portmode"));
+    const int portmodeValue = portmode.isEmpty() ? defaults.portmode : number(QStringLiteral("portmode"));
+    if (portmodeValue >= 0 && portmodeValue <= 4) {
+        s.portmode = quint8(portmodeValue);
+    } else {
+        s.portmode = TGlobalVar::PortmodeOff;
+        s.badPortmode = portmode;
+    }
     // The globals are bytes: only the low byte of a larger number is kept.
-    s.portmode = quint8(v.portmode & 0xFF);
     s.port_nr = quint8(v.portnr & 0xFF);
-    s.port_timeout = v.timeout;
+    const QString timeout = written(QStringLiteral("timeout"));
+    const int timeoutValue = timeout.isEmpty() ? defaults.timeout : number(QStringLiteral("timeout"));
+    if (timeoutValue > 0) {
+        s.port_timeout = timeoutValue;
+    } else {
+        s.port_timeout = defaults.timeout;
+        s.badTimeout = timeout;
+    }
     s.zablokuj = v.zablokuj;
     return s;
 }

@@ -128,7 +128,11 @@ struct TPPUstawienia
 // main-thread only.
 struct TGlobalVar
 {
-    quint8 portmode = 0; // 0 simulator, 1..4 input modules on the concentrator
+    // An unusable [interface] portmode: neither the concentrator nor the simulator feeds the
+    // inputs, so nothing is counted from a link that is off.
+    static constexpr quint8 PortmodeOff = 0xFF;
+
+    quint8 portmode = 0; // 0 simulator, 1..4 input modules on the concentrator, or PortmodeOff
     quint8 port_nr = 0;
     qint32 port_timeout = 0;
     std::array<std::atomic<bool>, 65> sym_input{}; // relaxed loads and stores are enough
@@ -153,13 +157,18 @@ StationIniValues readStationIniValues(const TIniFile &ini);
 // All four keys; false when any of them could not be written.
 bool writeStationIniValues(TIniFile &ini, const StationIniValues &values);
 
-// The station's keys as the program uses them.
+// The station's keys as the program uses them. A value the program cannot use is never
+// turned into some other mode quietly: it is kept as written for the start-up to report.
 struct StationIniSettings
 {
-    quint8 portmode = 0;      // [interface] portmode, low byte
+    quint8 portmode = 0;      // [interface] portmode 0..4; TGlobalVar::PortmodeOff when unusable
     quint8 port_nr = 1;       // [interface] portnr, low byte
-    qint32 port_timeout = 20; // [interface] timeout, seconds
+    qint32 port_timeout = 20; // [interface] timeout, seconds; the default when unusable
     bool zablokuj = false;    // [blokada] zablokuj: disables the "Ustawienia" button
+    // As written, when not a number 0..4 (a blank value counts as absent); else empty.
+    QString badPortmode;
+    // As written, when not a number above 0 (a blank value counts as absent); else empty.
+    QString badTimeout;
 
     // Copies the port values into the globals.
     void applyTo(TGlobalVar &globalVar) const;

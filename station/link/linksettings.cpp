@@ -37,17 +37,49 @@ bool parseKey(const QString &text, DescramblingKey &key)
 
 } // namespace
 
-DescramblingKey descramblingKeyFromText(const QString &text)
+std::optional<DescramblingKey> descramblingKeyFromText(const QString &text)
 {
     DescramblingKey key{};
     if (text.trimmed().isEmpty())
         return key;
-    if (!parseKey(text, key)) {
-        qWarning("[interface] klucz \"%s\" is not four numbers 0..255 separated by commas; using 0,0,0,0",
-                 qUtf8Printable(text));
-        return DescramblingKey{};
-    }
+    if (!parseKey(text, key))
+        return std::nullopt;
     return key;
+}
+
+LinkSettings::Problem LinkSettings::problem() const
+{
+    if (portmode > 4)
+        return Problem::Portmode;
+    if (portmode != 0 && keyMalformed)
+        return Problem::Key;
+    return Problem::None;
+}
+
+QString LinkSettings::problemStatusText(Problem problem)
+{
+    switch (problem) {
+    case Problem::None:
+        break;
+    case Problem::Portmode:
+        return QStringLiteral("Błędny portmode");
+    case Problem::Key:
+        return QStringLiteral("Błędny klucz");
+    }
+    return QString();
+}
+
+QString LinkSettings::problemMonitorText(Problem problem)
+{
+    switch (problem) {
+    case Problem::None:
+        break;
+    case Problem::Portmode:
+        return QStringLiteral("Błędny portmode w ustawieniach [interface] - wejścia wyłączone");
+    case Problem::Key:
+        return QStringLiteral("Błędny klucz w ustawieniach [interface] - port zamknięty");
+    }
+    return QString();
 }
 
 LinkSettings readLinkSettings(const QString &iniPath, quint8 portmode, quint8 portNr, qint32 timeout)
@@ -59,6 +91,9 @@ LinkSettings readLinkSettings(const QString &iniPath, quint8 portmode, quint8 po
     s.portNr = portNr;
     s.timeout = timeout;
     s.device = ini.ReadString(section, QStringLiteral("device"), QString()).trimmed();
-    s.key = descramblingKeyFromText(ini.ReadString(section, QStringLiteral("klucz"), QString()));
+    const std::optional<DescramblingKey> key =
+        descramblingKeyFromText(ini.ReadString(section, QStringLiteral("klucz"), QString()));
+    s.keyMalformed = !key;
+    s.key = key.value_or(DescramblingKey{});
     return s;
 }

@@ -40,14 +40,26 @@ MainWindowController::StartResult MainWindowController::FormActivate()
     m_trayHint = QStringLiteral("Tarvo Rira VE ");
     m_applicationTitle = QStringLiteral("Tarvo Rira VE");
     const TGlobalVar &g = m_station.globalVar();
+    const LinkSettings::Problem problem = m_station.linkProblem();
     if (g.portmode == 0) {
         m_statusText[0] = QStringLiteral("Symulator");
         m_statusImage[0] = 3;
         m_inputButtonCaption = QStringLiteral("Symulator wejść");
+    } else if (problem == LinkSettings::Problem::Portmode) {
+        // Neither a port nor the simulator: the monitor behind the button names the setting.
+        m_statusText[0] = QStringLiteral("Bez wejść");
+        m_statusImage[0] = 4;
+        m_inputButtonCaption = QStringLiteral("Monitor wejść");
     } else {
         m_statusText[0] = QStringLiteral("COM:") + QString::number(g.port_nr);
         m_statusImage[0] = 2;
         m_inputButtonCaption = QStringLiteral("Monitor wejść");
+    }
+    // A setting that keeps the link off is said at once and stays said; the link's ticker
+    // never changes it.
+    if (problem != LinkSettings::Problem::None) {
+        m_statusText[1] = LinkSettings::problemStatusText(problem);
+        m_statusImage[1] = 1;
     }
     m_statusText[2] = QStringLiteral("START: ") + Tmytime::CzasToStr(m_station.startTime(), 0);
     m_statusText[3] = QStringLiteral(" PID: 2.11");
@@ -72,7 +84,8 @@ void MainWindowController::ticked()
 
 void MainWindowController::linkChecked()
 {
-    if (m_station.globalVar().portmode == 0 || !m_station.rs())
+    if (m_station.globalVar().portmode == 0 || m_station.linkProblem() != LinkSettings::Problem::None
+        || !m_station.rs())
         return;
     if (m_station.rs()->port_error()) {
         m_statusText[1] = QStringLiteral("Brak transmisji !");

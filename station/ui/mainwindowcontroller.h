@@ -80,6 +80,9 @@ public:
     TPPNadzorca record(int sv) const;
     TSVStan stan(int sv) const;
     bool linkMode() const { return m_station.linkMode(); }
+    // The input button opens the simulator with portmode 0 only; otherwise the input monitor,
+    // which also tells why a link kept off by its settings does not poll.
+    bool simulatorWindow() const { return m_station.globalVar().portmode == 0; }
     // Brings the window back from the tray.
     void restore();
 

@@ -124,7 +124,10 @@ void RsMonitorWindow::FormActivate()
         return;
     m_label5->setText(QStringLiteral("Port: ") + m_rs->portName() + QStringLiteral("  TimeOut: ")
                       + QString::number(m_rs->settimeout2()) + QStringLiteral(" sec."));
-    m_label8->setText(modulesText(m_rs->settings().portmode));
+    // Settings that keep the link off are what the operator must see here, not the modules.
+    const LinkSettings::Problem problem = m_rs->settings().problem();
+    m_label8->setText(problem == LinkSettings::Problem::None ? modulesText(m_rs->settings().portmode)
+                                                             : LinkSettings::problemMonitorText(problem));
 }
 
 void RsMonitorWindow::refresh()

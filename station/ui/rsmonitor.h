@@ -17,7 +17,8 @@ class RsMonitorWindow : public QDialog
 public:
     explicit RsMonitorWindow(Trs &rs, QWidget *parent = nullptr);
 
-    // Fills the header labels: the port, the timeout and the configured modules.
+    // Fills the header labels: the port, the timeout and the configured modules, or the
+    // setting that keeps the link off.
     void FormActivate();
     // Shows the counters, the link LED and the ten LED rows.
     void refresh();

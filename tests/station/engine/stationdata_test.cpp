@@ -237,6 +237,7 @@ TEST(TPPUstawieniaCodec, FieldsLandAtTheirOffsetsAndReservedStaysZero)
 
 TEST(StationIniSettings, KeysAndDefaults)
 {
+    constexpr quint8 Off = TGlobalVar::PortmodeOff;
     struct Case
     {
         const char *name;
@@ -244,10 +245,22 @@ TEST(StationIniSettings, KeysAndDefaults)
         StationIniSettings expected;
     };
     const Case cases[] = {
-        {"no file", {}, {0, 1, 20, false}},
-        {"no [interface] section", "[blokada]\nzablokuj=1\n", {0, 1, 20, true}},
-        {"all keys", "[Interface]\nPortMode=3\nportnr=2\ntimeout=45\n[blokada]\nzablokuj=0\n", {3, 2, 45, false}},
-        {"only the low byte of a byte value is kept", "[interface]\nportmode=257\nportnr=260\n", {1, 4, 20, false}},
+        {"no file", {}, {0, 1, 20, false, {}, {}}},
+        {"no [interface] section", "[blokada]\nzablokuj=1\n", {0, 1, 20, true, {}, {}}},
+        {"all keys", "[Interface]\nPortMode=3\nportnr=2\ntimeout=45\n[blokada]\nzablokuj=0\n", {3, 2, 45, false, {}, {}}},
+        {"blank values count as missing", "[interface]\nportmode=\ntimeout= \n", {0, 1, 20, false, {}, {}}},
+        {"only the low byte of the port number is kept", "[interface]\nportnr=260\n", {0, 4, 20, false, {}, {}}},
+        // An unusable portmode is neither a port nor the simulator: its low byte would be one of them.
+        {"portmode above 4", "[interface]\nportmode=5\n", {Off, 1, 20, false, QStringLiteral("5"), {}}},
+        {"portmode 257, low byte 1", "[interface]\nportmode=257\n", {Off, 1, 20, false, QStringLiteral("257"), {}}},
+        {"portmode 256, low byte 0", "[interface]\nportmode=256\n", {Off, 1, 20, false, QStringLiteral("256"), {}}},
+        {"negative portmode", "[interface]\nportmode=-1\n", {Off, 1, 20, false, QStringLiteral("-1"), {}}},
+        {"portmode that is no number", "[interface]\nportmode=dwa\n", {Off, 1, 20, false, QStringLiteral("dwa"), {}}},
+        // A link that must answer within 0 seconds would be lost every second: the default holds.
+        {"timeout 0", "[interface]\ntimeout=0\n", {0, 1, 20, false, {}, QStringLiteral("0")}},
+        {"negative timeout", "[interface]\ntimeout=-5\n", {0, 1, 20, false, {}, QStringLiteral("-5")}},
+        {"timeout that is no number", "[interface]\ntimeout=1m\n", {0, 1, 20, false, {}, QStringLiteral("1m")}},
+        {"timeout of 1 second", "[interface]\ntimeout=1\n", {0, 1, 1, false, {}, {}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -259,6 +272,8 @@ TEST(StationIniSettings, KeysAndDefaults)
         EXPECT_EQ(s.port_nr, c.expected.port_nr);
         EXPECT_EQ(s.port_timeout, c.expected.port_timeout);
         EXPECT_EQ(s.zablokuj, c.expected.zablokuj);
+        EXPECT_EQ(s.badPortmode, c.expected.badPortmode);
+        EXPECT_EQ(s.badTimeout, c.expected.badTimeout);
 
         TGlobalVar globalVar;
         s.applyTo(globalVar);

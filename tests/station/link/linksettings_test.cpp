@@ -6,36 +6,17 @@
 
 #include <QtGlobal>
 
+#include <ostream>
 #include <string>
 
 namespace {
-
-// Collects the warnings logged while it lives.
-class WarningCatcher
-{
-public:
-    WarningCatcher()
-    {
-        s_warnings.clear();
-        m_previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &msg) {
-            if (type == QtWarningMsg)
-                s_warnings.append(msg);
-        });
-    }
-    ~WarningCatcher() { qInstallMessageHandler(m_previous); }
-    static const QStringList &warnings() { return s_warnings; }
-
-private:
-    static inline QStringList s_warnings;
-    QtMessageHandler m_previous;
-};
 
 struct KeyCase
 {
     std::string name;
     const char *iniLine; // nullptr: no klucz line at all
     DescramblingKey expected;
-    bool warns;
+    bool malformed;
 };
 
 // Names the row in test output instead of dumping its bytes.
@@ -48,6 +29,7 @@ class KeyTable : public testing::TestWithParam<KeyCase>
 {
 };
 
+// A malformed key is never replaced by some other key: the link must know it has none.
 TEST_P(KeyTable, ReadsKeyFromSettingsIni)
 {
     const KeyCase &c = GetParam();
@@ -57,10 +39,10 @@ TEST_P(KeyTable, ReadsKeyFromSettingsIni)
         ini += QByteArray(c.iniLine) + '\n';
     dir.write(QStringLiteral("settings.ini"), ini);
 
-    WarningCatcher catcher;
     const LinkSettings s = readLinkSettings(dir.filePath(QStringLiteral("settings.ini")), 4, 1, 20);
     EXPECT_EQ(s.key, c.expected);
-    EXPECT_EQ(!WarningCatcher::warnings().isEmpty(), c.warns) << WarningCatcher::warnings().join(u'|').toStdString();
+    EXPECT_EQ(s.keyMalformed, c.malformed);
+    EXPECT_EQ(s.problem(), c.malformed ? LinkSettings::Problem::Key : LinkSettings::Problem::None);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -77,6 +59,36 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"EmptyNumber", "klucz=1,,3,4", {0, 0, 0, 0}, true},
                     KeyCase{"Semicolons", "klucz=1;2;3;4", {0, 0, 0, 0}, true}),
     [](const testing::TestParamInfo<KeyCase> &info) { return info.param.name; });
+
+TEST(LinkSettings, ProblemThatKeepsTheLinkOff)
+{
+    using P = LinkSettings::Problem;
+    struct Case
+    {
+        const char *name;
+        quint8 portmode;
+        bool keyMalformed;
+        P expected;
+    };
+    const Case cases[] = {
+        {"simulator", 0, false, P::None},
+        {"simulator does not use the key", 0, true, P::None},
+        {"four modules", 4, false, P::None},
+        {"one module, malformed key", 1, true, P::Key},
+        {"four modules, malformed key", 4, true, P::Key},
+        {"unusable portmode", 5, false, P::Portmode},
+        {"unusable portmode wins over the key", 0xFF, true, P::Portmode},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkSettings s;
+        s.portmode = c.portmode;
+        s.keyMalformed = c.keyMalformed;
+        EXPECT_EQ(s.problem(), c.expected);
+        EXPECT_EQ(LinkSettings::problemStatusText(s.problem()).isEmpty(), c.expected == P::None);
+        EXPECT_EQ(LinkSettings::problemMonitorText(s.problem()).isEmpty(), c.expected == P::None);
+    }
+}
 
 TEST(LinkSettings, PortNameFromNumberOrDevice)
 {

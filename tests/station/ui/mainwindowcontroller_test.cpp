@@ -13,6 +13,7 @@
 #include "station/engine/tsvbase.h"
 #include "station/engine/tt_eng.h"
 #include "station/link/trs.h"
+#include "station/ui/rsmonitor.h"
 #include "station/ui/tmtarvoform.h"
 #include "station/ui/ttmg.h"
 #include "framework/widgets/htmllabel.h"
@@ -28,7 +29,9 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -41,6 +44,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <functional>
@@ -717,6 +721,133 @@ TEST(MainWindowLink, PortThatCannotBeOpenedIsReportedAndNeverTimesOut)
     s.runSeconds(10);
     EXPECT_EQ(s.programEvents().count(QStringLiteral("TimeOut Potyu RS")), 0);
     EXPECT_EQ(s.controller->statusText(1), QStringLiteral("Brak transmisji !"));
+}
+
+// A setting the link cannot work with keeps it off and says so: in the status bar at once and
+// for good, in the input monitor's header, and once in the event log. Nothing is polled and
+// nothing is counted, neither from the concentrator nor from the simulator.
+TEST(MainWindowLink, SettingsThatCannotBeUsedKeepTheLinkOffAndAreSaid)
+{
+    const QString keyEvent = QStringLiteral(
+        "Błędny klucz w ustawieniach [interface] (wymagane 4 liczby 0..255 oddzielone przecinkami) - port zamknięty");
+    const auto portmodeEvent = [](const char *written) {
+        return QStringLiteral("Błędny portmode \"") + QLatin1String(written)
+               + QStringLiteral("\" w ustawieniach [interface] (dozwolone 0..4) - wejścia wyłączone");
+    };
+    const QString keyLine = QStringLiteral("Błędny klucz w ustawieniach [interface] - port zamknięty");
+    const QString portmodeLine = QStringLiteral("Błędny portmode w ustawieniach [interface] - wejścia wyłączone");
+    struct Case
+    {
+        const char *name;
+        QByteArray lines; // [interface] keys beside the port's
+        QString panel0;
+        QString panel1;
+        QString event;
+        QString monitorLine;
+    };
+    const Case cases[] = {
+        {"klucz of three numbers", "portmode=1\r\nklucz=1,2,3\r\n", QStringLiteral("COM:3"),
+         QStringLiteral("Błędny klucz"), keyEvent, keyLine},
+        {"klucz above 255", "portmode=4\r\nklucz=1,2,3,256\r\n", QStringLiteral("COM:3"), QStringLiteral("Błędny klucz"),
+         keyEvent, keyLine},
+        {"portmode -1", "portmode=-1\r\n", QStringLiteral("Bez wejść"), QStringLiteral("Błędny portmode"),
+         portmodeEvent("-1"), portmodeLine},
+        {"portmode that is no number", "portmode=dwa\r\n", QStringLiteral("Bez wejść"),
+         QStringLiteral("Błędny portmode"), portmodeEvent("dwa"), portmodeLine},
+        {"portmode 5", "portmode=5\r\nklucz=1,2\r\n", QStringLiteral("Bez wejść"), QStringLiteral("Błędny portmode"),
+         portmodeEvent("5"), portmodeLine},
+        {"portmode 256, whose low byte is the simulator", "portmode=256\r\n", QStringLiteral("Bez wejść"),
+         QStringLiteral("Błędny portmode"), portmodeEvent("256"), portmodeLine},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // A concentrator that would answer at once with input 1 on.
+        ConcentratorEmulator emulator;
+        ASSERT_TRUE(emulator.start()) << emulator.errorString().toStdString();
+        emulator.setPattern({1, 0});
+        Rig s;
+        s.addMachine(1);
+        s.home.write(QStringLiteral("TarvoVidaSVSets.ini"), "[interface]\r\nportnr=3\r\ntimeout=5\r\ndevice="
+                                                                + emulator.slavePath().toUtf8() + "\r\n" + c.lines);
+        ASSERT_EQ(s.start(), MainWindowController::StartResult::Started);
+        EXPECT_EQ(s.dialog.calls().size(), 0) << "no stop message: the port was never tried";
+
+        EXPECT_EQ(s.controller->statusText(0), c.panel0);
+        EXPECT_EQ(s.controller->statusText(1), c.panel1);
+        EXPECT_EQ(s.controller->statusImage(1), 1);
+        EXPECT_EQ(s.controller->inputButtonCaption(), QStringLiteral("Monitor wejść"));
+        EXPECT_FALSE(s.controller->simulatorWindow());
+
+        ASSERT_NE(s.controller->rs(), nullptr);
+        RsMonitorWindow monitor(*s.controller->rs());
+        monitor.show();
+        EXPECT_EQ(monitor.findChild<QLabel *>(QStringLiteral("Label8"))->text(), c.monitorLine);
+
+        // Well past the timeout: the link is not lost, it never ran. With no usable portmode the
+        // simulator's boxes and the link's input word are both ignored.
+        const bool portmodeOff = c.monitorLine == portmodeLine;
+        s.usePasses(true);
+        s.run(30000, 50, [&](qint64 ms) {
+            const bool on = (ms / 500) % 2 == 1;
+            if (portmodeOff) {
+                s.globalVar.sym_input[1] = on;
+                s.inputs.publish(on ? 1 : 0);
+            }
+            if (ms % 1000 == 0) {
+                EXPECT_EQ(s.controller->statusText(1), c.panel1) << "at " << ms << " ms";
+            }
+        });
+        EXPECT_EQ(s.svBase->stan(1).cykle_pr, 0);
+
+        const QStringList events = s.programEvents();
+        EXPECT_EQ(events.count(c.event), 1) << events.join(u'|').toStdString();
+        EXPECT_EQ(events.count(QStringLiteral("TimeOut Potyu RS")), 0);
+        // Said before the start event, so the log reads as the start-up went.
+        EXPECT_LT(events.indexOf(c.event), events.indexOf(QRegularExpression(QStringLiteral("Uruchomienie programu.*"))));
+
+        // The watchdog's first reopen-and-poll would come a second after an opening.
+        QTest::qWait(1300);
+        const Trs &rs = *s.controller->rs();
+        EXPECT_FALSE(rs.isPortOpen());
+        EXPECT_EQ(rs.licznikzapytan(), 0);
+        EXPECT_EQ(rs.lwznowien(), 0);
+        EXPECT_EQ(rs.licznikbajtow(), 0);
+        EXPECT_EQ(emulator.requestsReceived(), 0u);
+        if (!portmodeOff) {
+            EXPECT_EQ(s.inputs.load(), 0u) << "input 1 of the concentrator never reached the engine";
+        }
+    }
+}
+
+// A timeout that is no number of seconds above 0 is the default 20 s, said once in the log.
+TEST(MainWindowLink, TimeoutOfZeroOrLessIsTheDefault)
+{
+    for (const char *written : {"0", "-3", "brak"}) {
+        SCOPED_TRACE(written);
+        ConcentratorEmulator emulator;
+        ASSERT_TRUE(emulator.start()) << emulator.errorString().toStdString();
+        emulator.ignoreRequestsFor(std::chrono::minutes(5));
+        Rig s;
+        s.home.write(QStringLiteral("TarvoVidaSVSets.ini"), "[interface]\r\nportmode=1\r\nportnr=3\r\ntimeout="
+                                                                + QByteArray(written) + "\r\ndevice="
+                                                                + emulator.slavePath().toUtf8() + "\r\n");
+        ASSERT_EQ(s.start(), MainWindowController::StartResult::Started);
+        ASSERT_NE(s.controller->rs(), nullptr);
+        EXPECT_TRUE(s.controller->rs()->isPortOpen());
+        EXPECT_EQ(s.controller->rs()->settimeout2(), 20);
+
+        auto timeouts = [&] { return s.programEvents().count(QStringLiteral("TimeOut Potyu RS")); };
+        s.runSeconds(20);
+        EXPECT_EQ(timeouts(), 0);
+        EXPECT_EQ(s.controller->statusText(1), QStringLiteral("Transmisja OK"));
+        s.runSeconds(1);
+        EXPECT_EQ(timeouts(), 1);
+        EXPECT_EQ(s.controller->statusText(1), QStringLiteral("Brak transmisji !"));
+        EXPECT_EQ(s.programEvents().count(QStringLiteral("Błędny timeout \"") + QString::fromUtf8(written)
+                                          + QStringLiteral("\" w ustawieniach [interface] (wymagana liczba sekund "
+                                                           "większa od 0) - przyjęto 20 sek.")),
+                  1);
+    }
 }
 
 // --- Events ---
