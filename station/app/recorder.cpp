@@ -115,7 +115,7 @@ void Recorder::release(bool discard)
         m_waitingHourly = 0;
         m_counters.reset();
         m_failing = false;
-        m_rejections = 0;
+        m_refusedSince.reset();
     }
     m_held = false;
     m_wake.notify_one();
@@ -279,16 +279,21 @@ void Recorder::run()
                 m_countersSaved = *saved;
             for (size_t i = 0; i < written; ++i)
                 (isEvents(jobs[i]) ? m_waitingEvents : m_waitingHourly) -= rowsOf(jobs[i]);
-            if (written > 0)
-                m_rejections = 0;
+            if (written > 0 || outcome == Outcome::Written)
+                m_refusedSince.reset();
             // A batch the database keeps refusing for what it holds would stop everything behind it.
-            if (outcome == Outcome::Rejected && ++m_rejections >= m_options.rejectionsBeforeDrop) {
-                qCritical("The database refused a batch of %d rows %d times (%s); it is dropped",
-                          rowsOf(jobs[written]), m_rejections, qUtf8Printable(error));
-                dropLocked(jobs[written]);
-                ++written;
-                m_rejections = 0;
-                outcome = Outcome::Written;
+            if (outcome == Outcome::Rejected) {
+                const auto now = Clock::now();
+                if (!m_refusedSince)
+                    m_refusedSince = now;
+                if (now - *m_refusedSince >= m_options.refusedBeforeDrop) {
+                    qCritical("The database has refused a batch of %d rows for too long (%s); it is dropped",
+                              rowsOf(jobs[written]), qUtf8Printable(error));
+                    dropLocked(jobs[written]);
+                    ++written;
+                    m_refusedSince.reset();
+                    outcome = Outcome::Written;
+                }
             }
             const bool failed = outcome != Outcome::Written;
             // What failed goes back ahead of anything queued meanwhile, in its order.

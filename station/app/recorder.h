@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <variant>
 #include <vector>
@@ -50,9 +51,10 @@ public:
         // kind are dropped, counted and logged. Hourly rows: two days of all 64 machines.
         int eventCapacity = 100000;
         int hourlyCapacity = 64 * 48;
-        // A batch the database refuses this many times in a row, over a connection that opened,
-        // is dropped and logged, so one bad row cannot stop all recording.
-        int rejectionsBeforeDrop = 3;
+        // A batch the database has refused for this long, over connections that opened, is
+        // dropped and logged, so one bad row cannot stop all recording for good. Long enough
+        // for a server's passing trouble (a full disk, a lock, a schema change) to pass.
+        std::chrono::milliseconds refusedBeforeDrop = std::chrono::hours(1);
         // Runs on the recorder's thread before each transaction; false fails the transaction
         // as a broken connection would. A seam for slow or absent databases.
         std::function<bool()> beforeTransaction;
@@ -128,7 +130,8 @@ private:
     bool m_tryNow = false;
     bool m_writing = false; // a round is writing what it took
     bool m_held = false;
-    int m_rejections = 0; // of the batch at the head of the queue, in a row
+    // When the database first refused the batch at the head of the queue; unset while it has not.
+    std::optional<std::chrono::steady_clock::time_point> m_refusedSince;
     bool m_started = false;
     bool m_stopping = false;
     bool m_stopped = false;

@@ -45,9 +45,10 @@ class RecorderTest : public ::testing::Test
 protected:
     RecorderTest() : base(folder.path(), clock, lampy) {}
 
-    std::unique_ptr<Recorder> make(int eventCapacity = 100000)
+    std::unique_ptr<Recorder> make(int eventCapacity = 100000, std::chrono::milliseconds refusedBeforeDrop = std::chrono::hours(1))
     {
         Recorder::Options options;
+        options.refusedBeforeDrop = refusedBeforeDrop;
         options.retryInterval = 20ms;
         options.eventCapacity = eventCapacity;
         options.beforeTransaction = [this] {
@@ -201,11 +202,17 @@ TEST_F(RecorderTest, RowsQueuedWhileABatchIsBeingWrittenAreNotTrimmedForIt)
 
 TEST_F(RecorderTest, ABatchTheDatabaseKeepsRefusingIsDroppedAndTheRestGoesOn)
 {
-    auto r = make();
+    auto r = make(100000, 60ms);
     r->hourlyRows({hourly(0, 0, 1)}); // no such machine: refused whatever the connection
     r->events({{at(1), 1, TTMDM::evSwitchOn, QStringLiteral("after")}});
-    for (int i = 0; i < 5 && r->waitingEvents() > 0; ++i)
+    // Refused, and kept while the database may still come round.
+    EXPECT_FALSE(r->flush());
+    EXPECT_EQ(r->waitingHourlyRows(), 1);
+    EXPECT_EQ(r->waitingEvents(), 1);
+    for (int i = 0; i < 50 && r->waitingEvents() > 0; ++i) {
+        std::this_thread::sleep_for(10ms);
         r->flush();
+    }
     EXPECT_EQ(r->droppedHourlyRows(), 1u);
     EXPECT_EQ(r->waitingHourlyRows(), 0);
     ASSERT_EQ(events().size(), 1u);
