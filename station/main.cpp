@@ -115,8 +115,7 @@ int main(int argc, char *argv[])
             monitor->show();
             monitor->raise();
         } else {
-            simulator.show();
-            simulator.raise();
+            window.openToolWindow(simulator);
         }
     };
     windows.about = [&] {

@@ -30,6 +30,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -132,6 +133,16 @@ QTableWidget *makeGrid(QWidget *parent, const QString &name, const QStringList &
     return grid;
 }
 
+// Positions run to 64, so "Lp." must hold two digits and the cell's margins in the grid's font, and
+// its header, or the numbers from 10 on turn into an ellipsis.
+int positionColumnWidth(const QTableWidget &grid)
+{
+    const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
+    const int gridLine = grid.showGrid() ? 1 : 0;
+    const int digits = grid.fontMetrics().horizontalAdvance(QStringLiteral("64")) + 2 * margin + gridLine;
+    return std::max(digits, grid.horizontalHeader()->sectionSizeHint(ColLp));
+}
+
 QGroupBox *makeRadioGroup(QWidget *parent, const QString &name, const QString &title, const QStringList &items,
                           QButtonGroup *&group)
 {
@@ -183,6 +194,9 @@ TKONSTRUKTOR::TKONSTRUKTOR(const Services &services, QWidget *parent) : TagDialo
     layout->addWidget(bottom);
 
     FormCreate();
+    // In the dialog's font and style, which the grid takes only from here on.
+    sgg->ensurePolished();
+    sgg->setColumnWidth(ColLp, std::max(sgg->columnWidth(ColLp), positionColumnWidth(*sgg)));
 }
 
 TKONSTRUKTOR::~TKONSTRUKTOR() = default;
@@ -272,8 +286,18 @@ QWidget *TKONSTRUKTOR::buildMachineListTab()
                    {QStringLiteral("Lp."), QStringLiteral("SV"), QStringLiteral("Nadzorca")}, {20, 32, 187},
                    MachineList::Positions);
     sgg->setSelectionBehavior(QAbstractItemView::SelectItems);
-    sgg->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
-                         | QAbstractItemView::EditKeyPressed);
+    // One click on a "Nadzorca" cell opens its list, through the handler below. The view's own
+    // click triggers would only start the editor, wanting one click more, and the second click of
+    // a double click would land in the open list.
+    sgg->setEditTriggers(QAbstractItemView::EditKeyPressed);
+    connect(sgg, &QTableWidget::clicked, this, [this](const QModelIndex &index) {
+        if (index.column() != ColNadzorca)
+            return;
+        if (!sgg->indexWidget(index))
+            sgg->edit(index);
+        if (auto *combo = qobject_cast<QComboBox *>(sgg->indexWidget(index)))
+            combo->showPopup();
+    });
     for (int r = 0; r < MachineList::Positions; ++r) {
         sgg->setItem(r, ColLp, readOnlyItem());
         sgg->setItem(r, ColSggSv, readOnlyItem());

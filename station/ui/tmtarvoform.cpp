@@ -5,6 +5,7 @@
 #include "station/ui/machinegridmodel.h"
 #include "station/ui/mainwindowcontroller.h"
 #include "station/ui/paintbox.h"
+#include "station/ui/toolwindowplacement.h"
 #include "station/app/sigtermbridge.h"
 #include "station/ui/ttmg.h"
 
@@ -16,6 +17,7 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineSeries>
@@ -31,6 +33,8 @@
 #include <QTableView>
 #include <QTimer>
 #include <QValueAxis>
+
+#include <algorithm>
 
 namespace {
 
@@ -480,23 +484,35 @@ void TMTARVOFORM::buildStatusBar()
     auto *bar = new QStatusBar(this);
     bar->setObjectName(QStringLiteral("asb1"));
     bar->setSizeGripEnabled(false);
+    // The panels' usual widths; a panel grows past its width when its text needs more in the
+    // font installed, and the company line takes whatever the bar has left.
     const int widths[] = {110, 150, 210, 90, 0};
     for (int i = 0; i < 5; ++i) {
         auto *box = new QWidget(bar);
+        box->setObjectName(QStringLiteral("asb1Box%1").arg(i));
+        auto *row = new QHBoxLayout(box);
+        row->setContentsMargins(2, 1, 2, 1);
+        row->setSpacing(4);
         auto *icon = new QLabel(box);
-        icon->setGeometry(2, 3, 14, 14);
+        icon->setFixedSize(14, 14);
+        row->addWidget(icon, 0, Qt::AlignVCenter);
         auto *text = plainLabel(box, QStringLiteral("asb1Panel%1").arg(i));
-        text->setGeometry(20, 0, widths[i] ? widths[i] - 22 : 400, StatusBarHeight - 2);
+        row->addWidget(text, 1);
         if (widths[i]) {
-            box->setFixedWidth(widths[i]);
+            box->setMinimumWidth(widths[i]);
             bar->addWidget(box);
         } else {
+            // A long company line is cut at the window's edge rather than widening the window.
+            text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             box->setMinimumWidth(200);
             bar->addWidget(box, 1);
         }
         m_statusIcons.append(icon);
         m_statusTexts.append(text);
     }
+    // Tall enough for the font's whole line, so no text loses its lower part; never lower than
+    // the bar the window's layout was drawn for.
+    bar->setFixedHeight(std::max(StatusBarHeight, bar->sizeHint().height()));
     setStatusBar(bar);
 }
 
@@ -530,6 +546,25 @@ void TMTARVOFORM::setWindows(Windows windows)
     m_inputsButton->setEnabled(bool(m_windows.inputs));
     m_infoButton->setEnabled(bool(m_windows.about));
     m_efficiencyButton->setEnabled(bool(m_windows.efficiency));
+}
+
+void TMTARVOFORM::openToolWindow(QWidget &tool) const
+{
+    if (tool.isHidden()) {
+        // The size the first showing would give it.
+        if (!tool.testAttribute(Qt::WA_Resized))
+            tool.adjustSize();
+        // Before its first showing a window's frame is not known yet: this window's stands in.
+        QSize size = tool.frameGeometry().size();
+        if (size == tool.size())
+            size += frameGeometry().size() - this->size();
+        const QRect topBar(m_topBar->mapToGlobal(QPoint(0, 0)), m_topBar->size());
+        const QScreen *screen = this->screen();
+        const QRect available = screen ? screen->availableGeometry() : frameGeometry();
+        tool.move(ToolWindowPlacement::place(frameGeometry(), topBar, size, available));
+    }
+    tool.show();
+    tool.raise();
 }
 
 void TMTARVOFORM::showEvent(QShowEvent *event)

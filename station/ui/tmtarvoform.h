@@ -78,6 +78,10 @@ public:
     // The pointer over the trend at x (-1: it left).
     void trendPointer(int x);
 
+    // Opens a tool window (the input simulator) beside this window or below its top bar, on this
+    // window's screen, so it never covers the commands; one already open is only raised.
+    void openToolWindow(QWidget &tool) const;
+
     // The view the last refresh applied.
     const InfoPanelView &view() const { return m_view; }
 

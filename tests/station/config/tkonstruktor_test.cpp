@@ -14,6 +14,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QAbstractItemView>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QStyle>
+#include <QTest>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -183,6 +188,68 @@ TEST(KonstruktorMachineList, DropDownOffersTheSupervisorsInUseAndItsEmptyItemEmp
 
     clickOk(*form);
     EXPECT_EQ(s.reload().ustawienia.kolejnosc[5], 7);
+}
+
+// One click on a "Nadzorca" cell opens its list, on a cell not yet selected and on the one
+// selected already; a click on an item picks it.
+TEST(KonstruktorMachineList, OneClickOnANadzorcaCellOpensItsList)
+{
+    KonstruktorStation s;
+    for (int sv : {3, 7})
+        s.addMachine(sv, QStringLiteral("M%1").arg(sv));
+    auto form = openForm(s);
+    child<QTabWidget>(*form, "AdvPageControl1")->setCurrentIndex(1);
+    auto *sgg = child<QTableWidget>(*form, "sgg");
+    QCoreApplication::processEvents();
+
+    const auto clickCell = [&](int row) -> QComboBox * {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::mouseClick(sgg->viewport(), Qt::LeftButton, {}, sgg->visualRect(sgg->model()->index(row, 2)).center());
+        auto *combo = sgg->findChild<QComboBox *>(QStringLiteral("sggCombo"));
+        if (combo && !combo->isHidden())
+            return combo;
+        ADD_FAILURE() << "no drop-down on row " << row;
+        return nullptr;
+    };
+
+    sgg->setCurrentCell(0, 0);
+    QComboBox *combo = clickCell(4);
+    ASSERT_NE(combo, nullptr);
+    EXPECT_TRUE(combo->view()->isVisible());
+    EXPECT_EQ(combo->count(), 3);
+    const QRect item = combo->view()->visualRect(combo->model()->index(2, 0));
+    QTest::mouseClick(combo->view()->viewport(), Qt::LeftButton, {}, item.center());
+    EXPECT_EQ(form->machineList().at(5), 7);
+    EXPECT_EQ(sgg->item(4, 2)->text(), QStringLiteral("[sv07] M7"));
+
+    // The cell just edited is the selected one now.
+    ASSERT_EQ(sgg->currentRow(), 4);
+    combo = clickCell(4);
+    ASSERT_NE(combo, nullptr);
+    EXPECT_TRUE(combo->view()->isVisible());
+    EXPECT_EQ(combo->currentIndex(), 2);
+}
+
+// Positions 10 to 64 show their numbers, not an ellipsis: "Lp." holds two digits and the cell's
+// margins in the grid's font.
+TEST(KonstruktorMachineList, PositionColumnHoldsTwoDigitsInTheGridsFont)
+{
+    KonstruktorStation s;
+    auto form = openForm(s);
+    child<QTabWidget>(*form, "AdvPageControl1")->setCurrentIndex(1);
+    auto *sgg = child<QTableWidget>(*form, "sgg");
+    sgg->scrollToBottom();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(sgg->font().pointSize(), 9);
+    const int margins = 2 * (sgg->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, sgg) + 1);
+    EXPECT_GE(sgg->columnWidth(0), QFontMetrics(sgg->font()).horizontalAdvance(QStringLiteral("64")) + margins);
+    // The view's own measure of the numbers in sight, the last ones among them, and of the header.
+    EXPECT_EQ(sgg->item(63, 0)->text(), QStringLiteral("64"));
+    EXPECT_GE(sgg->columnWidth(0), static_cast<const QAbstractItemView *>(sgg)->sizeHintForColumn(0));
+    EXPECT_GE(sgg->columnWidth(0), sgg->horizontalHeader()->sectionSizeHint(0));
+    EXPECT_EQ(sgg->columnWidth(1), 32);
+    EXPECT_EQ(sgg->columnWidth(2), 187);
 }
 
 TEST(KonstruktorMachineList, ButtonsEditTheCurrentPositionAndTheSelectionFollows)

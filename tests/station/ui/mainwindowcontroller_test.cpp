@@ -15,6 +15,7 @@
 #include "station/link/trs.h"
 #include "station/ui/rsmonitor.h"
 #include "station/ui/tmtarvoform.h"
+#include "station/ui/tsymulator.h"
 #include "station/ui/ttmg.h"
 #include "framework/widgets/htmllabel.h"
 #include "tests/support/emulator/concentratoremulator.h"
@@ -35,6 +36,8 @@
 #include <QTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QScreen>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -1194,4 +1197,85 @@ TEST(MainWindowForm, AFailedStartUpClosesTheWindow)
     EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_FALSE(s.station->started());
     EXPECT_FALSE(w.isVisible());
+}
+
+// The status bar's five texts are drawn whole: each label as tall as its font's line and as wide
+// as its text, and nothing of it clipped by the panel or the bar around it. At the window's own
+// size and at a screen's size, as maximised.
+TEST(MainWindowForm, StatusBarTextsAreWholeAtTheWindowsSizeAndMaximised)
+{
+    Rig s;
+    s.addMachine(1);
+    ASSERT_EQ(s.start(), MainWindowController::StartResult::Started);
+    const TTMG painter;
+    TMTARVOFORM w(*s.controller, painter);
+    w.show();
+    QCoreApplication::processEvents();
+    w.refreshPanel();
+    EXPECT_EQ(w.size(), QSize(1000, 725));
+
+    const QStringList expected{QStringLiteral("Symulator"), QString(), QString(), QStringLiteral(" PID: 2.11"),
+                               QStringLiteral("Zakład „Łąka”")};
+    for (const bool maximised : {false, true}) {
+        SCOPED_TRACE(maximised ? "maximised" : "1000 x 725");
+        if (maximised) {
+            w.setWindowState(Qt::WindowMaximized);
+            w.resize(1920, 1050);
+        }
+        QCoreApplication::processEvents();
+        for (int i = 0; i < 5; ++i) {
+            SCOPED_TRACE(i);
+            auto *label = w.findChild<QLabel *>(QStringLiteral("asb1Panel%1").arg(i));
+            ASSERT_NE(label, nullptr);
+            if (!expected[i].isEmpty()) {
+                EXPECT_EQ(label->text(), expected[i]);
+            }
+            const QFontMetrics fm(label->font());
+            EXPECT_GE(label->contentsRect().height(), fm.height());
+            EXPECT_GE(label->contentsRect().width(), fm.horizontalAdvance(label->text()));
+            const QRect shown = label->visibleRegion().boundingRect();
+            EXPECT_EQ(std::pair(shown.width(), shown.height()), std::pair(label->width(), label->height()));
+        }
+    }
+    EXPECT_TRUE(w.findChild<QLabel *>(QStringLiteral("asb1Panel2"))->text().startsWith(QStringLiteral("START: ")));
+}
+
+// The simulator opens clear of the top bar and its commands, on the main window's screen, and
+// stays on top: at the window's own size and maximised.
+TEST(MainWindowForm, InputSimulatorOpensClearOfTheTopBarOnTheSameScreen)
+{
+    Rig s;
+    ASSERT_EQ(s.start(), MainWindowController::StartResult::Started);
+    const TTMG painter;
+    TMTARVOFORM w(*s.controller, painter);
+    // In the screen's corner, where a window placed by nobody opens.
+    w.move(0, 0);
+    w.show();
+    QCoreApplication::processEvents();
+    Tsymulator simulator(s.globalVar, s.config, s.clock);
+    auto *topBar = w.findChild<QFrame *>(QStringLiteral("Panel1"));
+    ASSERT_NE(topBar, nullptr);
+
+    for (const bool maximised : {false, true}) {
+        SCOPED_TRACE(maximised ? "maximised" : "1000 x 725");
+        if (maximised) {
+            simulator.hide();
+            w.showMaximized();
+            QCoreApplication::processEvents();
+        }
+        w.openToolWindow(simulator);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(simulator.isVisible());
+        EXPECT_TRUE(simulator.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        const QRect bar(topBar->mapToGlobal(QPoint(0, 0)), topBar->size());
+        EXPECT_FALSE(simulator.frameGeometry().intersects(bar)) << "covers the top bar";
+        EXPECT_EQ(simulator.screen(), w.screen());
+        EXPECT_TRUE(w.screen()->availableGeometry().contains(simulator.frameGeometry()));
+    }
+
+    // Already open, it is only raised: where the operator put it, it stays.
+    simulator.move(simulator.pos() + QPoint(-7, -5));
+    const QPoint moved = simulator.pos();
+    w.openToolWindow(simulator);
+    EXPECT_EQ(simulator.pos(), moved);
 }
