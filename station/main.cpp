@@ -4,6 +4,7 @@
 #include "framework/dialogs/formslibrarydialog.h"
 #include "framework/dialogs/widgetsapplicationshell.h"
 #include "framework/helpers/clock.h"
+#include "framework/helpers/qttranslation.h"
 #include "framework/helpers/tmysystem.h"
 #include "framework/sql/firebirdsignals.h"
 #include "framework/windows/tzr_wf.h"
@@ -44,6 +45,9 @@ void showUnwritableFolder(const QString &text, SigtermBridge &sigterm)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // Qt's standard dialogs (file, print, colour) and buttons speak Polish like the rest.
+    if (!QtTranslation::installPolish())
+        qWarning("Qt's Polish translation (qtbase_pl) was not found; Qt's own dialogs stay in English");
     const QString folder = Tmysystem::MojKatalog();
 
     // A second copy leaves before any window appears, saying only on standard error why.

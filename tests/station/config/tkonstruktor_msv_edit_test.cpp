@@ -2,7 +2,10 @@
 // show, what "OK" publishes, what never gets written, and the picture table.
 #include "station/config/tkonstruktor_msv_edit.h"
 
+#include "framework/core/installationtextfile.h"
+#include "framework/core/quickhelp.h"
 #include "framework/core/tzrconfig.h"
+#include "framework/helpers/housemarkup.h"
 #include "framework/helpers/clock.h"
 #include "framework/sql/tzr_dbtools.h"
 #include "framework/widgets/modalrunner.h"
@@ -25,6 +28,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QTest>
@@ -35,7 +39,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 
 using namespace Qt::StringLiterals;
 
@@ -542,6 +548,41 @@ TEST_F(SupervisorEditor, HelpButtonsOpenTheirTopics)
         EXPECT_EQ(calls[tag - 1].values.value(0).toInt(), tag);
         EXPECT_EQ(calls[tag - 1].texts.value(0), u"Szybka Pomoc"_s);
     }
+}
+
+// The quick-help file the repository ships (run-station.sh puts it into the program folder), read
+// as the dialog facade reads it: every "?" of the editor finds a topic that speaks of its section.
+TEST_F(SupervisorEditor, ShippedQuickHelpHasATopicForEveryHelpButton)
+{
+    // A phrase with Polish letters: a file decoded in the wrong code page or topics put under
+    // the wrong numbers miss it.
+    const std::map<int, QString> subjects = {
+        {1, u"Tryb pracy"_s},           {2, u"Opis"_s},
+        {3, u"Wejście główne"_s},       {4, u"Opóźnienie wyłączenia"_s},
+        {5, u"Kolor panelu"_s},         {6, u"250 x 120 pikseli"_s},
+        {7, u"Czas mikro postojów"_s},  {8, u"Przelicznik na impuls"_s},
+        {9, u"sztuk na godzinę"_s},     {10, u"Komunikat o wznowieniu"_s},
+    };
+    QStringList lines;
+    ASSERT_EQ(InstallationTextFile::readLines(QStringLiteral(TARVO_SOURCE_DIR "/data/tarvominiff.bin"), &lines),
+              InstallationTextFile::Status::Ok);
+
+    open();
+    const auto buttons = editor->findChildren<fw::TXiButton *>(QRegularExpression(u"^HelpButton"_s));
+    for (fw::TXiButton *button : buttons)
+        QTest::mouseClick(button, Qt::LeftButton);
+    const auto calls = dialog.calls(u"FastHelp"_s);
+    ASSERT_EQ(calls.size(), qsizetype(subjects.size()));
+    std::set<int> asked;
+    for (const auto &call : calls) {
+        const int nr = call.values.value(0).toInt();
+        asked.insert(nr);
+        const QString text = QuickHelp::topic(lines, nr);
+        ASSERT_TRUE(subjects.contains(nr)) << nr;
+        EXPECT_TRUE(HouseMarkup::plainText(text).contains(subjects.at(nr)))
+            << nr << ": " << text.toStdString();
+    }
+    EXPECT_EQ(asked.size(), subjects.size());
 }
 
 // The picker as the editor runs it: `script` acts on the shown picker.

@@ -1,0 +1,15 @@
+// Qt's own texts in Polish: standard buttons, file, print and colour dialogs. The forms library
+// runs in the program's application, so one catalogue installed here serves its dialogs too.
+#pragma once
+
+#include <QString>
+
+namespace QtTranslation {
+
+// Installs Qt's Polish catalogue (qtbase_pl) from Qt's translations folder on the running
+// application; false, with nothing installed, when there is no application or no catalogue.
+bool installPolish();
+// The same from another folder.
+bool installPolish(const QString &folder);
+
+} // namespace QtTranslation
