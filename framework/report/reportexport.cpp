@@ -1,0 +1,446 @@
+#include "framework/report/reportexport.h"
+
+#include "framework/report/reportpainter.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageWriter>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentWriter>
+#include <QTextTable>
+#include <QXmlStreamWriter>
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <functional>
+
+TARVO_REPORT_BEGIN
+
+namespace {
+
+bool fail(QString *error, const QString &path, const QString &why)
+{
+    if (error)
+        *error = QStringLiteral("Nie udało się zapisać pliku %1: %2").arg(path, why);
+    return false;
+}
+
+void ownerOnly(const QString &path)
+{
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// Opens a QSaveFile, lets `write` fill it and commits it only when everything went well.
+bool writeWhole(const QString &path, QString *error, const std::function<bool(QSaveFile &)> &write)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return fail(error, path, f.errorString());
+    if (!write(f)) {
+        const QString why = f.error() != QFileDevice::NoError ? f.errorString() : QStringLiteral("błąd zapisu");
+        f.cancelWriting();
+        return fail(error, path, why);
+    }
+    if (!f.commit())
+        return fail(error, path, f.errorString());
+    ownerOnly(path);
+    return true;
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes, QString *error)
+{
+    return writeWhole(path, error, [&](QSaveFile &f) { return f.write(bytes) == bytes.size(); });
+}
+
+QString oneLine(const QString &s)
+{
+    QString t = s;
+    t.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    t.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return t;
+}
+
+QString csvField(const QString &s)
+{
+    if (!s.contains(QLatin1Char(',')) && !s.contains(QLatin1Char('"')) && !s.contains(QLatin1Char('\n'))
+        && !s.contains(QLatin1Char('\r')))
+        return s;
+    QString q = s;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+QString rtfEscape(const QString &s)
+{
+    QString out;
+    for (QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u == '\\' || u == '{' || u == '}') {
+            out += QLatin1Char('\\');
+            out += c;
+        } else if (u == '\n') {
+            out += QLatin1String("\\line ");
+        } else if (u == '\r') {
+        } else if (u < 0x80) {
+            out += c;
+        } else {
+            // \uN takes a signed 16-bit number; "?" is what a reader without Unicode shows.
+            out += QLatin1String("\\u") + QString::number(qint16(u)) + QLatin1Char('?');
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+ExportSheet exportSheet(const ReportTable &t)
+{
+    ExportSheet s;
+    const qsizetype n = std::min<qsizetype>(t.columns.size(), MaxShownColumns);
+    s.columns = t.columns.mid(0, n);
+    for (const QString &title : {t.header, t.header2})
+        if (!title.isEmpty())
+            s.rows.append(QStringList{title});
+    QStringList titles;
+    for (const TFRX_C &c : s.columns)
+        titles.append(c.fname);
+    s.rows.append(titles);
+    s.firstDataRow = s.rows.size();
+    for (qsizetype r = 0; r < t.rows.size(); ++r) {
+        QStringList row;
+        for (qsizetype c = 0; c < n; ++c)
+            row.append(t.shownText(r, c));
+        s.rows.append(row);
+    }
+    s.dataRowCount = t.rows.size();
+    if (!t.stopka.isEmpty())
+        s.rows.append(QStringList{t.stopka});
+    return s;
+}
+
+QStringList pngPageFiles(const QString &path, qsizetype pages)
+{
+    QString base = path;
+    if (base.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
+        base.chop(4);
+    QStringList out;
+    for (qsizetype i = 1; i <= pages; ++i)
+        out.append(base + QLatin1Char('_') + QString::number(i) + QLatin1String(".png"));
+    return out;
+}
+
+bool exportPdf(const ReportDocument &doc, const QString &path, QString *error)
+{
+    return writeWhole(path, error, [&](QSaveFile &f) {
+        QPdfWriter w(&f);
+        w.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        w.setResolution(600);
+        w.setCreator(QStringLiteral("TarvoVidaSV"));
+        return printReport(doc, w);
+    });
+}
+
+bool exportPng(const ReportDocument &doc, const QString &path, QString *error, qreal dpi)
+{
+    const QStringList files = pngPageFiles(path, doc.pages.size());
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QImage image = renderReportPage(doc, i, dpi);
+        const bool ok = writeWhole(files[i], error, [&](QSaveFile &f) {
+            QImageWriter w(&f, "png");
+            return w.write(image);
+        });
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+QByteArray csvBytes(const ReportTable &t)
+{
+    const ExportSheet s = exportSheet(t);
+    QString out;
+    for (const QStringList &row : s.rows) {
+        QStringList fields;
+        for (const QString &cell : row)
+            fields.append(csvField(cell));
+        out += fields.join(QLatin1Char(',')) + QLatin1String("\r\n");
+    }
+    return QByteArray("\xEF\xBB\xBF") + out.toUtf8();
+}
+
+QByteArray textBytes(const ReportTable &t)
+{
+    const ExportSheet s = exportSheet(t);
+    QList<qsizetype> widths(s.columns.size(), 0);
+    for (qsizetype r = s.firstDataRow - 1; r < s.firstDataRow + s.dataRowCount; ++r)
+        for (qsizetype c = 0; c < s.rows[r].size() && c < widths.size(); ++c)
+            widths[c] = std::max(widths[c], oneLine(s.rows[r][c]).size());
+    QString out;
+    for (qsizetype r = 0; r < s.rows.size(); ++r) {
+        const bool table = r >= s.firstDataRow - 1 && r < s.firstDataRow + s.dataRowCount;
+        if (!table) {
+            out += oneLine(s.rows[r].value(0)) + QLatin1Char('\n');
+            continue;
+        }
+        QStringList cells;
+        for (qsizetype c = 0; c < s.columns.size(); ++c) {
+            const QString cell = oneLine(s.rows[r].value(c));
+            cells.append(s.columns[c].styl == 1 ? cell.rightJustified(widths[c]) : cell.leftJustified(widths[c]));
+        }
+        QString line = cells.join(QLatin1String("  "));
+        while (line.endsWith(QLatin1Char(' ')))
+            line.chop(1);
+        out += line + QLatin1Char('\n');
+    }
+    return out.toUtf8();
+}
+
+bool exportCsv(const ReportTable &t, const QString &path, QString *error)
+{
+    return writeBytes(path, csvBytes(t), error);
+}
+
+bool exportText(const ReportTable &t, const QString &path, QString *error)
+{
+    return writeBytes(path, textBytes(t), error);
+}
+
+QByteArray htmlBytes(const ReportTable &t)
+{
+    const ExportSheet s = exportSheet(t);
+    auto cellHtml = [](const QString &text) {
+        return text.toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1String("<br>"));
+    };
+    QString out = QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>")
+        + t.header.toHtmlEscaped() + QStringLiteral("</title>\n</head>\n<body>\n");
+    if (!t.header.isEmpty())
+        out += QStringLiteral("<h1>") + cellHtml(t.header) + QStringLiteral("</h1>\n");
+    if (!t.header2.isEmpty())
+        out += QStringLiteral("<h2>") + cellHtml(t.header2) + QStringLiteral("</h2>\n");
+    out += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\n<thead>\n<tr>");
+    for (const TFRX_C &c : s.columns)
+        out += QStringLiteral("<th%1>").arg(c.styl == 1 ? QStringLiteral(" align=\"right\"") : QString()) + cellHtml(c.fname)
+            + QStringLiteral("</th>");
+    out += QStringLiteral("</tr>\n</thead>\n<tbody>\n");
+    for (qsizetype r = s.firstDataRow; r < s.firstDataRow + s.dataRowCount; ++r) {
+        out += QStringLiteral("<tr>");
+        for (qsizetype c = 0; c < s.columns.size(); ++c)
+            out += QStringLiteral("<td%1>").arg(s.columns[c].styl == 1 ? QStringLiteral(" align=\"right\"") : QString())
+                + cellHtml(s.rows[r].value(c)) + QStringLiteral("</td>");
+        out += QStringLiteral("</tr>\n");
+    }
+    out += QStringLiteral("</tbody>\n</table>\n");
+    if (!t.stopka.isEmpty())
+        out += QStringLiteral("<p>") + cellHtml(t.stopka) + QStringLiteral("</p>\n");
+    out += QStringLiteral("</body>\n</html>\n");
+    return out.toUtf8();
+}
+
+bool exportHtml(const ReportTable &t, const QString &path, QString *error)
+{
+    return writeBytes(path, htmlBytes(t), error);
+}
+
+bool exportXlsx(const ReportTable &t, const QString &path, QString *error)
+{
+    // libxlsxwriter writes only to a named file: it writes to a private folder first, and the
+    // finished workbook then goes whole into place.
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return fail(error, path, dir.errorString());
+    const QString tmp = dir.filePath(QStringLiteral("raport.xlsx"));
+    const QByteArray tmpName = QFile::encodeName(tmp);
+    lxw_workbook *wb = workbook_new(tmpName.constData());
+    if (!wb)
+        return fail(error, path, QStringLiteral("nie można utworzyć skoroszytu"));
+    lxw_worksheet *ws = workbook_add_worksheet(wb, "Raport");
+    lxw_format *bold = workbook_add_format(wb);
+    format_set_bold(bold);
+    const ExportSheet s = exportSheet(t);
+    for (qsizetype c = 0; c < s.columns.size(); ++c)
+        worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), std::max(4.0, s.columns[c].width / 7.0), nullptr);
+    for (qsizetype r = 0; r < s.rows.size(); ++r) {
+        const bool data = s.isDataRow(r);
+        for (qsizetype c = 0; c < s.rows[r].size(); ++c) {
+            const QString &cell = s.rows[r][c];
+            if (cell.isEmpty())
+                continue;
+            const std::optional<double> v = data ? cellNumber(cell) : std::nullopt;
+            if (v)
+                worksheet_write_number(ws, lxw_row_t(r), lxw_col_t(c), *v, nullptr);
+            else
+                worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), cell.toUtf8().constData(),
+                                       r == s.firstDataRow - 1 ? bold : nullptr);
+        }
+    }
+    const lxw_error rc = workbook_close(wb);
+    if (rc != LXW_NO_ERROR)
+        return fail(error, path, QString::fromUtf8(lxw_strerror(rc)));
+    QFile in(tmp);
+    if (!in.open(QIODevice::ReadOnly))
+        return fail(error, path, in.errorString());
+    return writeBytes(path, in.readAll(), error);
+}
+
+bool exportXml(const ReportTable &t, const QString &path, QString *error)
+{
+    const ExportSheet s = exportSheet(t);
+    return writeWhole(path, error, [&](QSaveFile &f) {
+        const QString ns = QStringLiteral("urn:schemas-microsoft-com:office:spreadsheet");
+        QXmlStreamWriter x(&f);
+        x.setAutoFormatting(true);
+        x.writeStartDocument();
+        x.writeProcessingInstruction(QStringLiteral("mso-application"), QStringLiteral("progid=\"Excel.Sheet\""));
+        x.writeDefaultNamespace(ns);
+        x.writeNamespace(ns, QStringLiteral("ss"));
+        x.writeStartElement(ns, QStringLiteral("Workbook"));
+        x.writeStartElement(ns, QStringLiteral("Worksheet"));
+        x.writeAttribute(ns, QStringLiteral("Name"), QStringLiteral("Raport"));
+        x.writeStartElement(ns, QStringLiteral("Table"));
+        for (const TFRX_C &c : s.columns) {
+            x.writeEmptyElement(ns, QStringLiteral("Column"));
+            x.writeAttribute(ns, QStringLiteral("Width"), QString::number(c.width * 0.75)); // points
+        }
+        for (qsizetype r = 0; r < s.rows.size(); ++r) {
+            x.writeStartElement(ns, QStringLiteral("Row"));
+            for (qsizetype c = 0; c < s.rows[r].size(); ++c) {
+                const QString &cell = s.rows[r][c];
+                const std::optional<double> v = s.isDataRow(r) ? cellNumber(cell) : std::nullopt;
+                x.writeStartElement(ns, QStringLiteral("Cell"));
+                x.writeAttribute(ns, QStringLiteral("Index"), QString::number(c + 1));
+                x.writeStartElement(ns, QStringLiteral("Data"));
+                x.writeAttribute(ns, QStringLiteral("Type"), v ? QStringLiteral("Number") : QStringLiteral("String"));
+                x.writeCharacters(v ? QString::number(*v, 'g', 17) : cell);
+                x.writeEndElement();
+                x.writeEndElement();
+            }
+            x.writeEndElement();
+        }
+        x.writeEndDocument();
+        return !x.hasError();
+    });
+}
+
+QByteArray rtfBytes(const ReportTable &t)
+{
+    const ExportSheet s = exportSheet(t);
+    QString out = QStringLiteral("{\\rtf1\\ansi\\ansicpg1250\\deff0\\uc1{\\fonttbl{\\f0\\fswiss Arial;}}\n");
+    if (!t.header.isEmpty())
+        out += QStringLiteral("{\\pard\\b\\fs26 ") + rtfEscape(t.header) + QStringLiteral("\\par}\n");
+    if (!t.header2.isEmpty())
+        out += QStringLiteral("{\\pard\\fs22 ") + rtfEscape(t.header2) + QStringLiteral("\\par}\n");
+    // Twips: 1/1440 inch, 15 to a report unit of 1/96 inch.
+    QString rowDef = QStringLiteral("\\trowd\\trgaph30");
+    int right = 0;
+    for (const TFRX_C &c : s.columns) {
+        right += std::max(1, c.width) * 15;
+        rowDef += QStringLiteral("\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx")
+            + QString::number(right);
+    }
+    if (!s.columns.isEmpty()) {
+        for (qsizetype r = s.firstDataRow - 1; r < s.firstDataRow + s.dataRowCount; ++r) {
+            out += rowDef + QLatin1Char('\n');
+            for (qsizetype c = 0; c < s.columns.size(); ++c) {
+                const QString align = s.columns[c].styl == 1 ? QStringLiteral("\\qr") : QStringLiteral("\\ql");
+                const QString weight = r == s.firstDataRow - 1 ? QStringLiteral("\\b") : QString();
+                out += QStringLiteral("\\pard\\intbl") + align + QStringLiteral("{\\fs20") + weight + QLatin1Char(' ')
+                    + rtfEscape(s.rows[r].value(c)) + QStringLiteral("}\\cell\n");
+            }
+            out += QStringLiteral("\\row\n");
+        }
+    }
+    if (!t.stopka.isEmpty())
+        out += QStringLiteral("{\\pard\\fs18 ") + rtfEscape(t.stopka) + QStringLiteral("\\par}\n");
+    out += QStringLiteral("}\n");
+    return out.toLatin1();
+}
+
+bool exportRtf(const ReportTable &t, const QString &path, QString *error)
+{
+    return writeBytes(path, rtfBytes(t), error);
+}
+
+bool exportOdf(const ReportTable &t, const QString &path, QString *error)
+{
+    const ExportSheet s = exportSheet(t);
+    QTextDocument doc;
+    QTextCursor cur(&doc);
+    QTextCharFormat boldFormat;
+    boldFormat.setFontWeight(QFont::Bold);
+    bool firstBlock = true;
+    auto paragraph = [&](const QString &text, const QTextCharFormat &fmt) {
+        if (!firstBlock)
+            cur.insertBlock();
+        firstBlock = false;
+        cur.insertText(text, fmt);
+    };
+    if (!t.header.isEmpty())
+        paragraph(t.header, boldFormat);
+    if (!t.header2.isEmpty())
+        paragraph(t.header2, QTextCharFormat());
+    if (!s.columns.isEmpty()) {
+        firstBlock = false;
+        const int rows = int(s.dataRowCount + 1);
+        QTextTableFormat tf;
+        tf.setBorder(0.5);
+        tf.setCellPadding(2);
+        tf.setCellSpacing(0);
+        QTextTable *table = cur.insertTable(rows, int(s.columns.size()), tf);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < int(s.columns.size()); ++c) {
+                QTextCursor cc = table->cellAt(r, c).firstCursorPosition();
+                QTextBlockFormat bf;
+                bf.setAlignment(s.columns[c].styl == 1 ? Qt::AlignRight : Qt::AlignLeft);
+                cc.setBlockFormat(bf);
+                cc.insertText(s.rows[s.firstDataRow - 1 + r].value(c), r == 0 ? boldFormat : QTextCharFormat());
+            }
+        // The document goes on in the block the table leaves after itself.
+        cur.movePosition(QTextCursor::End);
+        firstBlock = true;
+    }
+    if (!t.stopka.isEmpty())
+        paragraph(t.stopka, QTextCharFormat());
+    // The ODF writer closes its device when done, which a QSaveFile does not allow: the
+    // document is made in memory first.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QTextDocumentWriter w(&buffer, "odf");
+    if (!w.write(&doc))
+        return fail(error, path, QStringLiteral("błąd zapisu dokumentu ODF"));
+    return writeBytes(path, buffer.data(), error);
+}
+
+bool exportReport(ExportFormat format, const ReportTable &t, const QString &path, QString *error)
+{
+    switch (format) {
+    case ExportFormat::Pdf:
+        return exportPdf(layoutColumnReport(t), path, error);
+    case ExportFormat::Png:
+        return exportPng(layoutColumnReport(t), path, error);
+    case ExportFormat::Html:
+        return exportHtml(t, path, error);
+    case ExportFormat::Xlsx:
+        return exportXlsx(t, path, error);
+    case ExportFormat::Xml:
+        return exportXml(t, path, error);
+    case ExportFormat::Rtf:
+        return exportRtf(t, path, error);
+    case ExportFormat::Text:
+        return exportText(t, path, error);
+    case ExportFormat::Csv:
+        return exportCsv(t, path, error);
+    case ExportFormat::Odf:
+        return exportOdf(t, path, error);
+    }
+    return fail(error, path, QStringLiteral("nieznany format"));
+}
+
+TARVO_REPORT_END

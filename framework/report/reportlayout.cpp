@@ -1,0 +1,172 @@
+#include "framework/report/reportlayout.h"
+
+#include <QFontMetricsF>
+
+#include <algorithm>
+#include <cmath>
+
+TARVO_REPORT_BEGIN
+
+using namespace ReportGeometry;
+
+namespace {
+
+const QColor Maroon(0x80, 0x00, 0x00);
+const QColor FrameGrey(0x80, 0x80, 0x80);
+
+Qt::Alignment columnAlign(const TFRX_C &c)
+{
+    return (c.styl == 1 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop;
+}
+
+qsizetype shownColumns(const ReportTable &t)
+{
+    return std::min<qsizetype>(t.columns.size(), MaxShownColumns);
+}
+
+ReportItem box(QRectF rect, const QString &text, int px, bool bold = false)
+{
+    ReportItem i;
+    i.rect = rect;
+    i.text = text;
+    i.pixelSize = px;
+    i.bold = bold;
+    return i;
+}
+
+qreal textHeight(const ReportItem &item)
+{
+    const QFontMetricsF fm(item.font());
+    const QRectF r = fm.boundingRect(QRectF(0, 0, std::max<qreal>(1, item.rect.width() - 2 * GapX), 1e6),
+                                     int(item.align) | Qt::TextWordWrap, item.text);
+    return r.height() + 2 * GapY;
+}
+
+ReportItem dataBox(const ReportTable &t, qsizetype row, qsizetype col, qreal x, qreal y)
+{
+    const TFRX_C &c = t.columns[col];
+    ReportItem i = box(QRectF(x, y, c.width, DataBand), t.shownText(row, col), 11);
+    i.align = columnAlign(c);
+    i.wrap = true;
+    i.frameWidth = 0.5;
+    i.frameColor = FrameGrey;
+    return i;
+}
+
+void addTitleBand(ReportPage &page, const ReportTable &t, qreal top)
+{
+    ReportItem h = box(QRectF(Margin + Left, top + 4, Width, 20), t.header, 13, true);
+    h.background = Maroon;
+    h.textColor = Qt::white;
+    page.items.append(h);
+    ReportItem h2 = box(QRectF(Margin + Left, top + 28, Width, 16), t.header2, 11);
+    h2.background = Qt::white;
+    page.items.append(h2);
+}
+
+void addHeaderBand(ReportPage &page, const ReportTable &t, qreal top)
+{
+    qreal x = Margin + Left;
+    for (qsizetype c = 0; c < shownColumns(t); ++c) {
+        const TFRX_C &col = t.columns[c];
+        ReportItem i = box(QRectF(x, top, col.width, 16), col.fname, 11);
+        i.align = columnAlign(col);
+        i.frameWidth = 0.5;
+        i.frameColor = FrameGrey;
+        i.bottomLineWidth = 2.0;
+        page.items.append(i);
+        x += col.width;
+    }
+}
+
+// Adds the footer band; gives the index of the page-number box, filled in once the page count is known.
+qsizetype addFooterBand(ReportPage &page, const ReportTable &t, qreal top)
+{
+    ReportItem line;
+    line.kind = ReportItem::Kind::Line;
+    line.rect = QRectF(Margin + Left, top + 8, Width, 0);
+    line.frameWidth = 0.5;
+    page.items.append(line);
+    page.items.append(box(QRectF(Margin + Left, top + 12, 600, 16), t.stopka, 9));
+    ReportItem n = box(QRectF(Margin + 616, top + 12, 88, 16), QString(), 9, true);
+    n.align = Qt::AlignRight | Qt::AlignTop;
+    page.items.append(n);
+    return page.items.size() - 1;
+}
+
+} // namespace
+
+QFont ReportItem::font() const
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(pixelSize);
+    f.setBold(bold);
+    // At the footer's small size the blanks of a short text like "1 z 3" come out so narrow
+    // in a PDF that text extraction (search, copy, pdftotext) joins the words; a hair of
+    // letter spacing, invisible on paper, keeps them apart.
+    if (pixelSize < 11)
+        f.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
+    return f;
+}
+
+qreal dataRowHeight(const ReportTable &t, qsizetype row)
+{
+    qreal h = DataBand;
+    for (qsizetype c = 0; c < shownColumns(t); ++c) {
+        const ReportItem i = dataBox(t, row, c, 0, 0);
+        if (!i.text.isEmpty())
+            h = std::max(h, std::ceil(textHeight(i)));
+    }
+    return h;
+}
+
+ReportDocument layoutColumnReport(const ReportTable &t)
+{
+    ReportDocument doc;
+    const qreal footerTop = PageHeight - Margin - FooterBand;
+    QList<qsizetype> pageNumberItems;
+    qreal y = 0;
+    bool rowsOnPage = false;
+
+    auto startPage = [&] {
+        doc.pages.append(ReportPage{});
+        ReportPage &page = doc.pages.last();
+        y = Margin;
+        if (doc.pages.size() == 1) {
+            addTitleBand(page, t, y);
+            y += TitleBand;
+        }
+        addHeaderBand(page, t, y);
+        y += HeaderBand;
+        pageNumberItems.append(addFooterBand(page, t, footerTop));
+        rowsOnPage = false;
+    };
+
+    startPage();
+    // With no column there is nothing to print of a row: titles and footer only.
+    const qsizetype rows = shownColumns(t) > 0 ? t.rows.size() : 0;
+    for (qsizetype r = 0; r < rows; ++r) {
+        const qreal h = dataRowHeight(t, r);
+        // A row taller than a whole page still gets a page of its own rather than none.
+        if (y + h > footerTop && rowsOnPage)
+            startPage();
+        ReportPage &page = doc.pages.last();
+        qreal x = Margin + Left;
+        for (qsizetype c = 0; c < shownColumns(t); ++c) {
+            ReportItem i = dataBox(t, r, c, x, y);
+            i.rect.setHeight(h);
+            page.items.append(i);
+            x += t.columns[c].width;
+        }
+        y += h;
+        rowsOnPage = true;
+    }
+
+    // Second pass: the page count is known only now.
+    const QString total = QString::number(doc.pages.size());
+    for (qsizetype p = 0; p < doc.pages.size(); ++p)
+        doc.pages[p].items[pageNumberItems[p]].text = QString::number(p + 1) + QLatin1String(" z ") + total;
+    return doc;
+}
+
+TARVO_REPORT_END

@@ -1,0 +1,75 @@
+// The generic column report laid out once into pages of positioned items. Everything is in
+// report units of 1/96 inch, in page coordinates (the margins included), so the same pages
+// paint on a screen, a printer, a PDF or an image.
+#pragma once
+
+#include "framework/report/reportnamespace.h"
+#include "framework/report/reporttable.h"
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+TARVO_REPORT_BEGIN
+
+namespace ReportGeometry {
+inline constexpr qreal UnitsPerMm = 96.0 / 25.4;
+inline constexpr qreal PageWidth = 210 * UnitsPerMm; // A4 portrait
+inline constexpr qreal PageHeight = 297 * UnitsPerMm;
+inline constexpr qreal Margin = 10 * UnitsPerMm;
+inline constexpr qreal TitleBand = 52;
+inline constexpr qreal HeaderBand = 20;
+inline constexpr qreal DataBand = 16;
+inline constexpr qreal FooterBand = 40;
+inline constexpr qreal Left = 12;
+inline constexpr qreal Width = 692;
+// Space between a box's edge and its text.
+inline constexpr qreal GapX = 2;
+inline constexpr qreal GapY = 1;
+} // namespace ReportGeometry
+
+struct ReportItem
+{
+    enum class Kind { Box, Line };
+    Kind kind = Kind::Box;
+    // A line runs along the rectangle's top edge.
+    QRectF rect;
+    QString text;
+    int pixelSize = 11;
+    bool bold = false;
+    bool wrap = false;
+    Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
+    QColor textColor = Qt::black;
+    QColor background; // invalid: none
+    qreal frameWidth = 0; // the box's frame, or a line's width
+    QColor frameColor = Qt::black;
+    qreal bottomLineWidth = 0;
+
+    QFont font() const;
+};
+
+struct ReportPage
+{
+    QList<ReportItem> items;
+};
+
+struct ReportDocument
+{
+    QSizeF pageSize{ReportGeometry::PageWidth, ReportGeometry::PageHeight};
+    QList<ReportPage> pages;
+};
+
+// Lays the table out as the generic column template: the title band on the first page, the
+// column titles at the top of every page, one data row per table row (stretched to its
+// tallest wrapped cell, zeros empty, at most MaxShownColumns columns), the footer with
+// "N z M" at the bottom of every page. Always at least one page. Needs a QGuiApplication
+// (text is measured with the fonts it prints with).
+ReportDocument layoutColumnReport(const ReportTable &table);
+
+// The height a data row takes for these cells.
+qreal dataRowHeight(const ReportTable &table, qsizetype row);
+
+TARVO_REPORT_END

@@ -1,0 +1,39 @@
+#include "framework/report/tfr_tool.h"
+
+#include "framework/helpers/tmytime.h"
+
+TARVO_REPORT_BEGIN
+
+void TFR_Tool::SetStdVariable(ReportVariables &fx, const QString &header, const QString &header2, const QString &stopka)
+{
+    fx.set(QStringLiteral("v_header"), header);
+    fx.set(QStringLiteral("v_header2"), header2);
+    fx.set(QStringLiteral("v_stopka"), stopka);
+}
+
+void TFR_Tool::VAdd(ReportVariables &fx, const QString &Vname, const QString &Vdata)
+{
+    fx.set(Vname, Vdata);
+}
+
+QString TFR_Tool::ExportFileNameEx(const QString &aFileName, bool add_time)
+{
+    static const QString replaced = QStringLiteral(".?/\\{}-*%#@!+=");
+    QString s = aFileName;
+    for (QChar c : replaced)
+        s.replace(c, QLatin1Char('_'));
+    if (add_time)
+        s += QLatin1Char('_') + Tmytime::DateFileName(m_clock.now(), false);
+    for (ExportFormat f : {ExportFormat::Pdf, ExportFormat::Html, ExportFormat::Xlsx, ExportFormat::Xml, ExportFormat::Text,
+                           ExportFormat::Png, ExportFormat::Odf})
+        m_names[f] = s;
+    return s;
+}
+
+bool TFR_Tool::SaveAsPDF(const ReportTable &table, const QString &fn, QString *error)
+{
+    m_names[ExportFormat::Pdf] = fn;
+    return exportPdf(layoutColumnReport(table), fn, error);
+}
+
+TARVO_REPORT_END

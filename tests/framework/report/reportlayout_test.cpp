@@ -1,0 +1,175 @@
+#include "framework/report/reportlayout.h"
+
+#include "framework/report/reportpainter.h"
+#include "tests/framework/report/reportfixture.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+using namespace fw;
+using namespace fw::ReportGeometry;
+
+namespace {
+
+QList<ReportItem> itemsAt(const ReportPage &page, qreal top)
+{
+    QList<ReportItem> out;
+    for (const ReportItem &i : page.items)
+        if (qAbs(i.rect.top() - top) < 0.01 && i.kind == ReportItem::Kind::Box)
+            out.append(i);
+    return out;
+}
+
+const ReportItem *findText(const ReportPage &page, const QString &text)
+{
+    for (const ReportItem &i : page.items)
+        if (i.text == text)
+            return &i;
+    return nullptr;
+}
+
+TEST(ColumnReportLayout, TitleBandOnFirstPageHeaderOnEveryPageAndPageNumbers)
+{
+    const ReportTable t = threePageReport();
+    const ReportDocument doc = layoutColumnReport(t);
+    ASSERT_EQ(doc.pages.size(), 3);
+    EXPECT_NEAR(doc.pageSize.width(), 793.7, 0.1);
+    EXPECT_NEAR(doc.pageSize.height(), 1122.5, 0.1);
+
+    const ReportItem *title = findText(doc.pages[0], t.header);
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->rect, QRectF(Margin + 12, Margin + 4, 692, 20));
+    EXPECT_EQ(title->pixelSize, 13);
+    EXPECT_TRUE(title->bold);
+    EXPECT_EQ(title->background, QColor(0x80, 0, 0));
+    EXPECT_EQ(title->textColor, QColor(Qt::white));
+    const ReportItem *title2 = findText(doc.pages[0], t.header2);
+    ASSERT_TRUE(title2);
+    EXPECT_EQ(title2->rect, QRectF(Margin + 12, Margin + 28, 692, 16));
+    EXPECT_FALSE(findText(doc.pages[1], t.header));
+
+    for (qsizetype p = 0; p < 3; ++p) {
+        const qreal headerTop = Margin + (p == 0 ? TitleBand : 0);
+        const QList<ReportItem> heads = itemsAt(doc.pages[p], headerTop);
+        ASSERT_EQ(heads.size(), 5) << "page " << p + 1;
+        qreal x = Margin + 12;
+        for (qsizetype c = 0; c < 5; ++c) {
+            EXPECT_EQ(heads[c].text, t.columns[c].fname);
+            EXPECT_EQ(heads[c].rect, QRectF(x, headerTop, t.columns[c].width, 16));
+            EXPECT_EQ(heads[c].frameWidth, 0.5);
+            EXPECT_EQ(heads[c].bottomLineWidth, 2.0);
+            x += t.columns[c].width;
+        }
+        const ReportItem *number = findText(doc.pages[p], QStringLiteral("%1 z 3").arg(p + 1));
+        ASSERT_TRUE(number) << "page " << p + 1;
+        const qreal footerTop = PageHeight - Margin - FooterBand;
+        EXPECT_EQ(number->rect, QRectF(Margin + 616, footerTop + 12, 88, 16));
+        EXPECT_TRUE(number->bold);
+        EXPECT_EQ(number->pixelSize, 9);
+        EXPECT_TRUE(number->align & Qt::AlignRight);
+        // The footer is printed as given: "[Page]" in it is no page number.
+        const ReportItem *footer = findText(doc.pages[p], t.stopka);
+        ASSERT_TRUE(footer);
+        EXPECT_EQ(footer->rect, QRectF(Margin + 12, footerTop + 12, 600, 16));
+    }
+}
+
+TEST(ColumnReportLayout, DataRowsFillPagesInOrderWithinTheBody)
+{
+    const ReportTable t = threePageReport();
+    const ReportDocument doc = layoutColumnReport(t);
+    int expectedLp = 1;
+    for (qsizetype p = 0; p < doc.pages.size(); ++p) {
+        qreal y = Margin + (p == 0 ? TitleBand : 0) + HeaderBand;
+        for (const ReportItem &i : doc.pages[p].items) {
+            if (!i.wrap || i.rect.left() != Margin + 12)
+                continue;
+            EXPECT_EQ(i.text, QString::number(expectedLp));
+            EXPECT_DOUBLE_EQ(i.rect.top(), y);
+            EXPECT_LE(i.rect.bottom(), PageHeight - Margin - FooterBand);
+            y = i.rect.bottom();
+            ++expectedLp;
+        }
+        // A page breaks only when the next row would not fit.
+        if (p + 1 < doc.pages.size()) {
+            EXPECT_GT(y + dataRowHeight(t, expectedLp - 1), PageHeight - Margin - FooterBand);
+        }
+    }
+    EXPECT_EQ(expectedLp, 141);
+}
+
+TEST(ColumnReportLayout, RowStretchesToWrappedTextZerosEmptyStyleOneRight)
+{
+    const ReportTable t = threePageReport();
+    const ReportDocument doc = layoutColumnReport(t);
+    QList<ReportItem> row1, row2, row5;
+    for (const ReportItem &i : doc.pages[0].items) {
+        if (!i.wrap)
+            continue;
+        const qreal top = i.rect.top();
+        if (top == Margin + TitleBand + HeaderBand)
+            row1.append(i);
+    }
+    ASSERT_EQ(row1.size(), 5);
+    EXPECT_DOUBLE_EQ(row1[0].rect.height(), 16);
+    row2 = itemsAt(doc.pages[0], row1[0].rect.bottom());
+    ASSERT_EQ(row2.size(), 5);
+    EXPECT_GE(row2[2].rect.height(), 16 * 2) << "the long description wraps";
+    for (const ReportItem &i : row2)
+        EXPECT_DOUBLE_EQ(i.rect.height(), row2[2].rect.height()) << "every box stretches to the row";
+    EXPECT_EQ(row2[2].text, t.rows[1][2]);
+
+    for (const ReportItem &i : doc.pages[0].items)
+        if (i.wrap && i.rect.left() == Margin + 12 && i.text == QStringLiteral("5"))
+            row5 = itemsAt(doc.pages[0], i.rect.top());
+    ASSERT_EQ(row5.size(), 5);
+    EXPECT_EQ(row5[3].text, QString()) << "0 shows empty";
+    EXPECT_EQ(row5[4].text, QStringLiteral("5,5"));
+    EXPECT_TRUE(row5[0].align & Qt::AlignRight);
+    EXPECT_TRUE(row5[2].align & Qt::AlignLeft);
+    EXPECT_EQ(row5[2].frameWidth, 0.5);
+    EXPECT_EQ(row5[2].pixelSize, 11);
+}
+
+TEST(ColumnReportLayout, NoColumnsGiveTitlesAndFooterOnly)
+{
+    ReportTable t = threePageReport();
+    t.columns.clear();
+    const ReportDocument doc = layoutColumnReport(t);
+    ASSERT_EQ(doc.pages.size(), 1);
+    for (const ReportItem &i : doc.pages[0].items)
+        EXPECT_FALSE(i.wrap || i.bottomLineWidth > 0) << qPrintable(i.text);
+    EXPECT_TRUE(findText(doc.pages[0], t.header));
+    EXPECT_TRUE(findText(doc.pages[0], QStringLiteral("1 z 1")));
+}
+
+TEST(ColumnReportLayout, EmptyTableStillHasOnePageAndNinthColumnIsNotShown)
+{
+    ReportTable t;
+    for (int i = 1; i <= 10; ++i)
+        t.columns.append({QStringLiteral("f%1").arg(i), QStringLiteral("K%1").arg(i), 60, 0});
+    const ReportDocument doc = layoutColumnReport(t);
+    ASSERT_EQ(doc.pages.size(), 1);
+    EXPECT_TRUE(findText(doc.pages[0], QStringLiteral("K8")));
+    EXPECT_FALSE(findText(doc.pages[0], QStringLiteral("K9")));
+}
+
+TEST(ReportPainter, PaintsTheTitleBoxAndTextOnAnImage)
+{
+    const ReportDocument doc = layoutColumnReport(threePageReport());
+    const QImage img = renderReportPage(doc, 0, 96);
+    ASSERT_EQ(img.size(), QSize(794, 1123));
+    // Inside the maroon title box, right of its text.
+    EXPECT_EQ(img.pixelColor(int(Margin + 12 + 680), int(Margin + 6)), QColor(0x80, 0, 0));
+    // The margin stays white.
+    EXPECT_EQ(img.pixelColor(5, 5), QColor(Qt::white));
+    // Some text was drawn in the first data row.
+    int dark = 0;
+    for (int x = int(Margin + 12 + 40); x < int(Margin + 12 + 170); ++x)
+        for (int y = int(Margin + 73); y < int(Margin + 86); ++y)
+            dark += img.pixelColor(x, y).lightness() < 128;
+    EXPECT_GT(dark, 20);
+}
+
+} // namespace
