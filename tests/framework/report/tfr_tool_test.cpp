@@ -1,5 +1,7 @@
 #include "framework/report/tfr_tool.h"
 
+#include "tests/support/tempfolder.h"
+
 #include <gtest/gtest.h>
 
 using fw::ExportFormat;
@@ -61,6 +63,24 @@ TEST(StandardVariables, SetTitlesKeepOthersAndStayLiteral)
     EXPECT_EQ(vars.value(QStringLiteral("v_header2")), QStringLiteral("[Date]"));
     EXPECT_EQ(vars.value(QStringLiteral("v_stopka")), QStringLiteral("<i>x</i>"));
     EXPECT_EQ(vars.value(QStringLiteral("maszyna")), QStringLiteral("'; drop"));
+}
+
+TEST(SaveAsPDF, WritesThePdfAndKeepsItsNameAsTheProposal)
+{
+    TempFolder dir;
+    ManualClock clock;
+    TFR_Tool tool(clock);
+    fw::ReportTable t;
+    t.header = QStringLiteral("Raport");
+    t.columns = {{QStringLiteral("a"), QStringLiteral("A"), 100, 0}};
+    t.rows = {{QStringLiteral("1")}};
+    const QString path = dir.filePath(QStringLiteral("r.pdf"));
+    QString error;
+    ASSERT_TRUE(tool.SaveAsPDF(t, path, &error)) << error.toStdString();
+    EXPECT_TRUE(dir.read(QStringLiteral("r.pdf")).startsWith("%PDF-"));
+    EXPECT_EQ(tool.fileName(ExportFormat::Pdf), path);
+    EXPECT_FALSE(tool.SaveAsPDF(t, dir.filePath(QStringLiteral("brak/r.pdf")), &error));
+    EXPECT_TRUE(error.contains(dir.filePath(QStringLiteral("brak/r.pdf")))) << error.toStdString();
 }
 
 } // namespace
