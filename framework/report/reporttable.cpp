@@ -47,8 +47,10 @@ ReportTable columnTable(const ReportVariables &vars, const QStringList &fieldNam
         c.width = vars.intValue(k + QLatin1String("_W"));
         c.styl = vars.intValue(k + QLatin1String("_S")) == 1 ? 1 : 0;
         t.columns.append(c);
-        source.append(fieldNames.indexOf(QRegularExpression(
-            QStringLiteral("^%1$").arg(QRegularExpression::escape(c.field)), QRegularExpression::CaseInsensitiveOption)));
+        const auto found = std::find_if(fieldNames.cbegin(), fieldNames.cend(), [&](const QString &name) {
+            return name.compare(c.field, Qt::CaseInsensitive) == 0;
+        });
+        source.append(found == fieldNames.cend() ? -1 : found - fieldNames.cbegin());
     }
     for (const QStringList &record : records) {
         QStringList row;
