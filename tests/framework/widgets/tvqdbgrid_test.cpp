@@ -172,30 +172,43 @@ TEST(GridPainter, SelectionColoursFollowThePainterAndTheFocus)
     }
 }
 
-TEST(GridPainter, CheckBoxTickedAsMarkIsAFilledBox)
+TEST(GridPainter, CheckBoxShowsOneTickedAndWithMarkAFilledBox)
 {
     GridProperties g;
     g.setFields({u"a"_s});
     g.Options = {};
-    for (const bool asMark : {false, true}) {
-        g.Column_As_CheckBox(u"a"_s, u"A"_s, 20, asMark, DelphiColor::clWhite);
-        for (const Qt::CheckState state : {Qt::Checked, Qt::Unchecked}) {
-            QImage image(21, 21, QImage::Format_RGB32);
-            image.fill(Qt::magenta);
-            QPainter p(&image);
-            GridPainter::CellContent content;
-            content.check = state;
-            GridPainter::paintCell(p, image.rect(), QFont(), g, g.Columns[0], content, false, false);
-            p.end();
-            const bool filledCentre = image.pixel(10, 10) == qRgb(0, 0, 0);
-            const bool filledCorner = image.pixel(8, 8) == qRgb(0, 0, 0);
-            EXPECT_EQ(hex(image.pixel(4, 10)), hex(qRgb(0, 0, 0))) << "the box's left side";
-            EXPECT_EQ(filledCorner, asMark && state == Qt::Checked) << asMark << state;
-            if (state == Qt::Unchecked)
-                EXPECT_FALSE(filledCentre);
-            else
-                EXPECT_TRUE(filledCentre || !asMark);
-        }
+    const struct
+    {
+        const char *name;
+        bool asMark;
+        Qt::CheckState state;
+        bool marked;     // anything drawn inside the box
+        bool filledBox;  // the inside filled up to its corners
+    } cases[] = {
+        {"check, ticked", false, Qt::Checked, true, false},
+        {"check, not ticked", false, Qt::Unchecked, false, false},
+        {"check, other value", false, Qt::PartiallyChecked, false, false},
+        {"mark, ticked", true, Qt::Checked, true, true},
+        {"mark, not ticked", true, Qt::Unchecked, false, false},
+    };
+    for (const auto &c : cases) {
+        g.Column_As_CheckBox(u"a"_s, u"A"_s, 20, c.asMark, DelphiColor::clWhite);
+        QImage image(21, 21, QImage::Format_RGB32);
+        image.fill(Qt::magenta);
+        QPainter p(&image);
+        GridPainter::CellContent content;
+        content.check = c.state;
+        GridPainter::paintCell(p, image.rect(), QFont(), g, g.Columns[0], content, false, false);
+        p.end();
+        // The box is 13 pixels square round the cell's centre (10, 10): its sides at 4 and 16.
+        EXPECT_EQ(hex(image.pixel(4, 10)), hex(qRgb(0, 0, 0))) << c.name << ": the box's side";
+        EXPECT_EQ(hex(image.pixel(2, 10)), hex(qRgb(255, 255, 255))) << c.name << ": the cell's colour outside";
+        int inside = 0;
+        for (int y = 6; y <= 14; ++y)
+            for (int x = 6; x <= 14; ++x)
+                inside += qGray(image.pixel(x, y)) < 128;
+        EXPECT_EQ(inside > 0, c.marked) << c.name;
+        EXPECT_EQ(image.pixel(8, 8) == qRgb(0, 0, 0) && image.pixel(13, 13) == qRgb(0, 0, 0), c.filledBox) << c.name;
     }
 }
 
