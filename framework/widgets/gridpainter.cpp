@@ -1,0 +1,154 @@
+#include "framework/widgets/gridpainter.h"
+
+#include "framework/widgets/gridsortorder.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPolygon>
+
+TARVO_WIDGETS_BEGIN
+
+namespace GridPainter {
+
+namespace {
+
+using DelphiColor::toQColor;
+
+constexpr DelphiColor::TColor clHighlight = 0x8000000D;
+constexpr DelphiColor::TColor clHighlightText = 0x8000000E;
+constexpr DelphiColor::TColor clBtnHighlight = 0x80000014;
+constexpr DelphiColor::TColor clBtnShadow = 0x80000010;
+constexpr int CellMargin = 2;
+
+void frame(QPainter &p, const QRect &r, const GridProperties &grid)
+{
+    if (grid.FixedStyle == TFixedStyle::fsFlat) {
+        p.setPen(toQColor(grid.DataColLineColor));
+        p.drawLine(r.topRight(), r.bottomRight());
+        p.setPen(toQColor(grid.DataRowLineColor));
+        p.drawLine(r.bottomLeft(), r.bottomRight());
+        return;
+    }
+    p.setPen(toQColor(clBtnHighlight));
+    p.drawLine(r.topLeft(), r.topRight());
+    p.drawLine(r.topLeft(), r.bottomLeft());
+    p.setPen(toQColor(clBtnShadow));
+    p.drawLine(r.topRight(), r.bottomRight());
+    p.drawLine(r.bottomLeft(), r.bottomRight());
+}
+
+} // namespace
+
+CellColours cellColours(const GridProperties &grid, const TXColumn &column, bool selected, bool focused)
+{
+    if (selected && grid.DrawHeader) {
+        if (focused)
+            return {toQColor(0xFF0000), toQColor(0xFFFFFF)};
+        return {toQColor(0xFFCCCC), toQColor(0x000000)};
+    }
+    if (selected)
+        return {toQColor(clHighlight), toQColor(clHighlightText)};
+    return {toQColor(column.Color, Qt::white), toQColor(DelphiColor::clWindowText)};
+}
+
+int dataRowHeight(const GridProperties &grid, int fontHeight)
+{
+    return fontHeight + 2 * grid.GridStyle.DataRowSpace + 1;
+}
+
+int titleHeight(const GridProperties &grid, int fontHeight)
+{
+    return fontHeight + grid.GridStyle.TitleRowSpace + grid.GridStyle.HeaderRowSpace + 1;
+}
+
+void paintTitle(QPainter &p, const QRect &rect, const QFont &font, const GridProperties &grid,
+                const TXColumn &column)
+{
+    p.save();
+    p.fillRect(rect, toQColor(column.Title.Color, QColor(0xF0, 0xF0, 0xF0)));
+    frame(p, rect, grid);
+    const int margin = grid.GridStyle.TitleColMargin;
+    QRect textRect = rect.adjusted(margin + 1, 0, -margin - 1, 0);
+    if (grid.Options.testFlag(dgMarkerAutoToggle)) {
+        for (const GridSortOrder::Key &key : GridSortOrder::parse(grid.OrderFields)) {
+            if (key.field.compare(column.FieldName, Qt::CaseInsensitive) != 0)
+                continue;
+            const int x = rect.right() - 10, y = rect.center().y();
+            const QPolygon arrow = key.descending
+                                       ? QPolygon({QPoint(x, y - 2), QPoint(x + 6, y - 2), QPoint(x + 3, y + 2)})
+                                       : QPolygon({QPoint(x, y + 2), QPoint(x + 6, y + 2), QPoint(x + 3, y - 2)});
+            p.setPen(Qt::NoPen);
+            p.setBrush(toQColor(clBtnShadow));
+            p.drawPolygon(arrow);
+            textRect.setRight(x - 2);
+            break;
+        }
+    }
+    p.setFont(font);
+    p.setPen(toQColor(DelphiColor::clWindowText));
+    p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+               QFontMetrics(font).elidedText(column.Title.Caption, Qt::ElideRight, textRect.width()));
+    p.restore();
+}
+
+void paintIndicator(QPainter &p, const QRect &rect, const GridProperties &grid, bool currentRow)
+{
+    p.save();
+    p.fillRect(rect, toQColor(grid.FixedColor, QColor(0xF0, 0xF0, 0xF0)));
+    frame(p, rect, grid);
+    if (currentRow) {
+        const int x = rect.left() + 3, y = rect.center().y();
+        p.setPen(Qt::NoPen);
+        p.setBrush(toQColor(DelphiColor::clWindowText));
+        p.drawPolygon(QPolygon({QPoint(x, y - 4), QPoint(x, y + 4), QPoint(x + 4, y)}));
+    }
+    p.restore();
+}
+
+void paintCell(QPainter &p, const QRect &rect, const QFont &font, const GridProperties &grid,
+               const TXColumn &column, const CellContent &content, bool selected, bool focused)
+{
+    p.save();
+    const CellColours colours = cellColours(grid, column, selected, focused);
+    p.fillRect(rect, colours.background);
+    if (content.check) {
+        const int side = 13;
+        const QRect box(rect.center().x() - side / 2, rect.center().y() - side / 2, side - 1, side - 1);
+        p.setPen(colours.text);
+        p.setBrush(column.CheckBoxStyle == TCheckBoxStyle::cbFlat ? Qt::NoBrush : QBrush(Qt::white));
+        p.drawRect(box);
+        if (*content.check == Qt::Checked) {
+            if (column.CheckBoxKind == TCheckBoxKind::cbBox) {
+                p.fillRect(box.adjusted(3, 3, -2, -2), colours.text);
+            } else {
+                p.setPen(QPen(colours.text, 2));
+                p.drawPolyline(QPolygon({QPoint(box.left() + 3, box.center().y()),
+                                         QPoint(box.center().x() - 1, box.bottom() - 3),
+                                         QPoint(box.right() - 2, box.top() + 3)}));
+            }
+        }
+    } else if (!content.picture.isNull()) {
+        const QSize s = content.picture.size();
+        p.drawPixmap(QPoint(rect.center().x() - s.width() / 2, rect.center().y() - s.height() / 2),
+                     content.picture);
+    } else {
+        const QRect textRect = rect.adjusted(CellMargin, 0, -CellMargin - 1, 0);
+        p.setFont(font);
+        p.setPen(colours.text);
+        p.drawText(textRect, int(content.alignment) | Qt::TextSingleLine,
+                   QFontMetrics(font).elidedText(content.text, Qt::ElideRight, textRect.width()));
+    }
+    if (grid.Options.testFlag(dgColLines)) {
+        p.setPen(toQColor(grid.DataColLineColor));
+        p.drawLine(rect.topRight(), rect.bottomRight());
+    }
+    if (grid.Options.testFlag(dgRowLines)) {
+        p.setPen(toQColor(grid.DataRowLineColor));
+        p.drawLine(rect.bottomLeft(), rect.bottomRight());
+    }
+    p.restore();
+}
+
+} // namespace GridPainter
+
+TARVO_WIDGETS_END

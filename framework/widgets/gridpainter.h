@@ -1,0 +1,63 @@
+// How the grid paints its titles, indicator and cells, on any QPainter: the widget paints the
+// screen through it and tests paint on a QImage. Sizes follow the look's spacings.
+#pragma once
+
+#include "framework/widgets/gridproperties.h"
+
+#include <QColor>
+#include <QPixmap>
+#include <QRect>
+#include <QString>
+
+#include <optional>
+
+QT_BEGIN_NAMESPACE
+class QPainter;
+class QFont;
+QT_END_NAMESPACE
+
+TARVO_WIDGETS_BEGIN
+
+namespace GridPainter {
+
+struct CellColours
+{
+    QColor background;
+    QColor text;
+    bool operator==(const CellColours &) const = default;
+};
+
+// A data cell's colours. Selected cells: with the selection painter installed white on $FF0000
+// while the grid has the focus and black on $FFCCCC while it has not; without it the system's
+// highlight colours. Other cells take the column's colour and the window text colour.
+CellColours cellColours(const GridProperties &grid, const TXColumn &column, bool selected, bool focused);
+
+// A data row: the text and DataRowSpace above and below it, and the row line.
+int dataRowHeight(const GridProperties &grid, int fontHeight);
+// The title row: the text, TitleRowSpace and HeaderRowSpace.
+int titleHeight(const GridProperties &grid, int fontHeight);
+// Width of the indicator column (dgIndicator).
+inline constexpr int IndicatorWidth = 12;
+
+struct CellContent
+{
+    QString text;
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    std::optional<Qt::CheckState> check; // check-box columns
+    QPixmap picture;                     // picture columns
+};
+
+// One column title: Title.Color, a flat frame in the line colour (fsFlat) or a raised one,
+// the caption TitleColMargin in from the left, and the sort marker of a sorted column when
+// dgMarkerAutoToggle is on.
+void paintTitle(QPainter &p, const QRect &rect, const QFont &font, const GridProperties &grid,
+                const TXColumn &column);
+// One indicator cell in FixedColor, with the marker on the current row.
+void paintIndicator(QPainter &p, const QRect &rect, const GridProperties &grid, bool currentRow);
+// One data cell: background, content, then the column and row lines the options ask for.
+void paintCell(QPainter &p, const QRect &rect, const QFont &font, const GridProperties &grid,
+               const TXColumn &column, const CellContent &content, bool selected, bool focused);
+
+} // namespace GridPainter
+
+TARVO_WIDGETS_END

@@ -1,0 +1,79 @@
+// The framework's database grid: a QTableView over one TVQDBGridModel, with the house looks,
+// the one-call column set-ups, title sorting and the selection painter. The looks and columns
+// live in GridProperties; the operations change them there and show the result.
+#pragma once
+
+#include "framework/widgets/gridproperties.h"
+#include "framework/widgets/gridsource.h"
+#include "framework/widgets/tvqdbgridmodel.h"
+
+#include <QTableView>
+
+TARVO_WIDGETS_BEGIN
+
+class TVQDBGrid : public QTableView
+{
+    Q_OBJECT
+
+public:
+    using Conventions = GridProperties::Conventions;
+
+    explicit TVQDBGrid(QWidget *parent = nullptr);
+    ~TVQDBGrid() override;
+
+    Conventions conventions() const { return m_props.conventions; }
+    void setConventions(Conventions conventions) { m_props.conventions = conventions; }
+
+    // Not owned; the columns follow its fields. Call reload() when its rows change.
+    void setSource(const GridSource *source);
+    void reload();
+    TVQDBGridModel *gridModel() const { return m_model; }
+
+    const GridProperties &properties() const { return m_props; }
+    // For properties the operations below don't cover; call applyProperties() afterwards.
+    GridProperties &properties() { return m_props; }
+    void applyProperties();
+
+    void SetStyl(int Styl, bool Draw_header);
+    void SetDrawHeader();
+    void Column_As_string(const QString &fName, const QString &caption, int cwidth, int min, int max);
+    void Column_As_CheckBox(const QString &fName, const QString &fCaption, int cwidth, bool asMark,
+                            DelphiColor::TColor cl);
+    void Column_as_ico(const QString &fName, const QString &caption, const QList<QPixmap> *il, int cwidth);
+    void Column_as_list(const QString &fName, const QString &caption, const QString &l1, const QString &l2,
+                        int cwidth);
+    void Column_as_DT(const QString &fName, const QString &caption, const QString &zformat, int cwidth);
+    void Column_Visible(const QString &fName, bool v);
+    QString GetOrderString() const { return m_props.GetOrderString(); }
+    void UseOrders(const QStringList &fields);
+    void ColumnResizeEnable();
+    void ColumnResizeDisable();
+    void ColumnCUNCollaps() { m_props.ColumnCUNCollaps(); }
+
+    QString OrderFields() const { return m_props.OrderFields; }
+    void setOrderFields(const QString &orderFields);
+
+signals:
+    // A title click changed OrderFields; the owner re-reads its data in the new order.
+    void orderChanged(const QString &orderFields);
+
+protected:
+    void wheelEvent(QWheelEvent *event) override;
+
+private:
+    class Header;
+    class CellDelegate;
+
+    void titleClicked(int section);
+    void sectionResized(int section, int oldSize, int newSize);
+    void applyColumns();
+
+    GridProperties m_props;
+    TVQDBGridModel *m_model;
+    Header *m_titles;
+    Header *m_indicator;
+    int m_wheelRemainder = 0;
+    bool m_applying = false;
+};
+
+TARVO_WIDGETS_END

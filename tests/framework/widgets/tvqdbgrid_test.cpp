@@ -1,0 +1,419 @@
+// The grid on screen (offscreen): its model over a source, the painted looks, title clicks,
+// the wheel and column limits.
+#include "framework/widgets/datasetgridsource.h"
+#include "framework/widgets/gridpainter.h"
+#include "framework/widgets/tvqdbgrid.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace fw;
+using Kind = GridSource::Kind;
+
+namespace {
+
+class TableSource : public GridSource
+{
+public:
+    QStringList names;
+    QList<Kind> kinds;
+    QList<QVariantList> rows;
+
+    int rowCount() const override { return int(rows.size()); }
+    int columnCount() const override { return int(names.size()); }
+    QString fieldName(int column) const override { return names[column]; }
+    Kind fieldKind(int column) const override { return kinds[column]; }
+    QVariant value(int row, int column) const override { return rows[row][column]; }
+};
+
+// czas (text), nr (integer), aktywny (1/0), stan (picture index), zmiana (value list)
+TableSource fixture(int rowCount = 3)
+{
+    TableSource t;
+    t.names = {u"czas"_s, u"nr"_s, u"aktywny"_s, u"stan"_s, u"zmiana"_s};
+    t.kinds = {Kind::Text, Kind::Integer, Kind::Integer, Kind::Integer, Kind::Integer};
+    for (int i = 0; i < rowCount; ++i)
+        t.rows.append({i == 1 ? u"-"_s : u"2024-02-0%1"_s.arg(i % 9 + 1), i, i % 2, i % 3, i % 4});
+    return t;
+}
+
+std::string hex(QRgb c)
+{
+    return QString::asprintf("#%06x", c & 0xFFFFFF).toStdString();
+}
+
+std::string hex(const QColor &c)
+{
+    return hex(c.rgb());
+}
+
+QImage render(QWidget &w)
+{
+    QImage image(w.size(), QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    w.render(&image);
+    return image;
+}
+
+QPixmap square(QColor colour)
+{
+    QPixmap p(8, 8);
+    p.fill(colour);
+    return p;
+}
+
+// ---- model ---------------------------------------------------------------------------------
+
+TEST(TVQDBGridModel, CellsShowTheirColumnsSetUp)
+{
+    TableSource source = fixture(4);
+    const QList<QPixmap> images{square(Qt::red), square(Qt::green)};
+    GridProperties props;
+    TVQDBGridModel model(props);
+    model.setSource(&source);
+    props.Column_as_DT(u"czas"_s, u"Czas"_s, u"-"_s, 80);
+    props.Column_As_CheckBox(u"aktywny"_s, u"A"_s, 20, false, clWindow);
+    props.Column_as_ico(u"stan"_s, u"S"_s, &images, 20);
+    props.Column_as_list(u"zmiana"_s, u"Zmiana"_s, u"1,2,3"_s, u"I,II,III"_s, 40);
+    model.columnsChanged();
+
+    ASSERT_EQ(model.rowCount(), 4);
+    ASSERT_EQ(model.columnCount(), 5);
+    auto cell = [&](int row, int column, int role) { return model.index(row, column).data(role); };
+    EXPECT_EQ(cell(0, 0, Qt::DisplayRole).toString(), u"2024-02-01"_s);
+    EXPECT_EQ(cell(1, 0, Qt::DisplayRole).toString(), u"--------"_s) << "the empty date";
+    EXPECT_EQ(cell(1, 2, Qt::CheckStateRole), QVariant(Qt::Checked));
+    EXPECT_EQ(cell(2, 2, Qt::CheckStateRole), QVariant(Qt::Unchecked));
+    EXPECT_EQ(cell(1, 2, Qt::DisplayRole), QVariant()) << "a check box shows no text";
+    EXPECT_EQ(cell(0, 1, Qt::CheckStateRole), QVariant());
+    EXPECT_EQ(cell(1, 3, Qt::DecorationRole).value<QPixmap>().toImage().pixel(0, 0), QColor(Qt::green).rgb());
+    EXPECT_FALSE(cell(2, 3, Qt::DecorationRole).isValid()) << "an index past the list shows nothing";
+    EXPECT_EQ(cell(0, 4, Qt::DisplayRole).toString(), u"0"_s) << "a value not in the list shows as it is";
+    EXPECT_EQ(cell(2, 4, Qt::DisplayRole).toString(), u"II"_s);
+    EXPECT_EQ(cell(3, 4, Qt::DisplayRole).toString(), u"III"_s);
+    EXPECT_EQ(cell(0, 4, Qt::TextAlignmentRole).toInt(), int(Qt::AlignHCenter | Qt::AlignVCenter));
+    EXPECT_EQ(cell(0, 1, Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter))
+        << "numbers right-aligned by default";
+    EXPECT_EQ(cell(0, 0, Qt::TextAlignmentRole).toInt(), int(Qt::AlignLeft | Qt::AlignVCenter));
+    EXPECT_EQ(cell(3, 1, TVQDBGridModel::ValueRole), QVariant(3));
+    EXPECT_EQ(model.headerData(4, Qt::Horizontal).toString(), u"Zmiana"_s);
+
+    source.rows.removeLast();
+    model.reload();
+    EXPECT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(props.Columns[4].Title.Caption, u"Zmiana"_s) << "a reload keeps the set-up";
+    model.setSource(nullptr);
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(model.columnCount(), 0);
+}
+
+TEST(TVQDBGridModel, DataSetKindsMapToTheGridsKinds)
+{
+    const struct
+    {
+        QMetaType::Type type;
+        Kind kind;
+    } cases[] = {
+        {QMetaType::Int, Kind::Integer},   {QMetaType::LongLong, Kind::Integer},
+        {QMetaType::Short, Kind::Integer}, {QMetaType::Double, Kind::Float},
+        {QMetaType::QString, Kind::Text},  {QMetaType::QDateTime, Kind::DateTime},
+        {QMetaType::QDate, Kind::DateTime}, {QMetaType::Bool, Kind::Other},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DataSetGridSource::kindOf(QMetaType(c.type)), c.kind) << QMetaType(c.type).name();
+    DataSet closed;
+    DataSetGridSource source(closed);
+    EXPECT_EQ(source.rowCount(), 0);
+    EXPECT_EQ(source.columnCount(), 0);
+}
+
+// ---- painting ------------------------------------------------------------------------------
+
+TEST(GridPainter, SelectionColoursFollowThePainterAndTheFocus)
+{
+    GridProperties g;
+    g.setFields({u"a"_s});
+    g.Columns[0].Color = 0x00FFFF; // yellow
+    const struct
+    {
+        const char *name;
+        bool drawHeader, selected, focused;
+        QRgb background, text;
+    } cases[] = {
+        {"painter, focused", true, true, true, qRgb(0, 0, 255), qRgb(255, 255, 255)},
+        {"painter, unfocused", true, true, false, qRgb(0xCC, 0xCC, 0xFF), qRgb(0, 0, 0)},
+        {"painter, not selected", true, false, true, qRgb(255, 255, 0), qRgb(0, 0, 0)},
+        {"no painter, selected", false, true, true, DelphiColor::toQColor(0x8000000D).rgb(),
+         DelphiColor::toQColor(0x8000000E).rgb()},
+        {"no painter, not selected", false, false, false, qRgb(255, 255, 0), qRgb(0, 0, 0)},
+    };
+    for (const auto &c : cases) {
+        g.DrawHeader = c.drawHeader;
+        const auto colours = GridPainter::cellColours(g, g.Columns[0], c.selected, c.focused);
+        EXPECT_EQ(hex(colours.background), hex(c.background)) << c.name;
+        EXPECT_EQ(hex(colours.text), hex(c.text)) << c.name;
+
+        // And so it is painted: background away from the text, the column line at the right.
+        QImage image(40, 20, QImage::Format_RGB32);
+        image.fill(Qt::magenta);
+        QPainter p(&image);
+        GridPainter::paintCell(p, image.rect(), QFont(), g, g.Columns[0], {}, c.selected, c.focused);
+        p.end();
+        EXPECT_EQ(hex(image.pixel(20, 5)), hex(c.background)) << c.name;
+        EXPECT_EQ(hex(image.pixel(39, 5)), hex(DelphiColor::toQColor(g.DataColLineColor))) << c.name;
+    }
+}
+
+TEST(GridPainter, CheckBoxShowsOneTickedAndWithMarkAFilledBox)
+{
+    GridProperties g;
+    g.setFields({u"a"_s});
+    g.Options = {};
+    const struct
+    {
+        const char *name;
+        bool asMark;
+        Qt::CheckState state;
+        bool marked;     // anything drawn inside the box
+        bool filledBox;  // the inside filled up to its corners
+    } cases[] = {
+        {"check, ticked", false, Qt::Checked, true, false},
+        {"check, not ticked", false, Qt::Unchecked, false, false},
+        {"check, other value", false, Qt::PartiallyChecked, false, false},
+        {"mark, ticked", true, Qt::Checked, true, true},
+        {"mark, not ticked", true, Qt::Unchecked, false, false},
+    };
+    for (const auto &c : cases) {
+        g.Column_As_CheckBox(u"a"_s, u"A"_s, 20, c.asMark, DelphiColor::clWhite);
+        QImage image(21, 21, QImage::Format_RGB32);
+        image.fill(Qt::magenta);
+        QPainter p(&image);
+        GridPainter::CellContent content;
+        content.check = c.state;
+        GridPainter::paintCell(p, image.rect(), QFont(), g, g.Columns[0], content, false, false);
+        p.end();
+        // The box is 13 pixels square round the cell's centre (10, 10): its sides at 4 and 16.
+        EXPECT_EQ(hex(image.pixel(4, 10)), hex(qRgb(0, 0, 0))) << c.name << ": the box's side";
+        EXPECT_EQ(hex(image.pixel(2, 10)), hex(qRgb(255, 255, 255))) << c.name << ": the cell's colour outside";
+        int inside = 0;
+        for (int y = 6; y <= 14; ++y)
+            for (int x = 6; x <= 14; ++x)
+                inside += qGray(image.pixel(x, y)) < 128;
+        EXPECT_EQ(inside > 0, c.marked) << c.name;
+        EXPECT_EQ(image.pixel(8, 8) == qRgb(0, 0, 0) && image.pixel(13, 13) == qRgb(0, 0, 0), c.filledBox) << c.name;
+    }
+}
+
+struct LookCase
+{
+    const char *name;
+    int styl;
+    bool drawHeader;
+    bool titles;        // a title row at the top
+    bool indicator;     // an indicator column at the left
+    bool frame;         // a border round the grid
+    bool flat;          // titles without the raised edge
+    QRgb plainTitle;    // a title that started clBtnFace
+    QRgb selectedFocused;
+    int titleExtra; // title row height over the font's height
+    int rowExtra;   // data row height over the font's height
+};
+
+void PrintTo(const LookCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const QRgb btnFace = DelphiColor::toQColor(DelphiColor::clBtnFace).rgb();
+const QRgb highlight = DelphiColor::toQColor(0x8000000D).rgb();
+
+const LookCase lookCases[] = {
+    {"Styl1", 1, false, true, false, true, true, qRgb(0xDF, 0xE0, 0xCE), highlight, 9, 5},
+    {"Styl1Painter", 1, true, true, false, true, true, qRgb(0xDF, 0xE0, 0xCE), qRgb(0, 0, 255), 9, 5},
+    {"Styl2", 2, false, true, false, false, true, btnFace, highlight, 12, 5},
+    {"Styl2Painter", 2, true, true, false, false, true, btnFace, qRgb(0, 0, 255), 12, 5},
+    {"Styl3", 3, false, false, false, true, true, btnFace, highlight, 9, 5},
+    {"Styl3Painter", 3, true, false, false, true, true, btnFace, qRgb(0, 0, 255), 9, 5},
+    {"Styl4", 4, false, true, true, true, false, btnFace, highlight, 1, 1},
+    {"Styl4Painter", 4, true, true, true, true, false, btnFace, qRgb(0, 0, 255), 1, 1},
+};
+
+class GridLook : public testing::TestWithParam<LookCase>
+{
+};
+
+TEST_P(GridLook, PaintsTitlesCellsAndSelection)
+{
+    const LookCase &c = GetParam();
+    TableSource source = fixture(5);
+    QWidget window;
+    window.resize(400, 220);
+    TVQDBGrid grid(&window);
+    grid.setGeometry(0, 0, 400, 220);
+    grid.setSource(&source);
+    grid.properties().Columns[1].Title.Color = DelphiColor::clRed;
+    grid.Column_As_string(u"czas"_s, u"Czas"_s, 100, 0, 0);
+    grid.Column_As_string(u"nr"_s, u"Nr"_s, 60, 0, 0);
+    grid.SetStyl(c.styl, c.drawHeader);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    grid.setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(grid.hasFocus());
+    grid.selectRow(0);
+    grid.setCurrentIndex(grid.gridModel()->index(0, 0));
+
+    const QImage image = render(grid);
+    const int left = grid.viewport()->geometry().left();
+    const int top = grid.viewport()->geometry().top();
+    const int fontHeight = grid.fontMetrics().height();
+
+    EXPECT_EQ(grid.horizontalHeader()->isVisible(), c.titles);
+    EXPECT_EQ(grid.verticalHeader()->isVisible(), c.indicator);
+    EXPECT_EQ(grid.frameWidth() > 0, c.frame);
+
+    if (c.titles) {
+        const int frame = c.frame ? grid.frameWidth() : 0;
+        EXPECT_EQ(top - frame, fontHeight + c.titleExtra);
+        // Near the right end of each title, away from its caption.
+        const int y = frame + (top - frame) / 2;
+        EXPECT_EQ(hex(image.pixel(left + 95, y)), hex(c.plainTitle)) << "first title";
+        EXPECT_EQ(hex(image.pixel(left + 100 + 55, y)), hex(qRgb(255, 0, 0))) << "a red title stays red";
+        // The raised edge is white along the title's top; a flat title has none.
+        EXPECT_EQ(image.pixel(left + 50, frame) == qRgb(255, 255, 255), !c.flat);
+    } else {
+        EXPECT_EQ(top, grid.frameWidth());
+    }
+
+    // Row 0 is selected and the grid has the focus; row 1 is not selected.
+    const int rowHeight = grid.rowHeight(0);
+    EXPECT_EQ(rowHeight, fontHeight + c.rowExtra);
+    EXPECT_EQ(hex(image.pixel(left + 95, top + rowHeight / 2)), hex(c.selectedFocused)) << "selected row";
+    EXPECT_EQ(hex(image.pixel(left + 95, top + rowHeight + rowHeight / 2)), hex(qRgb(255, 255, 255)))
+        << "a plain row keeps the column's colour";
+    EXPECT_EQ(hex(image.pixel(left + 99, top + rowHeight + rowHeight / 2)), hex(qRgb(0xC0, 0xC0, 0xC0)))
+        << "the column line";
+}
+
+INSTANTIATE_TEST_SUITE_P(Grid, GridLook, testing::ValuesIn(lookCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(TVQDBGrid, UnfocusedSelectionIsBlackOnLightBlue)
+{
+    TableSource source = fixture(3);
+    TVQDBGrid grid;
+    grid.resize(300, 150);
+    grid.setSource(&source);
+    grid.SetStyl(3, true);
+    grid.selectRow(1);
+    ASSERT_FALSE(grid.hasFocus());
+    const QImage image = render(grid);
+    const int rowHeight = grid.rowHeight(0);
+    const QPoint p = grid.viewport()->geometry().topLeft() + QPoint(40, rowHeight + rowHeight / 2);
+    EXPECT_EQ(hex(image.pixel(p)), hex(qRgb(0xCC, 0xCC, 0xFF)));
+}
+
+// ---- title clicks, wheel, widths -----------------------------------------------------------
+
+TEST(TVQDBGrid, TitleClicksOfSortableColumnsChangeTheOrder)
+{
+    TableSource source = fixture(3);
+    TVQDBGrid grid;
+    grid.resize(400, 200);
+    grid.setSource(&source);
+    grid.SetStyl(1, true);
+    grid.UseOrders({u"czas"_s, u"nr"_s});
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QSignalSpy spy(&grid, &TVQDBGrid::orderChanged);
+    QHeaderView *titles = grid.horizontalHeader();
+    auto click = [&](int section, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        const QPoint at(titles->sectionViewportPosition(section) + 10, titles->height() / 2);
+        QTest::mouseClick(titles->viewport(), Qt::LeftButton, modifiers, at);
+    };
+
+    click(0);
+    EXPECT_EQ(grid.OrderFields(), u"czas"_s);
+    EXPECT_EQ(grid.GetOrderString(), u"order by upper(czas)"_s);
+    click(0);
+    EXPECT_EQ(grid.OrderFields(), u"czas DESC"_s);
+    EXPECT_EQ(grid.GetOrderString(), u"order by upper(czas ) DESC"_s);
+    click(1, Qt::ControlModifier);
+    EXPECT_EQ(grid.OrderFields(), u"czas DESC,nr"_s);
+    EXPECT_EQ(grid.GetOrderString(), QString()) << "several fields give no clause";
+    click(2);
+    EXPECT_EQ(grid.OrderFields(), u"czas DESC,nr"_s) << "a column not in UseOrders does not sort";
+    ASSERT_EQ(spy.size(), 3);
+    EXPECT_EQ(spy.at(2).at(0).toString(), u"czas DESC,nr"_s);
+
+    grid.SetStyl(3, false); // no title buttons
+    grid.setOrderFields(QString());
+    grid.SetStyl(1, false);
+    click(0);
+    EXPECT_EQ(spy.size(), 3) << "SetStyl 1 drops the title buttons";
+}
+
+TEST(TVQDBGrid, WheelScrollsThreeRowsInTheProgramAndOneInTheLibrary)
+{
+    static_assert(GridProperties::DefaultConventions == GridProperties::Conventions::Program);
+    const struct
+    {
+        TVQDBGrid::Conventions conventions;
+        int firstRowAfterTwoNotches;
+    } cases[] = {{TVQDBGrid::Conventions::Program, 6}, {TVQDBGrid::Conventions::FormsLibrary, 2}};
+    for (const auto &c : cases) {
+        TableSource source = fixture(60);
+        TVQDBGrid grid;
+        grid.setConventions(c.conventions);
+        grid.resize(300, 200);
+        grid.setSource(&source);
+        grid.SetStyl(1, false);
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+        for (int notch = 0; notch < 2; ++notch) {
+            const QPointF at(50, 50);
+            QWheelEvent wheel(at, grid.viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(grid.viewport(), &wheel);
+        }
+        EXPECT_EQ(grid.rowAt(1), c.firstRowAfterTwoNotches) << int(c.conventions);
+    }
+}
+
+TEST(TVQDBGrid, ColumnWidthsKeepTheirLimits)
+{
+    TableSource source = fixture(2);
+    TVQDBGrid grid;
+    grid.resize(600, 200);
+    grid.setSource(&source);
+    grid.Column_As_string(u"czas"_s, u"Czas"_s, 100, 50, 150);
+    grid.Column_As_string(u"nr"_s, u"Nr"_s, 60, 0, 0);
+    grid.Column_As_CheckBox(u"aktywny"_s, u"A"_s, 24, false, clWindow);
+    grid.Column_Visible(u"stan"_s, false);
+    EXPECT_EQ(grid.columnWidth(0), 100);
+    EXPECT_TRUE(grid.isColumnHidden(3));
+
+    const struct
+    {
+        int column, wanted, got;
+    } cases[] = {{0, 300, 150}, {0, 10, 50}, {0, 120, 120}, {1, 5, 5}, {1, 400, 400}, {2, 60, 24}};
+    for (const auto &c : cases) {
+        grid.horizontalHeader()->resizeSection(c.column, c.wanted);
+        EXPECT_EQ(grid.columnWidth(c.column), c.got) << c.column << " to " << c.wanted;
+        EXPECT_EQ(grid.properties().Columns[c.column].Width, c.got);
+    }
+    EXPECT_EQ(grid.horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
+    grid.ColumnResizeDisable();
+    EXPECT_EQ(grid.horizontalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+}
+
+} // namespace
