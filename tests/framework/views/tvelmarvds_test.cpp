@@ -166,6 +166,13 @@ TEST(TVelmarVDSUnbound, WorksWithoutAGridOrAHandler)
     vds.DSNawigate(4);
     EXPECT_EQ(vds.FBNI(u"n"_s), 7);
     EXPECT_EQ(vds.index(0, 0).data().toString(), u"7"_s);
+
+    // A fresh start forgets the fields and the rows.
+    vds.MakeVDS({}, nullptr);
+    EXPECT_EQ(vds.table().rf_idx(), 0);
+    EXPECT_EQ(vds.columnCount(), 0);
+    EXPECT_EQ(vds.rowCount(), 0);
+    EXPECT_FALSE(vds.Append()) << "no rows before the table is created again";
 }
 
 } // namespace
