@@ -161,7 +161,7 @@ TEST_F(ReportPreview, PrintsEveryPageThroughThePrintDialogAndNothingWhenItIsCanc
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n")))) << info.toStdString();
 }
 
-TEST_F(ReportPreview, KeysMoveTheViewAndSetsHidesPrint)
+TEST_F(ReportPreview, KeysMoveTheViewZoomFitsTheWidthAndSetsHidesPrint)
 {
     ReportPreviewWindow window(table, tool);
     window.show();
@@ -180,6 +180,19 @@ TEST_F(ReportPreview, KeysMoveTheViewAndSetsHidesPrint)
     EXPECT_EQ(v->value(), std::min(300, v->maximum()));
     pressKey(window, Qt::Key_Up, Qt::NoModifier);
     EXPECT_EQ(v->value(), std::min(300, v->maximum()) - 8);
+
+    // A view narrower than the page: at 100 % it scrolls sideways, fitted to the width it does not.
+    window.resize(500, 600);
+    QScrollBar *h = scroll->horizontalScrollBar();
+    ASSERT_GT(h->maximum(), 0);
+    pressKey(window, Qt::Key_End, Qt::NoModifier);
+    EXPECT_EQ(h->value(), std::min(scroll->viewport()->width(), h->maximum()));
+    pressKey(window, Qt::Key_Home, Qt::NoModifier);
+    EXPECT_EQ(h->value(), 0);
+    window.Zoom(true);
+    EXPECT_EQ(h->maximum(), 0);
+    window.Zoom(false);
+    EXPECT_GT(h->maximum(), 0);
 
     EXPECT_TRUE(window.printAction()->isVisible());
     window.Sets(1);
