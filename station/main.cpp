@@ -14,6 +14,7 @@
 #include "station/app/sigtermbridge.h"
 #include "station/app/datawipe.h"
 #include "station/app/installationtexts.h"
+#include "station/reports/reportswindow.h"
 #include "station/ui/rsmonitor.h"
 #include "station/ui/tinfo.h"
 #include "station/ui/tmtarvoform.h"
@@ -104,6 +105,7 @@ int main(int argc, char *argv[])
     TTM_WF launcher({root.D(), station.config(), station.tmdm(), root.CFG, station.globalVar(), TZR_WF::instance(),
                      [&station](DataWipe::Step step) { station.recordingsAtWipe(step); }});
     launcher.Raport_Register();
+    installReportsWindow(launcher, TZR_WF::instance(), station.config(), root.D(), root.CFG, &window);
 
     std::unique_ptr<RsMonitorWindow> monitor;
     TMTARVOFORM::Windows windows;
