@@ -2,14 +2,16 @@
 
 #include "framework/helpers/tdatetime.h"
 #include "framework/helpers/tmytime.h"
-#include "station/data/ttmhd.h"
 #include "station/engine/ttzmr.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -24,13 +26,59 @@ int clamped(qint64 v)
     return int(std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-QString readError(const QString &connectionName)
+// A moment in milliseconds on a scale of its own, the way the database compares timestamps
+// (the wall-clock date and time, no time zone).
+qint64 instantOf(const QDateTime &t)
+{
+    return t.date().toJulianDay() * qint64(86400000) + t.time().msecsSinceStartOfDay();
+}
+
+qint64 instantOf(TDateTime t) { return instantOf(t.toQDateTime()); }
+
+struct HourRow
+{
+    qint64 at = 0;
+    int z = 0;
+    qint64 c = 0;
+    qint64 time = 0;
+    qint64 time_mp = 0;
+};
+
+// The machine's hourly rows of the period, both ends included, in time order.
+bool readHours(const QString &connectionName, int sv, TDateTime from, TDateTime to, std::vector<HourRow> *rows,
+               QString *error)
 {
     const QSqlDatabase db = QSqlDatabase::database(connectionName, false);
-    if (!db.isOpen())
-        return QStringLiteral("brak połączenia z bazą danych");
-    const QString text = db.lastError().text();
-    return text.isEmpty() ? QStringLiteral("zapytanie nie powiodło się") : text;
+    if (!db.isOpen()) {
+        *error = QStringLiteral("brak połączenia z bazą danych");
+        return false;
+    }
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const bool ok = q.prepare(QStringLiteral("select czas, z, d_l, d_time, d_tmp from raporth "
+                                             "where sv = :sv and czas >= :day and czas <= :day2 order by czas")) &&
+                    [&] {
+                        q.bindValue(QStringLiteral(":sv"), sv);
+                        q.bindValue(QStringLiteral(":day"), from.toQDateTime());
+                        q.bindValue(QStringLiteral(":day2"), to.toQDateTime());
+                        return q.exec();
+                    }();
+    if (!ok) {
+        *error = q.lastError().text();
+        return false;
+    }
+    // NULLs add nothing, as in a sum; a NULL shift belongs to no shift.
+    while (q.next())
+        rows->push_back({instantOf(q.value(0).toDateTime()), q.value(1).isNull() ? 0 : q.value(1).toInt(),
+                         q.value(2).toLongLong(), q.value(3).toLongLong(), q.value(4).toLongLong()});
+    if (q.lastError().isValid()) {
+        *error = q.lastError().text();
+        rows->clear();
+        return false;
+    }
+    // The read's transaction ends here, not with the next statement.
+    q.finish();
+    return true;
 }
 
 } // namespace
@@ -93,27 +141,53 @@ MonthReport::Status MonthReport::load(const QString &connectionName, const TTZMR
     const bool twelveHours = shifts.schemat() == 2;
     const int shiftCount = twelveHours ? 2 : 3;
     const double shiftLength = twelveHours ? 0.5 : 1.0 / 3.0;
-
-    TTMHD reader(connectionName);
-    reader.nrsv = sv;
-    Sums running;
     const int days = TDateTime::monthDays(year, month);
+
+    struct Window
+    {
+        qint64 start = 0;
+        qint64 stop = 0;
+    };
+    std::vector<std::array<Window, 3>> windows(static_cast<size_t>(days));
+    // The month's windows reach from before its first day into the day after its last.
+    TDateTime first = shifts.PoczatekZmiany(year, month, 1, 1) - WindowBefore;
+    TDateTime last = first;
+    for (int d = 1; d <= days; ++d)
+        for (int s = 1; s <= shiftCount; ++s) {
+            const TDateTime start = shifts.PoczatekZmiany(year, month, d, s) - WindowBefore;
+            const TDateTime stop = start + shiftLength + WindowAfter;
+            windows[size_t(d - 1)][size_t(s - 1)] = {instantOf(start), instantOf(stop)};
+            first = std::min(first, start);
+            last = std::max(last, stop);
+        }
+
+    // One read of the machine's month instead of a statement per shift: the windows are summed
+    // here over the same rows, ends included, as the per-window sums would be.
+    std::vector<HourRow> hours;
+    QString error;
+    if (!readHours(connectionName, sv, first, last, &hours, &error)) {
+        m_message = ReadFailedText + error;
+        return Status::ReadFailed;
+    }
+
+    Sums running;
     for (int d = 1; d <= days; ++d) {
         std::array<Sums, 3> shift{};
         bool hasData = false;
         for (int s = 1; s <= shiftCount; ++s) {
-            reader.reset_out();
-            reader.time_start = shifts.PoczatekZmiany(year, month, d, s) - WindowBefore;
-            reader.time_stop = reader.time_start + shiftLength + WindowAfter;
-            reader.zmiana = quint8(s);
-            if (!reader.GetData()) {
-                const QString error = readError(connectionName);
-                clear();
-                m_message = ReadFailedText + error;
-                return Status::ReadFailed;
-            }
-            shift[size_t(s - 1)] = Sums{reader.DOUT.c, reader.DOUT.time, reader.DOUT.time_mp};
-            hasData = hasData || reader.DOUT.c != 0 || reader.DOUT.time != 0;
+            const Window &w = windows[size_t(d - 1)][size_t(s - 1)];
+            Sums &z = shift[size_t(s - 1)];
+            auto it = std::lower_bound(hours.begin(), hours.end(), w.start,
+                                       [](const HourRow &h, qint64 t) { return h.at < t; });
+            for (; it != hours.end() && it->at <= w.stop; ++it)
+                if (it->z == s) {
+                    z.c += it->c;
+                    z.time += it->time;
+                    z.time_mp += it->time_mp;
+                }
+            // A shift's sums are held at the 32-bit limit, as the database read gives them.
+            z = Sums{clamped(z.c), clamped(z.time), clamped(z.time_mp)};
+            hasData = hasData || z.c != 0 || z.time != 0;
         }
         if (!hasData)
             continue;

@@ -3,6 +3,7 @@
 
 #include "framework/helpers/clock.h"
 #include "station/data/ttmdm.h"
+#include "station/data/ttmhd.h"
 #include "station/engine/ttzmr.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/testdatabase.h"
@@ -172,6 +173,49 @@ TEST_F(MonthReportTest, ShiftWindowsTakeTheirEndsAndOnlyTheirShift)
         expected << "10|suma zmian |3|00:05:00|" << "10|narastająco |3|00:05:00|" << "||||";
         EXPECT_EQ(rows(), expected);
         EXPECT_EQ(report.chart()[9][size_t(c.shift - 1)], 300);
+    }
+}
+
+// The month is read once and summed in memory; every shift's sums must equal what a read of that
+// shift's window with its filters gives, across the month's ends and every few minutes of the day.
+TEST_F(MonthReportTest, ShiftSumsEqualTheWindowReadsOfTheDatabase)
+{
+    std::vector<Hour> hours;
+    for (int i = 0; i < 400; ++i) {
+        const TDateTime t = at(2023, 4, 30, 20) + i * (37.0 / 1440.0); // 30 April 20:00 .. 11 May 02:43
+        hours.push_back({t, 1 + i % 3, 1, i % 5, 60 * (i % 7), i % 4});
+        hours.push_back({t, 1 + i % 3, 2, 1000, 1000, 1000}); // another machine
+    }
+    seed(hours);
+    for (const quint8 scheme : {quint8(0), quint8(1), quint8(2)}) {
+        SCOPED_TRACE(testing::Message() << "scheme " << int(scheme));
+        ASSERT_EQ(load(1, 2023, 5, scheme), MonthReport::Status::Loaded);
+        const MemoryTable &t = report.table();
+        const int shiftCount = scheme == 2 ? 2 : 3;
+        TTMHD hd(database.connectionName());
+        hd.nrsv = 1;
+        int checked = 0;
+        for (int r = 0; r < t.rowCount(); ++r) {
+            const QString label = t.value(r, t.fieldIndex(QStringLiteral("zmiana"))).toString();
+            if (!label.startsWith(QLatin1Char('z')))
+                continue;
+            const int day = t.value(r, t.fieldIndex(QStringLiteral("nrw"))).toString().toInt();
+            const int shift = label.mid(1, 1).toInt();
+            SCOPED_TRACE(testing::Message() << "day " << day << " shift " << shift);
+            int c = 0, time = 0, time_mp = 0;
+            if (shift <= shiftCount) {
+                hd.time_start = shifts.PoczatekZmiany(2023, 5, day, shift) - 0.00555555792;
+                hd.time_stop = hd.time_start + (scheme == 2 ? 0.5 : 1.0 / 3.0) + 0.00833333688;
+                hd.zmiana = quint8(shift);
+                ASSERT_TRUE(hd.GetData());
+                c = hd.DOUT.c, time = hd.DOUT.time, time_mp = hd.DOUT.time_mp;
+            }
+            EXPECT_EQ(t.value(r, t.fieldIndex(QStringLiteral("count_i"))).toInt(), c);
+            EXPECT_EQ(t.value(r, t.fieldIndex(QStringLiteral("t_p_i"))).toInt(), time);
+            EXPECT_EQ(t.value(r, t.fieldIndex(QStringLiteral("t_mp_i"))).toInt(), time_mp);
+            ++checked;
+        }
+        EXPECT_EQ(checked, 3 * 10); // 1..10 May: 30 April's rows stay out, 11 May has none of its own
     }
 }
 
