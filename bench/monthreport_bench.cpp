@@ -48,20 +48,9 @@ int main(int argc, char **argv)
     const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
 
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("tarvominidb.fdb"));
-    QString output;
-    if (!dir.isValid() || !createStationDatabase(file, &output)) {
-        std::fprintf(stderr, "cannot create the database:\n%s\n", qUtf8Printable(output));
+    QSqlDatabase db = openFreshStationDatabase(dir, QStringLiteral("bench"));
+    if (!db.isOpen())
         return 1;
-    }
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("bench"));
-    db.setDatabaseName(file);
-    db.setUserName(QStringLiteral("SYSDBA"));
-    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
-    if (!db.open()) {
-        std::fprintf(stderr, "cannot open the database: %s\n", qUtf8Printable(db.lastError().text()));
-        return 1;
-    }
 
     const auto fill0 = SteadyClock::now();
     QString error;
