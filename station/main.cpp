@@ -15,6 +15,7 @@
 #include "station/app/datawipe.h"
 #include "station/app/installationtexts.h"
 #include "station/reports/reportswindow.h"
+#include "station/reports/tr_miesiac.h"
 #include "station/ui/rsmonitor.h"
 #include "station/ui/tinfo.h"
 #include "station/ui/tmtarvoform.h"
@@ -106,6 +107,10 @@ int main(int argc, char *argv[])
                      [&station](DataWipe::Step step) { station.recordingsAtWipe(step); }});
     launcher.Raport_Register();
     installReportsWindow(launcher, TZR_WF::instance(), station.config(), root.D(), root.CFG, &window);
+    launcher.setReportWindowFactory(TR_MIESIAC::Slot, [&station](QWidget *owner) -> QWidget * {
+        return new TR_MIESIAC(TZR_WF::instance(), station.config(), station.tmdm().connectionName(), station.zmr(),
+                              Clock::system(), owner);
+    });
 
     std::unique_ptr<RsMonitorWindow> monitor;
     TMTARVOFORM::Windows windows;

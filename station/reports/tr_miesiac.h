@@ -1,0 +1,81 @@
+// The month report window: one machine's month in a grid and a stacked-bar chart of the shifts'
+// work time, docked in the reports window. What it shows is MonthReport's; this window lays out
+// the controls and answers the window manager's commands.
+#pragma once
+
+#include "framework/core/izr_wf_form_interface.h"
+#include "framework/helpers/clock.h"
+#include "framework/report/reporttable.h"
+#include "station/reports/logic/monthreport.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QSpinBox;
+class QTableView;
+class QChart;
+class QStackedBarSeries;
+class SupervisorConfig;
+class TTZMR;
+class TVelmarVDS;
+class TZR_WF;
+
+class TR_MIESIAC : public QWidget, public IZR_WF_Form_Interface
+{
+    Q_OBJECT
+    Q_INTERFACES(IZR_WF_Form_Interface)
+
+public:
+    static constexpr int Slot = 4;
+    static inline const QString ChartTitle = QStringLiteral(
+        "Rozkład efektywnego czasu pracy z podziałem na dni (kolumny) i na zamiany (jaśniejszy segment - zmiana 1, "
+        "ciemniejszy segment - zmiana 3");
+
+    // Shows the printout; by default the report preview through the modal runner.
+    using PrintRunner = std::function<void(const fw::ReportTable &table)>;
+
+    // Everything given must outlive the window.
+    TR_MIESIAC(TZR_WF &wf, const SupervisorConfig &config, QString connectionName, const TTZMR &shifts,
+               const Clock &clock = Clock::system(), QWidget *parent = nullptr);
+    ~TR_MIESIAC() override;
+
+    void BuildForm() override;
+    // 1: reload when the slot is marked; 14: print when the table has rows. -1 otherwise.
+    qint32 CommandGetSet(qint32 n1, qint32 n2) override;
+
+    void setPrintRunner(PrintRunner runner) { m_print = std::move(runner); }
+
+    // The printout of the table as loaded.
+    fw::ReportTable printTable() const;
+
+    QSpinBox *yearEdit() const { return m_year; }
+    QSpinBox *monthEdit() const { return m_month; }
+    QLabel *machineLabel() const { return m_machine; }
+    QTableView *grid() const { return m_grid; }
+    QChart *chart() const { return m_chart; }
+    QStackedBarSeries *series() const { return m_series; }
+    const TVelmarVDS &vds() const { return *m_vds; }
+
+private:
+    bool kontrolaM();
+    void generate();
+    void fillChart();
+
+    TZR_WF &m_wf;
+    const SupervisorConfig &m_config;
+    QString m_connection;
+    const TTZMR &m_shifts;
+    const Clock &m_clock;
+    MonthReport m_report;
+    TVelmarVDS *m_vds = nullptr;
+    PrintRunner m_print;
+
+    QSpinBox *m_year = nullptr;
+    QSpinBox *m_month = nullptr;
+    QLabel *m_machine = nullptr;
+    QTableView *m_grid = nullptr;
+    QChart *m_chart = nullptr;
+    QStackedBarSeries *m_series = nullptr;
+};
