@@ -25,6 +25,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "tests/station/reports/reportsmainwindow.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -300,20 +302,11 @@ TEST_F(ReportHost, WindowWorksWithNoReportDocked)
 
 TEST(ReportsWindowInMainWindow, RaportyIsEnabledAndOpensTheReportsWindow)
 {
-    KonstruktorStation s;
-    TZR_WF wf(s.cfg, [&s]() -> TZR_Dialog & { return s.dialog; });
-    TTM_WF launcher({s.dialog, s.config, *s.tmdm, s.cfg, s.globalVar, wf});
-    launcher.Raport_Register();
-    MainWindowController controller(*s.station, s.dialog);
-    const TTMG painter;
-    TMTARVOFORM window(controller, painter);
-    installReportsWindow(launcher, wf, s.config, s.dialog, s.cfg, &window);
-    ASSERT_TRUE(launcher.hasReportsWindow());
-    TMTARVOFORM::Windows windows;
-    windows.reports = [&] { launcher.Raporty(); };
-    window.setWindows(std::move(windows));
+    ReportsMainWindow m;
+    ASSERT_TRUE(m.launcher.hasReportsWindow());
+    m.connectRaporty();
 
-    auto *raporty = window.findChild<QPushButton *>(u"AdvGlowButton1"_s);
+    auto *raporty = m.raporty();
     ASSERT_NE(raporty, nullptr);
     EXPECT_EQ(raporty->text(), u"Raporty"_s);
     EXPECT_TRUE(raporty->isEnabled());

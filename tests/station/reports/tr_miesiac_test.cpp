@@ -32,6 +32,8 @@
 #include <QTabWidget>
 #include <QValueAxis>
 
+#include "tests/station/reports/reportsmainwindow.h"
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -186,20 +188,12 @@ TEST_F(MonthWindow, PrintWritesAPdfWithTheMachineAndMonth)
 
 TEST(MonthWindowInReportsWindow, RaportyOpensTheReportsWindowWithTheMonthTab)
 {
-    KonstruktorStation s;
-    TZR_WF wf(s.cfg, [&s]() -> TZR_Dialog & { return s.dialog; });
-    TTM_WF launcher({s.dialog, s.config, *s.tmdm, s.cfg, s.globalVar, wf});
-    launcher.Raport_Register();
-    MainWindowController controller(*s.station, s.dialog);
-    const TTMG painter;
-    TMTARVOFORM window(controller, painter);
-    installReportsWindow(launcher, wf, s.config, s.dialog, s.cfg, &window);
-    launcher.setReportWindowFactory(TR_MIESIAC::Slot, [&](QWidget *owner) -> QWidget * {
-        return new TR_MIESIAC(wf, s.config, s.tmdm->connectionName(), s.station->zmr(), Clock::system(), owner);
+    ReportsMainWindow m;
+    m.launcher.setReportWindowFactory(TR_MIESIAC::Slot, [&m](QWidget *owner) -> QWidget * {
+        return new TR_MIESIAC(m.wf, m.s.config, m.s.tmdm->connectionName(), m.s.station->zmr(), Clock::system(),
+                              owner);
     });
-    TMTARVOFORM::Windows windows;
-    windows.reports = [&] { launcher.Raporty(); };
-    window.setWindows(std::move(windows));
+    m.connectRaporty();
 
     QStringList tabs;
     int monthWindows = 0;
@@ -212,7 +206,7 @@ TEST(MonthWindowInReportsWindow, RaportyOpensTheReportsWindowWithTheMonthTab)
         d.reject();
         return d.result();
     });
-    window.findChild<QPushButton *>(u"AdvGlowButton1"_s)->click();
+    m.raporty()->click();
     EXPECT_TRUE(tabs.contains(u"Raport miesięczny"_s)) << tabs.join(u',').toStdString();
     EXPECT_EQ(monthWindows, 1);
 }
