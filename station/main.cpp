@@ -15,6 +15,7 @@
 #include "station/app/datawipe.h"
 #include "station/app/installationtexts.h"
 #include "station/reports/reportswindow.h"
+#include "station/reports/tr_cpm.h"
 #include "station/reports/tr_miesiac.h"
 #include "station/ui/rsmonitor.h"
 #include "station/ui/tinfo.h"
@@ -110,6 +111,10 @@ int main(int argc, char *argv[])
     launcher.setReportWindowFactory(TR_MIESIAC::Slot, [&station](QWidget *owner) -> QWidget * {
         return new TR_MIESIAC(TZR_WF::instance(), station.config(), station.tmdm().connectionName(), station.zmr(),
                               Clock::system(), owner);
+    });
+    launcher.setReportWindowFactory(TR_CPM::Slot, [&station, &root](QWidget *owner) -> QWidget * {
+        return new TR_CPM(TZR_WF::instance(), station.config(), station.tmdm().connectionName(),
+                          root.CFG.A.AppLIniFile.get(), Clock::system(), owner);
     });
 
     std::unique_ptr<RsMonitorWindow> monitor;
