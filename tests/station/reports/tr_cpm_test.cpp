@@ -285,7 +285,10 @@ TEST(CpmWindowInReportsWindow, RaportyDocksTheWorkingTimeTabWhichLoadsWhenShown)
                           Clock::system(), owner);
     });
     m.connectRaporty();
+    m.s.config.ustawienia().kolejnosc[1] = 5;
+    m.s.config.ustawienia().kolejnosc[2] = 2;
     const auto listed = WorkingTimeReport::machines(m.s.config.ustawienia().kolejnosc, *m.s.config.snapshot(), false);
+    ASSERT_EQ(listed.size(), 2u);
 
     QString tabText;
     int rows = -1;
@@ -314,6 +317,9 @@ TEST(CpmWindowInReportsWindow, RaportyDocksTheWorkingTimeTabWhichLoadsWhenShown)
     EXPECT_EQ(rows, int(listed.size()));
     EXPECT_EQ(inikey, u"300"_s);
     EXPECT_TRUE(printOn);
+    // Closing the reports window undocks the report, which keeps its (unsorted) order.
+    ASSERT_TRUE(m.s.cfg.A.AppLIniFile);
+    EXPECT_EQ(m.s.cfg.A.AppLIniFile->ReadString(u"300"_s, u"order"_s, u"?"_s), QString());
 }
 
 } // namespace
