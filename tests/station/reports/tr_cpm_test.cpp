@@ -7,6 +7,7 @@
 #include "framework/helpers/clock.h"
 #include "framework/helpers/tinifile.h"
 #include "framework/report/tfr_tool.h"
+#include "framework/views/reportpreviewwindow.h"
 #include "framework/views/tvelmarvds.h"
 #include "framework/widgets/modalrunner.h"
 #include "framework/widgets/txibutton.h"
@@ -275,6 +276,24 @@ TEST_F(CpmWindow, PrintsTheTableThroughTheColumnTemplateToAPdf)
     for (const QString &expected : {u"Czas pracy maszyn"_s, wf.DTSet.TimeAsStr, u"Czas Mikropostojów"_s,
                                     u"Czas Nieoznaczony"_s, u"Prasa"_s, u"Tokarka"_s, u"00:30:00"_s})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " in:\n" << text.toStdString();
+}
+
+TEST_F(CpmWindow, DrukujOpensTheTablesPreview)
+{
+    reload();
+    int previews = 0;
+    qsizetype pages = 0;
+    fw::ScopedModalRunner runner([&](QDialog &d) {
+        if (auto *preview = qobject_cast<ReportPreviewWindow *>(&d)) {
+            ++previews;
+            pages = preview->pageCount();
+        }
+        d.reject();
+        return d.result();
+    });
+    EXPECT_EQ(window.CommandGetSet(14, 0), 14);
+    EXPECT_EQ(previews, 1);
+    EXPECT_EQ(pages, 1);
 }
 
 TEST(CpmWindowInReportsWindow, RaportyDocksTheWorkingTimeTabWhichLoadsWhenShown)
