@@ -16,6 +16,7 @@
 #include "station/app/installationtexts.h"
 #include "station/reports/reportswindow.h"
 #include "station/reports/tr_miesiac.h"
+#include "station/reports/twykreswydajnosci.h"
 #include "station/ui/rsmonitor.h"
 #include "station/ui/tinfo.h"
 #include "station/ui/tmtarvoform.h"
@@ -111,6 +112,8 @@ int main(int argc, char *argv[])
         return new TR_MIESIAC(TZR_WF::instance(), station.config(), station.tmdm().connectionName(), station.zmr(),
                               Clock::system(), owner);
     });
+    installEfficiencyWindow(launcher, station.config(), [&station](int nsv) { return station.svBase().stan(nsv); },
+                            root.CFG, &window);
 
     std::unique_ptr<RsMonitorWindow> monitor;
     TMTARVOFORM::Windows windows;
