@@ -17,6 +17,7 @@
 #include "station/reports/reportswindow.h"
 #include "station/reports/tr_cpm.h"
 #include "station/reports/tr_miesiac.h"
+#include "station/reports/twykreswydajnosci.h"
 #include "station/ui/rsmonitor.h"
 #include "station/ui/tinfo.h"
 #include "station/ui/tmtarvoform.h"
@@ -116,6 +117,8 @@ int main(int argc, char *argv[])
         return new TR_CPM(TZR_WF::instance(), station.config(), station.tmdm().connectionName(),
                           root.CFG.A.AppLIniFile.get(), Clock::system(), owner);
     });
+    installEfficiencyWindow(launcher, station.config(), [&station](int nsv) { return station.svBase().stan(nsv); },
+                            root.CFG, &window);
 
     std::unique_ptr<RsMonitorWindow> monitor;
     TMTARVOFORM::Windows windows;

@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QList>
 #include <QRectF>
 #include <QSizeF>
@@ -33,11 +34,14 @@ inline constexpr qreal GapY = 1;
 
 struct ReportItem
 {
-    enum class Kind { Box, Line };
+    enum class Kind { Box, Line, Picture };
     Kind kind = Kind::Box;
-    // A line runs along the rectangle's top edge.
+    // A line runs along the rectangle's top edge; a picture is scaled to fill the rectangle.
     QRectF rect;
     QString text;
+    QImage picture;
+    // The text is Qt rich text (bold, italics, line breaks), wrapped at the box's width.
+    bool richText = false;
     int pixelSize = 11;
     bool bold = false;
     bool wrap = false;

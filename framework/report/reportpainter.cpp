@@ -1,7 +1,9 @@
 #include "framework/report/reportpainter.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QTextDocument>
 
 #include <cmath>
 
@@ -18,9 +20,29 @@ void paintReportPage(QPainter &p, const ReportPage &page)
             p.drawLine(item.rect.topLeft(), item.rect.topRight());
             continue;
         }
+        if (item.kind == ReportItem::Kind::Picture) {
+            if (!item.picture.isNull())
+                p.drawImage(item.rect, item.picture);
+            continue;
+        }
         if (item.background.isValid())
             p.fillRect(item.rect, item.background);
-        if (!item.text.isEmpty()) {
+        if (!item.text.isEmpty() && item.richText) {
+            const QRectF inner = item.rect.adjusted(GapX, GapY, -GapX, -GapY);
+            QTextDocument doc;
+            doc.setDocumentMargin(0);
+            doc.setDefaultFont(item.font());
+            doc.setHtml(item.text);
+            doc.setTextWidth(inner.width());
+            QAbstractTextDocumentLayout::PaintContext context;
+            context.palette.setColor(QPalette::Text, item.textColor);
+            context.clip = QRectF(QPointF(0, 0), inner.size());
+            p.save();
+            p.translate(inner.topLeft());
+            p.setClipRect(context.clip);
+            doc.documentLayout()->draw(&p, context);
+            p.restore();
+        } else if (!item.text.isEmpty()) {
             p.setFont(item.font());
             p.setPen(item.textColor);
             int flags = int(item.align);

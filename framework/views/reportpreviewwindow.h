@@ -26,6 +26,10 @@ public:
 
     // The table is laid out once here; tool gives the proposed file names and must outlive the window.
     ReportPreviewWindow(const fw::ReportTable &table, fw::TFR_Tool &tool, QWidget *parent = nullptr);
+    // Pages laid out by the caller (a report of its own template); the table still feeds the
+    // data exports, the pages the preview, the printout and the page exports.
+    ReportPreviewWindow(fw::ReportDocument pages, const fw::ReportTable &table, fw::TFR_Tool &tool,
+                        QWidget *parent = nullptr);
     ~ReportPreviewWindow() override;
 
     // Shows the window through the modal runner until it closes.

@@ -1,0 +1,384 @@
+// The efficiency chart window: what an activation shows, the printout through the report preview
+// with every export read back, and "Wykres" in the main window opening the selected machine.
+#include "station/reports/twykreswydajnosci.h"
+
+#include "framework/core/tzrconfig.h"
+#include "framework/report/reportexport.h"
+#include "framework/views/reportpreviewwindow.h"
+#include "framework/widgets/htmllabel.h"
+#include "framework/widgets/modalrunner.h"
+#include "framework/widgets/txibutton.h"
+#include "station/engine/stationdata.h"
+#include "station/engine/supervisorconfig.h"
+#include "station/engine/tsvbase.h"
+#include "tests/station/reports/reportsmainwindow.h"
+#include "tests/support/tempfolder.h"
+
+#include <QCategoryAxis>
+#include <QChart>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineSeries>
+#include <QProcess>
+#include <QValueAxis>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const TDateTime TenOClock = TDateTime::encode(2024, 5, 6, 10, 0, 0);
+const QColor Pink(0xFF, 0xDF, 0xDF);
+
+// The bottom axis's labels as shown (the axis needs each label unique; the marks that make them so are invisible).
+QStringList shownLabels(QCategoryAxis *axis)
+{
+    QStringList out;
+    for (QString l : axis->categoriesLabels())
+        out << l.remove(QChar(0x200B));
+    return out;
+}
+
+class EfficiencyWindow : public ::testing::Test
+{
+protected:
+    EfficiencyWindow()
+    {
+        KonfigNadzorcow konfig{};
+        konfig[3].nazwa = u"Wtryskarka 3"_s;
+        konfig[3].tryb_wydajnosc = 1;
+        config.publish(konfig);
+        // Sample i + 1 holds i + 0.5: the halves show whether rounding takes them to the even one.
+        for (int i = 0; i < 240; ++i)
+            stan.wyd_probki[size_t(i)] = float(i) + 0.5f;
+        stan.t_wyd = TenOClock;
+        window.setNsv(3);
+    }
+
+    void setBase(int base)
+    {
+        TPPNadzorca r = (*config.snapshot())[3];
+        r.tryb_wydajnosc = quint8(base);
+        config.update(3, r);
+    }
+
+    QList<qreal> ys() const
+    {
+        QList<qreal> out;
+        for (const QPointF &p : window.series()->points())
+            out << p.y();
+        return out;
+    }
+
+    SupervisorConfig config;
+    TSVStan stan;
+    QList<int> reads;
+    TWykresWydajnosci window{config,
+                             [this](int sv) {
+                                 reads << sv;
+                                 return stan;
+                             },
+                             u"TarvoVidaSV"_s};
+};
+
+TEST_F(EfficiencyWindow, ShowingDrawsTheMachinesTrend)
+{
+    window.show();
+    EXPECT_EQ(window.size(), QSize(949, 515));
+    ASSERT_FALSE(reads.isEmpty()) << "the showing reads the record";
+    EXPECT_EQ(reads.count(3), reads.size()) << "of the machine shown only";
+    EXPECT_EQ(window.windowTitle(), u"Trend wydajności  dla Wtryskarka 3        TarvoVidaSV"_s);
+    EXPECT_EQ(window.findChild<QLabel *>(u"Header"_s)->text(), u"Trend wydajności  dla Wtryskarka 3"_s);
+    EXPECT_EQ(window.findChild<fw::HtmlLabel *>(u"HTMLabel1"_s)->HTMLText(),
+              u"Podstawa czasu: <b>6 minut</b>   Ostatni zarejestrowany (<i>pierwszy na wykresie</i>) pomiar: "
+              "<b>2024-05-06 10:00:00</b><br>"_s);
+
+    QChart *chart = window.chart();
+    EXPECT_EQ(chart->title(), u"Trend wydajności z ostatnich 24 godzin"_s);
+    EXPECT_FALSE(chart->legend()->isVisible());
+    EXPECT_EQ(chart->backgroundBrush().color(), Pink);
+    EXPECT_EQ(chart->series().size(), 1);
+    QLineSeries *series = window.series();
+    EXPECT_EQ(series->pen().color(), QColor(Qt::blue));
+    EXPECT_EQ(series->pen().width(), 3);
+    EXPECT_TRUE(series->pointsVisible());
+    EXPECT_EQ(series->markerSize(), 2.0);
+
+    const QList<qreal> y = ys();
+    ASSERT_EQ(y.size(), 240);
+    EXPECT_EQ(y[0], 0.0);
+    EXPECT_EQ(y[1], 2.0);
+    EXPECT_EQ(y[2], 2.0);
+    EXPECT_EQ(y[3], 4.0);
+    EXPECT_EQ(y[239], 240.0);
+    EXPECT_EQ(series->at(239).x(), 239.0);
+
+    const QStringList labels = shownLabels(window.bottomAxis());
+    ASSERT_EQ(labels.size(), 24);
+    EXPECT_EQ(labels.first(), u"11:00  "_s) << "sample 10, nine steps of 6 minutes after 10:06";
+    EXPECT_EQ(labels.last(), u"10:00  "_s);
+    EXPECT_EQ(window.bottomAxis()->endValue(window.bottomAxis()->categoriesLabels().last()), 239.0);
+    EXPECT_EQ(window.bottomAxis()->labelsAngle(), -90);
+    EXPECT_EQ(window.leftAxis()->min(), 0.0);
+    EXPECT_EQ(window.leftAxis()->max(), 240.0);
+    EXPECT_EQ(window.leftAxis()->tickInterval(), 50.0);
+}
+
+// Every activation reads the record again and rebuilds the chart: new samples replace the old,
+// never added to them, and a base whose labels repeat keeps every one of its labels.
+TEST_F(EfficiencyWindow, ActivatingAgainRebuildsWithoutDoubling)
+{
+    window.FormActivate();
+    stan.wyd_probki.fill(7.0f);
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(&window, &activate);
+    EXPECT_EQ(reads.size(), 2);
+    EXPECT_EQ(ys(), QList<qreal>(240, 7.0));
+    EXPECT_EQ(window.bottomAxis()->count(), 24);
+
+    setBase(3);
+    window.FormActivate();
+    window.FormActivate();
+    EXPECT_EQ(window.series()->count(), 240);
+    QStringList expected(23, u"00:00  "_s);
+    expected << u"10:00  "_s;
+    EXPECT_EQ(shownLabels(window.bottomAxis()), expected);
+    EXPECT_TRUE(window.findChild<fw::HtmlLabel *>(u"HTMLabel1"_s)->HTMLText().startsWith(u"Podstawa czasu: <b></b>"_s));
+}
+
+TEST_F(EfficiencyWindow, NoSampleYetShowsDashesNotTheZeroDate)
+{
+    stan = TSVStan{};
+    window.FormActivate();
+    EXPECT_EQ(shownLabels(window.bottomAxis()), QStringList(24, u"-  "_s));
+    const QString info = window.findChild<fw::HtmlLabel *>(u"HTMLabel1"_s)->HTMLText();
+    EXPECT_TRUE(info.endsWith(u"pomiar: <b>-</b><br>"_s)) << info.toStdString();
+    EXPECT_EQ(ys(), QList<qreal>(240, 0.0)) << "a machine with nothing counted shows a flat line at 0";
+    EXPECT_EQ(window.leftAxis()->max(), 10.0);
+}
+
+TEST_F(EfficiencyWindow, NoMachineOutsideTheConfigurationIsRead)
+{
+    for (const int nsv : {0, -1, 65, 1000}) {
+        SCOPED_TRACE(nsv);
+        window.setNsv(nsv);
+        window.FormActivate();
+        EXPECT_TRUE(reads.isEmpty());
+        EXPECT_EQ(window.trend().caption(), u"Trend wydajności  dla "_s);
+        EXPECT_EQ(window.series()->count(), 240);
+    }
+}
+
+// "Drukuj": the chart is white while its printout is shown, drawn into the printout's box at the
+// box's own size, and the window's chart comes back pink at its own size afterwards.
+TEST_F(EfficiencyWindow, PrintShowsTheChartOnWhiteInItsBox)
+{
+    window.show();
+    QCoreApplication::processEvents();
+    const QSizeF shownSize = window.chart()->size();
+    QColor during;
+    fw::ReportDocument pages;
+    fw::ReportTable table;
+    int previews = 0;
+    window.setPrintRunner([&](const fw::ReportDocument &p, const fw::ReportTable &t) {
+        during = window.chart()->backgroundBrush().color();
+        pages = p;
+        table = t;
+        ++previews;
+    });
+    window.findChild<fw::TXiButton *>(u"XiButton1"_s)->click();
+    ASSERT_EQ(previews, 1);
+    EXPECT_EQ(during, QColor(Qt::white));
+    EXPECT_EQ(window.chart()->backgroundBrush().color(), Pink);
+    EXPECT_EQ(window.chart()->size(), shownSize);
+
+    ASSERT_EQ(pages.pages.size(), 1);
+    const QList<fw::ReportItem> &items = pages.pages[0].items;
+    const qreal m = fw::ReportGeometry::Margin;
+    const auto find = [&](fw::ReportItem::Kind kind, const QString &text) -> const fw::ReportItem * {
+        for (const fw::ReportItem &i : items)
+            if (i.kind == kind && i.text == text)
+                return &i;
+        return nullptr;
+    };
+    const fw::ReportItem *title = find(fw::ReportItem::Kind::Box, u"Trend wydajności  dla Wtryskarka 3"_s);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->rect, QRectF(m + 8, m + 8, 699, 19));
+    EXPECT_EQ(title->background, QColor(0x80, 0, 0));
+    EXPECT_EQ(title->textColor, QColor(Qt::white));
+    EXPECT_TRUE(title->bold);
+    EXPECT_EQ(title->pixelSize, 13);
+    const fw::ReportItem *ng = find(fw::ReportItem::Kind::Box, window.trend().info());
+    ASSERT_NE(ng, nullptr);
+    EXPECT_TRUE(ng->richText);
+    EXPECT_EQ(ng->rect, QRectF(m + 8, m + 32, 696, 60));
+    const fw::ReportItem *picture = find(fw::ReportItem::Kind::Picture, QString());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->rect, QRectF(m + 8, m + 100, 696, 368));
+    ASSERT_EQ(picture->picture.size(), QSize(696, 368) * TWykresWydajnosci::PictureScale);
+    ASSERT_NE(find(fw::ReportItem::Kind::Box, u"1"_s), nullptr) << "the page number";
+
+    // The printed chart: the line's blue across most of the box's width, and no pink anywhere.
+    const QImage &img = picture->picture;
+    int pink = 0, minBlueX = img.width(), maxBlueX = -1;
+    for (int y = 0; y < img.height(); y += 2)
+        for (int x = 0; x < img.width(); x += 2) {
+            const QColor c = img.pixelColor(x, y);
+            if (c == Pink)
+                ++pink;
+            if (c.blue() > 200 && c.red() < 60 && c.green() < 60) {
+                minBlueX = std::min(minBlueX, x);
+                maxBlueX = std::max(maxBlueX, x);
+            }
+        }
+    EXPECT_EQ(pink, 0);
+    EXPECT_GT(maxBlueX - minBlueX, img.width() * 2 / 3);
+
+    EXPECT_EQ(table.header, u"Trend wydajności  dla Wtryskarka 3"_s);
+    EXPECT_EQ(table.header2, window.trend().infoPlain());
+}
+
+// The real preview: printed to PDF and exported to every format, each file read back by a reader
+// of its own; the page images hold the chart inside its box only.
+TEST_F(EfficiencyWindow, PreviewExportsEveryFormat)
+{
+    TempFolder folder;
+    window.FormActivate();
+    QMap<fw::ExportFormat, QString> written;
+    int previews = 0;
+    fw::ScopedModalRunner runner([&](QDialog &d) {
+        auto *preview = qobject_cast<ReportPreviewWindow *>(&d);
+        EXPECT_NE(preview, nullptr);
+        if (!preview)
+            return int(QDialog::Rejected);
+        ++previews;
+        EXPECT_EQ(window.chart()->backgroundBrush().color(), QColor(Qt::white));
+        EXPECT_EQ(preview->pageCount(), 1);
+        for (const fw::ExportFormat f : {fw::ExportFormat::Pdf, fw::ExportFormat::Html, fw::ExportFormat::Xlsx,
+                                         fw::ExportFormat::Xml, fw::ExportFormat::Rtf, fw::ExportFormat::Png,
+                                         fw::ExportFormat::Text, fw::ExportFormat::Csv, fw::ExportFormat::Odf}) {
+            const QString path = folder.filePath(u"trend."_s + ReportPreviewWindow::extension(f));
+            preview->setSaveFileAsker([path](fw::ExportFormat, const QString &) { return path; });
+            EXPECT_TRUE(preview->exportAs(f)) << path.toStdString();
+            written.insert(f, path);
+        }
+        return int(QDialog::Accepted);
+    });
+    window.XiButton1Click();
+    ASSERT_EQ(previews, 1);
+    EXPECT_EQ(window.chart()->backgroundBrush().color(), Pink);
+
+    // Text of each file as its reader sees it: pdftotext, the XML inside the zip formats, else the bytes.
+    const char *reader = R"(
+import sys, zipfile, subprocess
+import xml.etree.ElementTree as ET
+p = sys.argv[1]
+if p.endswith(".pdf"):
+    print(subprocess.run(["pdftotext", p, "-"], capture_output=True, check=True).stdout.decode())
+elif zipfile.is_zipfile(p):
+    z = zipfile.ZipFile(p)
+    for n in z.namelist():
+        if n.endswith(".xml"):
+            print(" ".join(ET.fromstring(z.read(n)).itertext()))
+else:
+    print(open(p, "rb").read().decode("utf-8", "replace"))
+)";
+    for (auto it = written.cbegin(); it != written.cend(); ++it) {
+        if (it.key() == fw::ExportFormat::Png)
+            continue;
+        SCOPED_TRACE(it.value().toStdString());
+        QProcess p;
+        p.start(u"python3"_s, {u"-c"_s, QString::fromUtf8(reader), it.value()});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        EXPECT_TRUE(text.contains(u"Wtryskarka 3"_s)) << text.toStdString();
+        EXPECT_TRUE(text.contains(u"Podstawa czasu"_s)) << text.toStdString();
+        if (it.key() == fw::ExportFormat::Pdf) {
+            EXPECT_TRUE(text.contains(u"Trend wydajności  dla Wtryskarka 3"_s) ||
+                        text.contains(u"Trend wydajności dla Wtryskarka 3"_s))
+                << text.toStdString();
+        }
+    }
+
+    // The page image: blue only inside the chart's box.
+    const QStringList pngs = fw::pngPageFiles(written.value(fw::ExportFormat::Png), 1);
+    ASSERT_EQ(pngs.size(), 1);
+    const QImage page(pngs.first());
+    ASSERT_FALSE(page.isNull());
+    const qreal k = page.width() / fw::ReportGeometry::PageWidth;
+    const qreal m = fw::ReportGeometry::Margin;
+    const QRectF box((m + 8) * k, (m + 100) * k, 696 * k, 368 * k);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < page.height(); y += 2)
+        for (int x = 0; x < page.width(); x += 2) {
+            const QColor c = page.pixelColor(x, y);
+            if (c.blue() > 200 && c.red() < 60 && c.green() < 60)
+                ++(box.contains(x, y) ? inside : outside);
+        }
+    EXPECT_GT(inside, 100);
+    EXPECT_EQ(outside, 0);
+}
+
+// "Wykres" in the main window: disabled until the chart is installed, then it opens the chart of
+// the machine selected in the list, with that machine's samples as they stand.
+TEST(EfficiencyWindowFromMainWindow, WykresOpensTheSelectedMachinesTrend)
+{
+    ReportsMainWindow m;
+    KonfigNadzorcow konfig{};
+    TPPUstawienia ustawienia;
+    for (const int sv : {5, 2}) {
+        konfig[size_t(sv)].Use = true;
+        konfig[size_t(sv)].we = quint16(sv);
+        konfig[size_t(sv)].nazwa = u"Maszyna %1"_s.arg(sv);
+        konfig[size_t(sv)].tryb_wydajnosc = 1;
+    }
+    ustawienia.kolejnosc[1] = 5;
+    ustawienia.kolejnosc[2] = 2;
+    ASSERT_TRUE(m.s.exec(u"update msnv_sets set bl = ? where id = 1"_s, {encodeKonfigNadzorcow(konfig)}));
+    ASSERT_TRUE(m.s.exec(u"update msnv_sets set bl = ? where id = 2"_s, {ustawienia.encode()}));
+    ASSERT_EQ(m.controller.FormActivate(), MainWindowController::StartResult::Started);
+    m.controller.Timer1Timer();
+    ASSERT_EQ(m.controller.crsv(), 5);
+    m.s.svBase->withLock([](StanyNadzorcow &stany) {
+        stany[5].wyd_probki.back() = 61.5f;
+        stany[5].t_wyd = TenOClock;
+    });
+
+    auto *wykres = m.window.findChild<fw::TXiButton *>(u"XiButton3"_s);
+    ASSERT_NE(wykres, nullptr);
+    m.window.setWindows({});
+    EXPECT_FALSE(wykres->isEnabled());
+
+    installEfficiencyWindow(m.launcher, m.s.config, [&m](int sv) { return m.s.svBase->stan(sv); }, m.s.cfg,
+                            &m.window);
+    ASSERT_TRUE(m.launcher.hasEfficiencyWindow());
+    TMTARVOFORM::Windows windows;
+    windows.efficiency = [&m](int sv) { m.launcher.TrendWydajnosci(sv); };
+    m.window.setWindows(std::move(windows));
+    EXPECT_TRUE(wykres->isEnabled());
+
+    int opened = 0;
+    fw::ScopedModalRunner runner([&](QDialog &d) {
+        auto *chart = qobject_cast<TWykresWydajnosci *>(&d);
+        EXPECT_NE(chart, nullptr);
+        if (!chart)
+            return int(QDialog::Rejected);
+        ++opened;
+        d.show();
+        EXPECT_EQ(chart->nsv(), 5);
+        EXPECT_EQ(chart->findChild<QLabel *>(u"Header"_s)->text(), u"Trend wydajności  dla Maszyna 5"_s);
+        EXPECT_EQ(chart->series()->count(), 240);
+        EXPECT_EQ(chart->series()->at(239).y(), 62.0);
+        EXPECT_EQ(shownLabels(chart->bottomAxis()).last(), u"10:00  "_s);
+        EXPECT_EQ(chart->parentWidget(), &m.window);
+        d.reject();
+        return d.result();
+    });
+    wykres->click();
+    EXPECT_EQ(opened, 1);
+}
+
+} // namespace
