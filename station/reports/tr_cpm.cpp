@@ -5,7 +5,7 @@
 #include "framework/report/reportvariables.h"
 #include "framework/report/tfr_tool.h"
 #include "framework/report/tfrxcc.h"
-#include "framework/views/reportpreviewwindow.h"
+#include "framework/views/preview/reportpreviewwindow.h"
 #include "framework/views/tvelmarvds.h"
 #include "framework/windows/tzr_wf.h"
 #include "station/engine/supervisorconfig.h"
@@ -116,7 +116,7 @@ TR_CPM::TR_CPM(TZR_WF &wf, const SupervisorConfig &config, QString connectionNam
 
     m_print = [this](const fw::ReportTable &table) {
         fw::TFR_Tool tool(m_clock);
-        ReportPreviewWindow preview(table, tool, this);
+        fw::ReportPreviewWindow preview(table, tool, this);
         preview.run();
     };
 }

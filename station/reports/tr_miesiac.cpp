@@ -3,7 +3,7 @@
 #include "framework/helpers/delphicolor.h"
 #include "framework/helpers/tmytime.h"
 #include "framework/report/tfr_tool.h"
-#include "framework/views/reportpreviewwindow.h"
+#include "framework/views/preview/reportpreviewwindow.h"
 #include "framework/views/tvelmarvds.h"
 #include "framework/windows/tzr_wf.h"
 #include "station/engine/supervisorconfig.h"
@@ -156,7 +156,7 @@ TR_MIESIAC::TR_MIESIAC(TZR_WF &wf, const SupervisorConfig &config, QString conne
 
     m_print = [this](const fw::ReportTable &table) {
         fw::TFR_Tool tool(m_clock);
-        ReportPreviewWindow preview(table, tool, this);
+        fw::ReportPreviewWindow preview(table, tool, this);
         preview.run();
     };
 }

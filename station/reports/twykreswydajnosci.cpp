@@ -3,7 +3,7 @@
 #include "framework/core/tzrconfig.h"
 #include "framework/helpers/delphicolor.h"
 #include "framework/report/tfr_tool.h"
-#include "framework/views/reportpreviewwindow.h"
+#include "framework/views/preview/reportpreviewwindow.h"
 #include "framework/widgets/htmllabel.h"
 #include "framework/widgets/txibutton.h"
 #include "station/engine/stationdata.h"
@@ -146,7 +146,7 @@ TWykresWydajnosci::TWykresWydajnosci(const SupervisorConfig &config, StanReader 
 
     m_print = [this](const fw::ReportDocument &pages, const fw::ReportTable &table) {
         fw::TFR_Tool tool(m_clock);
-        ReportPreviewWindow preview(pages, table, tool, this);
+        fw::ReportPreviewWindow preview(pages, table, tool, this);
         preview.run();
     };
 }

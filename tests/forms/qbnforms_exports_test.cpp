@@ -1,14 +1,19 @@
 // The built shared library exports exactly its 38 names, and the program's calls reach them
-// across the real library boundary with blocks by value and the result record first.
+// across the real library boundary with blocks by value and the result record first. Its own
+// copies of the shared code (controls, report tool, preview) are hidden and never bind to the
+// program's.
 #include "forms/shell/qbnforms.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -36,6 +41,22 @@ const QStringList &exportNames()
         QStringLiteral("ZDLLFOTO_LI"),       QStringLiteral("ZDLLFOTOID_LI"),
     };
     return names;
+}
+
+// The output lines of a binutils tool run on a built file; fails the test when it does not run.
+QStringList toolOutput(const QString &program, const QStringList &arguments)
+{
+    QProcess p;
+    p.start(program, arguments);
+    if (!p.waitForFinished(60000)) {
+        ADD_FAILURE() << program.toStdString() << " did not run";
+        return {};
+    }
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        ADD_FAILURE() << program.toStdString() << ": " << p.readAllStandardError().toStdString();
+        return {};
+    }
+    return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 class LoadedLibrary : public ::testing::Test
@@ -89,6 +110,73 @@ TEST(QbnFormsExportTable, DynamicSymbolTableHoldsExactlyTheExports)
         ADD_FAILURE() << "exported but not in the interface: " << extra.toStdString();
     for (const QString &missing : expected - defined)
         ADD_FAILURE() << "missing export: " << missing.toStdString();
+}
+
+TEST(QbnFormsExportTable, NoSymbolOfEitherCopyOfTheSharedCodeCrossesTheLibraryBoundary)
+{
+    // Defined and undefined: the library neither offers its own copies nor reaches for the
+    // program's, which the program would otherwise satisfy from its own at load time.
+    const QStringList lines = toolOutput(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("-C"),
+                                                                QString::fromUtf8(QBN_FORMS_LIBRARY)});
+    ASSERT_FALSE(lines.isEmpty());
+    const QStringList foreign = {
+        QStringLiteral("qbn::"),           QStringLiteral("fw::"),
+        QStringLiteral("ReportPreviewWindow"), QStringLiteral("layoutColumnReport"),
+        QStringLiteral("paintReportPage"), QStringLiteral("exportReport"),
+        QStringLiteral("TFR_Tool"),        QStringLiteral("TFRXCC"),
+        QStringLiteral("runModal"),
+    };
+    for (const QString &line : lines) {
+        for (const QString &name : foreign)
+            EXPECT_FALSE(line.contains(name)) << line.toStdString();
+    }
+}
+
+// Every symbol of the library's copies' own (their functions, data, vtables and type data) is
+// hidden, so once the library's forms use them they stay inside it whatever the link map says.
+// Standard-library templates over their types keep the default the standard library declares;
+// only the link map keeps those in.
+TEST(QbnFormsHiddenCopies, EveryNamespacedSymbolOfTheLibrarysCopiesIsHidden)
+{
+    struct Archive
+    {
+        const char *path;
+        QStringList mustDefine;
+    };
+    const Archive archives[] = {
+        {QBN_REPORT_ARCHIVE,
+         {QStringLiteral("qbn::layoutColumnReport("), QStringLiteral("qbn::exportPdf("),
+          QStringLiteral("qbn::TFRXCC::GenerateVariable("), QStringLiteral("qbn::TFR_Tool::SaveAsPDF(")}},
+        {QBN_PREVIEW_ARCHIVE,
+         {QStringLiteral("qbn::ReportPreviewWindow::ReportPreviewWindow("),
+          QStringLiteral("qbn::ReportPreviewWindow::staticMetaObject"),
+          QStringLiteral("vtable for qbn::ReportPreviewWindow")}},
+        {QBN_WIDGETS_ARCHIVE, {QStringLiteral("qbn::runModal("), QStringLiteral("qbn::setModalRunner(")}},
+    };
+    // readelf -sW: "Num: Value Size Type Bind Vis Ndx Name", the name demangled.
+    static const QRegularExpression row(
+        QStringLiteral(R"(^\s*\d+:\s+\S+\s+\S+\s+\S+\s+(\S+)\s+(\S+)\s+(\S+)\s+(.+)$)"));
+    static const QRegularExpression own(QStringLiteral(
+        R"(^(?:(?:vtable|VTT|typeinfo|typeinfo name|guard variable) for |(?:non-)?virtual thunk to )?qbn::)"));
+    for (const Archive &a : archives) {
+        SCOPED_TRACE(a.path);
+        QStringList defined;
+        for (const QString &line : toolOutput(QStringLiteral("readelf"), {QStringLiteral("-sW"), QStringLiteral("-C"),
+                                                                          QString::fromUtf8(a.path)})) {
+            const QRegularExpressionMatch m = row.match(line);
+            if (!m.hasMatch())
+                continue;
+            const QString bind = m.captured(1), vis = m.captured(2), ndx = m.captured(3), name = m.captured(4);
+            if (bind == QStringLiteral("LOCAL") || ndx == QStringLiteral("UND") || !own.match(name).hasMatch())
+                continue;
+            defined << name;
+            EXPECT_EQ(vis, QStringLiteral("HIDDEN")) << name.toStdString();
+        }
+        for (const QString &name : a.mustDefine) {
+            EXPECT_TRUE(std::any_of(defined.cbegin(), defined.cend(), [&](const QString &d) { return d.startsWith(name); }))
+                << "not defined: " << name.toStdString();
+        }
+    }
 }
 
 TEST_F(LoadedLibrary, CallsAcrossTheLibraryKeepArgumentOrder)

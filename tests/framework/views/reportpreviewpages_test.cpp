@@ -1,6 +1,6 @@
 // Pages a report lays out itself: picture and rich-text boxes painted where they stand, and the
 // preview showing, printing and exporting those pages while the data exports still take the table.
-#include "framework/views/reportpreviewwindow.h"
+#include "framework/views/preview/reportpreviewwindow.h"
 
 #include "framework/report/reportpainter.h"
 #include "framework/widgets/modalrunner.h"
@@ -99,7 +99,7 @@ TEST(ReportPages, PreviewShowsTheGivenPagesAndExportsTheTableAsData)
 
     TempFolder folder;
     fw::TFR_Tool tool;
-    ReportPreviewWindow window(doc, table, tool);
+    fw::ReportPreviewWindow window(doc, table, tool);
     EXPECT_EQ(window.pageCount(), 2);
     const QString pdf = folder.filePath(u"strony.pdf"_s);
     const QString csv = folder.filePath(u"dane.csv"_s);

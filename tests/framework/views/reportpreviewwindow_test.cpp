@@ -1,4 +1,4 @@
-#include "framework/views/reportpreviewwindow.h"
+#include "framework/views/preview/reportpreviewwindow.h"
 
 #include "framework/widgets/modalrunner.h"
 #include "tests/framework/report/reportfixture.h"
@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 using fw::ExportFormat;
+using fw::ReportPreviewWindow;
 
 namespace {
 

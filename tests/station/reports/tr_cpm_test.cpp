@@ -7,7 +7,7 @@
 #include "framework/helpers/clock.h"
 #include "framework/helpers/tinifile.h"
 #include "framework/report/tfr_tool.h"
-#include "framework/views/reportpreviewwindow.h"
+#include "framework/views/preview/reportpreviewwindow.h"
 #include "framework/views/tvelmarvds.h"
 #include "framework/widgets/modalrunner.h"
 #include "framework/widgets/txibutton.h"
@@ -284,7 +284,7 @@ TEST_F(CpmWindow, DrukujOpensTheTablesPreview)
     int previews = 0;
     qsizetype pages = 0;
     fw::ScopedModalRunner runner([&](QDialog &d) {
-        if (auto *preview = qobject_cast<ReportPreviewWindow *>(&d)) {
+        if (auto *preview = qobject_cast<fw::ReportPreviewWindow *>(&d)) {
             ++previews;
             pages = preview->pageCount();
         }

@@ -4,7 +4,7 @@
 
 #include "framework/core/tzrconfig.h"
 #include "framework/report/reportexport.h"
-#include "framework/views/reportpreviewwindow.h"
+#include "framework/views/preview/reportpreviewwindow.h"
 #include "framework/widgets/htmllabel.h"
 #include "framework/widgets/modalrunner.h"
 #include "framework/widgets/txibutton.h"
@@ -249,7 +249,7 @@ TEST_F(EfficiencyWindow, PreviewExportsEveryFormat)
     QMap<fw::ExportFormat, QString> written;
     int previews = 0;
     fw::ScopedModalRunner runner([&](QDialog &d) {
-        auto *preview = qobject_cast<ReportPreviewWindow *>(&d);
+        auto *preview = qobject_cast<fw::ReportPreviewWindow *>(&d);
         EXPECT_NE(preview, nullptr);
         if (!preview)
             return int(QDialog::Rejected);
@@ -259,7 +259,7 @@ TEST_F(EfficiencyWindow, PreviewExportsEveryFormat)
         for (const fw::ExportFormat f : {fw::ExportFormat::Pdf, fw::ExportFormat::Html, fw::ExportFormat::Xlsx,
                                          fw::ExportFormat::Xml, fw::ExportFormat::Rtf, fw::ExportFormat::Png,
                                          fw::ExportFormat::Text, fw::ExportFormat::Csv, fw::ExportFormat::Odf}) {
-            const QString path = folder.filePath(u"trend."_s + ReportPreviewWindow::extension(f));
+            const QString path = folder.filePath(u"trend."_s + fw::ReportPreviewWindow::extension(f));
             preview->setSaveFileAsker([path](fw::ExportFormat, const QString &) { return path; });
             EXPECT_TRUE(preview->exportAs(f)) << path.toStdString();
             written.insert(f, path);

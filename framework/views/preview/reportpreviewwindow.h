@@ -6,6 +6,7 @@
 #include "framework/report/reportexport.h"
 #include "framework/report/reportpreviewcontrol.h"
 #include "framework/report/tfr_tool.h"
+#include "framework/views/preview/previewnamespace.h"
 
 #include <QDialog>
 #include <QMap>
@@ -16,19 +17,21 @@ class QAction;
 class QScrollArea;
 class QToolButton;
 
+TARVO_PREVIEW_BEGIN
+
 class ReportPreviewWindow : public QDialog
 {
     Q_OBJECT
 
 public:
     // Gets the path to export to, given the format and the proposed path; empty cancels.
-    using SaveFileAsker = std::function<QString(fw::ExportFormat format, const QString &proposed)>;
+    using SaveFileAsker = std::function<QString(ExportFormat format, const QString &proposed)>;
 
     // The table is laid out once here; tool gives the proposed file names and must outlive the window.
-    ReportPreviewWindow(const fw::ReportTable &table, fw::TFR_Tool &tool, QWidget *parent = nullptr);
+    ReportPreviewWindow(const ReportTable &table, TFR_Tool &tool, QWidget *parent = nullptr);
     // Pages laid out by the caller (a report of its own template); the table still feeds the
     // data exports, the pages the preview, the printout and the page exports.
-    ReportPreviewWindow(fw::ReportDocument pages, const fw::ReportTable &table, fw::TFR_Tool &tool,
+    ReportPreviewWindow(ReportDocument pages, const ReportTable &table, TFR_Tool &tool,
                         QWidget *parent = nullptr);
     ~ReportPreviewWindow() override;
 
@@ -42,15 +45,15 @@ public:
     void setSaveFileAsker(SaveFileAsker asker) { m_asker = std::move(asker); }
 
     qsizetype pageCount() const { return m_doc.pages.size(); }
-    const fw::ReportPreviewControl &control() const { return m_control; }
+    const ReportPreviewControl &control() const { return m_control; }
     QAction *printAction() const { return m_printAction; }
-    QAction *exportAction(fw::ExportFormat format) const { return m_exportActions.value(format); }
+    QAction *exportAction(ExportFormat format) const { return m_exportActions.value(format); }
 
     // The extension a format's files get, without the dot.
-    static QString extension(fw::ExportFormat format);
+    static QString extension(ExportFormat format);
 
     // Exports to the path the asker gives; false when cancelled or failed (the failure is shown).
-    bool exportAs(fw::ExportFormat format);
+    bool exportAs(ExportFormat format);
     void print();
 
 protected:
@@ -65,12 +68,12 @@ private:
     void syncControl();
     void goToPage(int page);
     int pageTop(int page) const;
-    QString askFileName(fw::ExportFormat format, const QString &proposed);
+    QString askFileName(ExportFormat format, const QString &proposed);
 
-    fw::ReportTable m_table;
-    fw::ReportDocument m_doc;
-    fw::TFR_Tool &m_tool;
-    fw::ReportPreviewControl m_control;
+    ReportTable m_table;
+    ReportDocument m_doc;
+    TFR_Tool &m_tool;
+    ReportPreviewControl m_control;
     SaveFileAsker m_asker;
 
     QScrollArea *m_scroll = nullptr;
@@ -80,5 +83,7 @@ private:
     QAction *m_exportButtonAction = nullptr;
     QAction *m_zoomAction = nullptr;
     QList<QAction *> m_navigatorActions;
-    QMap<fw::ExportFormat, QAction *> m_exportActions;
+    QMap<ExportFormat, QAction *> m_exportActions;
 };
+
+TARVO_PREVIEW_END

@@ -1,4 +1,4 @@
-#include "framework/views/reportpreviewwindow.h"
+#include "framework/views/preview/reportpreviewwindow.h"
 
 #include "framework/report/reportpainter.h"
 #include "framework/widgets/modalrunner.h"
@@ -19,7 +19,7 @@
 
 #include <cmath>
 
-using fw::ExportFormat;
+TARVO_PREVIEW_BEGIN
 
 namespace {
 
@@ -50,7 +50,7 @@ constexpr FormatEntry Formats[] = {
 class ReportPreviewWindow::PagesView : public QWidget
 {
 public:
-    PagesView(const fw::ReportDocument &doc, QWidget *parent) : QWidget(parent), m_doc(doc) { setScale(1.0); }
+    PagesView(const ReportDocument &doc, QWidget *parent) : QWidget(parent), m_doc(doc) { setScale(1.0); }
 
     void setScale(qreal scale)
     {
@@ -77,22 +77,22 @@ protected:
             painter.fillRect(target, Qt::white);
             painter.translate(target.topLeft());
             painter.scale(m_scale, m_scale);
-            fw::paintReportPage(painter, m_doc.pages.at(i));
+            paintReportPage(painter, m_doc.pages.at(i));
             painter.restore();
         }
     }
 
 private:
-    const fw::ReportDocument &m_doc;
+    const ReportDocument &m_doc;
     qreal m_scale = 1.0;
 };
 
-ReportPreviewWindow::ReportPreviewWindow(const fw::ReportTable &table, fw::TFR_Tool &tool, QWidget *parent)
-    : ReportPreviewWindow(fw::layoutColumnReport(table), table, tool, parent)
+ReportPreviewWindow::ReportPreviewWindow(const ReportTable &table, TFR_Tool &tool, QWidget *parent)
+    : ReportPreviewWindow(layoutColumnReport(table), table, tool, parent)
 {
 }
 
-ReportPreviewWindow::ReportPreviewWindow(fw::ReportDocument pages, const fw::ReportTable &table, fw::TFR_Tool &tool,
+ReportPreviewWindow::ReportPreviewWindow(ReportDocument pages, const ReportTable &table, TFR_Tool &tool,
                                          QWidget *parent)
     : QDialog(parent), m_table(table), m_doc(std::move(pages)), m_tool(tool)
 {
@@ -147,7 +147,7 @@ ReportPreviewWindow::~ReportPreviewWindow() = default;
 
 int ReportPreviewWindow::run()
 {
-    return fw::runModal(*this);
+    return runModal(*this);
 }
 
 void ReportPreviewWindow::Sets(quint8 styl)
@@ -191,14 +191,14 @@ bool ReportPreviewWindow::exportAs(ExportFormat format)
     bool ok = false;
     // The page formats reuse the pages on screen rather than laying the table out again.
     if (format == ExportFormat::Pdf)
-        ok = fw::exportPdf(m_doc, path, &error);
+        ok = exportPdf(m_doc, path, &error);
     else if (format == ExportFormat::Png)
-        ok = fw::exportPng(m_doc, path, &error);
+        ok = exportPng(m_doc, path, &error);
     else
-        ok = fw::exportReport(format, m_table, path, &error);
+        ok = exportReport(format, m_table, path, &error);
     if (!ok) {
         QMessageBox box(QMessageBox::Warning, windowTitle(), error, QMessageBox::Ok, this);
-        fw::runModal(box);
+        runModal(box);
     }
     return ok;
 }
@@ -211,8 +211,8 @@ void ReportPreviewWindow::print()
     // The pages carry their own margins.
     printer.setFullPage(true);
     QPrintDialog dialog(&printer, this);
-    if (fw::runModal(dialog) == QDialog::Accepted)
-        fw::printReport(m_doc, printer);
+    if (runModal(dialog) == QDialog::Accepted)
+        printReport(m_doc, printer);
 }
 
 void ReportPreviewWindow::keyPressEvent(QKeyEvent *event)
@@ -233,14 +233,14 @@ void ReportPreviewWindow::keyPressEvent(QKeyEvent *event)
 void ReportPreviewWindow::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    if (m_control.zoomMode() == fw::ReportPreviewControl::ZoomMode::PageWidth)
+    if (m_control.zoomMode() == ReportPreviewControl::ZoomMode::PageWidth)
         applyZoom();
 }
 
 void ReportPreviewWindow::applyZoom()
 {
     qreal scale = m_control.zoom();
-    if (m_control.zoomMode() == fw::ReportPreviewControl::ZoomMode::PageWidth) {
+    if (m_control.zoomMode() == ReportPreviewControl::ZoomMode::PageWidth) {
         const qreal available = m_scroll->viewport()->width() - 2 * PageGap;
         scale = std::max<qreal>(0.1, available / m_doc.pageSize.width());
     }
@@ -249,12 +249,12 @@ void ReportPreviewWindow::applyZoom()
 
 void ReportPreviewWindow::updateButtons()
 {
-    const fw::PreviewButtons b = m_control.buttons();
-    m_printAction->setVisible(b.testFlag(fw::PreviewButton::Print));
-    m_exportButtonAction->setVisible(b.testFlag(fw::PreviewButton::Export));
-    m_zoomAction->setVisible(b.testFlag(fw::PreviewButton::Zoom));
+    const PreviewButtons b = m_control.buttons();
+    m_printAction->setVisible(b.testFlag(PreviewButton::Print));
+    m_exportButtonAction->setVisible(b.testFlag(PreviewButton::Export));
+    m_zoomAction->setVisible(b.testFlag(PreviewButton::Zoom));
     for (QAction *a : std::as_const(m_navigatorActions))
-        a->setVisible(b.testFlag(fw::PreviewButton::Navigator));
+        a->setVisible(b.testFlag(PreviewButton::Navigator));
 }
 
 void ReportPreviewWindow::syncControl()
@@ -285,3 +285,5 @@ QString ReportPreviewWindow::askFileName(ExportFormat format, const QString &pro
     return QFileDialog::getSaveFileName(this, QStringLiteral("Eksport"), proposed,
                                         QStringLiteral("%1 (*.%2)").arg(ext.toUpper(), ext));
 }
+
+TARVO_PREVIEW_END
