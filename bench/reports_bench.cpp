@@ -350,6 +350,11 @@ int main(int argc, char **argv)
         if (!buildYear(file))
             return 1;
         std::printf("  built in %.0f s\n", msSince(t0) / 1000.0);
+        // Years of an earlier schema or generator are of no further use.
+        const QDir dir(QFileInfo(file).absolutePath());
+        for (const QString &old : dir.entryList({QStringLiteral("year-*.fdb")}, QDir::Files))
+            if (dir.filePath(old) != file)
+                QFile::remove(dir.filePath(old));
     }
 
     // The station recomputes the index statistics at start-up; so does the bench, on a copy that
@@ -452,8 +457,7 @@ int main(int argc, char **argv)
         std::sort(ms.begin(), ms.end());
         std::printf("\n%s: median %.2f ms (fastest %.2f, slowest %.2f), %d rows\n", qUtf8Printable(m.name),
                     ms[ms.size() / 2], ms.front(), ms.back(), rows);
-        for (const QString &sql : m.statements) {
-            Q_UNUSED(sql);
+        for (qsizetype i = 0; i < m.statements.size(); ++i) {
             const QString plan = planIndex < plans.size() ? plans[planIndex] : QString();
             ++planIndex;
             const bool shown = plan.startsWith(QStringLiteral("PLAN"));
