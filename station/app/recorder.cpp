@@ -252,7 +252,8 @@ void Recorder::run()
                     return true;
                 if (m_held)
                     return false;
-                return m_tryNow || m_counters || m_statisticsDue || (!m_jobs.empty() && (!m_failing || Clock::now() >= retryAt));
+                return m_tryNow || m_counters || m_statisticsDue
+                       || (!m_jobs.empty() && (!m_failing || Clock::now() >= retryAt));
             };
             // Only a queue waiting for its retry has a deadline; anything else waits for a call.
             if (m_failing && !m_jobs.empty() && !m_held)

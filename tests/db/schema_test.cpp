@@ -207,9 +207,12 @@ TEST(SchemaPlans, ReportReadsGoThroughTheirIndexes)
         QSqlDatabase conn = db.db();
         ASSERT_TRUE(conn.transaction());
         QSqlQuery h(conn), e(conn), c(conn);
-        ASSERT_TRUE(h.prepare(QStringLiteral("insert into raporth (czas, z, sv, d_l) values (dateadd(? hour to timestamp '2026-01-01 00:58:00'), 1, ?, 1)")));
-        ASSERT_TRUE(e.prepare(QStringLiteral("insert into log_ev (czas, sv, mode, ev) values (dateadd(? hour to timestamp '2026-01-01 00:10:00'), ?, 1, 'x')")));
-        ASSERT_TRUE(c.prepare(QStringLiteral("insert into sv_comment (czas, sv, note) values (dateadd(? hour to timestamp '2026-01-01 00:20:00'), ?, 'n')")));
+        ASSERT_TRUE(h.prepare(QStringLiteral("insert into raporth (czas, z, sv, d_l) "
+                                             "values (dateadd(? hour to timestamp '2026-01-01 00:58:00'), 1, ?, 1)")));
+        ASSERT_TRUE(e.prepare(QStringLiteral("insert into log_ev (czas, sv, mode, ev) "
+                                             "values (dateadd(? hour to timestamp '2026-01-01 00:10:00'), ?, 1, 'x')")));
+        ASSERT_TRUE(c.prepare(QStringLiteral("insert into sv_comment (czas, sv, note) "
+                                             "values (dateadd(? hour to timestamp '2026-01-01 00:20:00'), ?, 'n')")));
         for (int hour = 0; hour < 24 * 20; ++hour)
             for (int sv = 1; sv <= 16; ++sv)
                 for (QSqlQuery *q : {&h, &e, &c}) {
