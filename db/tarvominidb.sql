@@ -61,6 +61,8 @@ CREATE TABLE log_ev (
     CONSTRAINT pk_log_ev PRIMARY KEY (id)
 );
 CREATE INDEX ix_log_ev_czas ON log_ev (czas);
+/* the events report for one machine, over a range or its whole history */
+CREATE INDEX ix_log_ev_sv_czas ON log_ev (sv, czas);
 
 /* Operator comments; inserted as (note, sv) only. */
 CREATE TABLE sv_comment (
@@ -71,6 +73,8 @@ CREATE TABLE sv_comment (
     CONSTRAINT pk_sv_comment PRIMARY KEY (id)
 );
 CREATE INDEX ix_sv_comment_czas ON sv_comment (czas);
+/* the comments report for one machine */
+CREATE INDEX ix_sv_comment_sv_czas ON sv_comment (sv, czas);
 
 /* Hourly rows, one per supervisor in use at minute 58 and a partial one at
    shutdown. No key: nothing addresses a single row, and a unique (czas, sv)
@@ -90,8 +94,11 @@ CREATE TABLE raporth (
     r1      INTEGER DEFAULT 0,
     r2      INTEGER DEFAULT 0
 );
-/* max(czas) at start-up and the all-machines range sums */
+/* the all-machines range sums */
 CREATE INDEX ix_raporth_czas ON raporth (czas);
+/* max(czas) at every start-up: Firebird reads a maximum off the first key of
+   a descending index only; with the ascending one it walks the whole table */
+CREATE DESCENDING INDEX ix_raporth_czas_desc ON raporth (czas);
 /* one machine over a range: working-time and month reports */
 CREATE INDEX ix_raporth_sv_czas ON raporth (sv, czas);
 

@@ -1,5 +1,6 @@
 #include "station/app/recorder.h"
 
+#include "station/app/indexstatistics.h"
 #include "station/engine/tsvbase.h"
 
 #include <QAtomicInt>
@@ -7,6 +8,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QtDebug>
+
+#include <utility>
 
 #include <pthread.h>
 
@@ -97,6 +100,15 @@ void Recorder::saveCounters(std::unique_ptr<StanyNadzorcow> copy)
         qWarning("The counters file could not be saved");
     lock.lock();
     m_countersSaved = saved;
+}
+
+void Recorder::recomputeIndexStatistics()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_stopping)
+        return;
+    m_statisticsDue = true;
+    m_wake.notify_one();
 }
 
 void Recorder::hold()
@@ -240,7 +252,8 @@ void Recorder::run()
                     return true;
                 if (m_held)
                     return false;
-                return m_tryNow || m_counters || (!m_jobs.empty() && (!m_failing || Clock::now() >= retryAt));
+                return m_tryNow || m_counters || m_statisticsDue
+                       || (!m_jobs.empty() && (!m_failing || Clock::now() >= retryAt));
             };
             // Only a queue waiting for its retry has a deadline; anything else waits for a call.
             if (m_failing && !m_jobs.empty() && !m_held)
@@ -255,6 +268,8 @@ void Recorder::run()
             m_writing = true;
             ++m_roundsStarted;
             std::unique_ptr<StanyNadzorcow> counters = std::move(m_counters);
+            // Not at the end: a run can take seconds on a large database, and nothing would use it.
+            const bool statistics = std::exchange(m_statisticsDue, false) && !last;
             std::deque<Job> jobs;
             jobs.swap(m_jobs);
             lock.unlock();
@@ -273,6 +288,9 @@ void Recorder::run()
             // A connection that failed is opened afresh for the next try.
             if (outcome != Outcome::Written && db.isOpen())
                 db.close();
+            // After the rows, so that the hourly rows just written are counted in.
+            if (statistics)
+                recomputeStatistics(db);
 
             lock.lock();
             if (saved)
@@ -325,6 +343,18 @@ void Recorder::run()
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
+void Recorder::recomputeStatistics(QSqlDatabase &db)
+{
+    QString error;
+    int indexes = 0;
+    if (!ensureOpen(db, &error) || !IndexStatistics::recompute(db, &indexes, &error)) {
+        qWarning("The index statistics were not recomputed (%d done): %s", indexes, qUtf8Printable(error));
+        return;
+    }
+    std::lock_guard<std::mutex> guard(m_lock);
+    ++m_statisticsRuns;
+}
+
 int Recorder::waitingEvents() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
@@ -353,4 +383,10 @@ bool Recorder::countersSaved() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
     return m_countersSaved;
+}
+
+quint64 Recorder::indexStatisticsRuns() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_statisticsRuns;
 }

@@ -1,6 +1,7 @@
 // The one writer of what the station records while it counts: event rows, hourly rows and the
 // counters file, on a thread and a database connection of its own, so that neither a slow disk
-// nor a lost database ever holds up the window thread.
+// nor a lost database ever holds up the window thread. The upkeep of the database's index
+// statistics runs there too, for the same reason.
 #pragma once
 
 #include "station/data/ttmdm.h"
@@ -77,6 +78,10 @@ public:
     // A copy of the counters to write to the counters file. Only the newest waiting copy is
     // written; the file does not wait for the database.
     void saveCounters(std::unique_ptr<StanyNadzorcow> copy);
+    // Recomputes the statistics of every index (IndexStatistics) once what is queued before the
+    // call has been tried. Tried once: a failure is logged and waits for the next request.
+    // Requests made while one waits are one run.
+    void recomputeIndexStatistics();
     // Holds the writing: waits for a write under way to end and starts none until release().
     // What is queued meanwhile waits (the recorded data are being wiped).
     void hold();
@@ -99,6 +104,8 @@ public:
     quint64 droppedHourlyRows() const;
     // Result of the newest counters-file write; true before the first.
     bool countersSaved() const;
+    // Statistics runs that recomputed every index.
+    quint64 indexStatisticsRuns() const;
 
 private:
     using Job = std::variant<std::vector<TTMDM::EventRow>, std::vector<TTMDM::HourlyRow>>;
@@ -110,6 +117,7 @@ private:
     Outcome write(QSqlDatabase &db, const Job &job, QString *error);
     void dropLocked(const Job &job);
     bool ensureOpen(QSqlDatabase &db, QString *error);
+    void recomputeStatistics(QSqlDatabase &db);
 
     TSVBase &m_svBase;
     const Options m_options;
@@ -126,6 +134,8 @@ private:
     quint64 m_droppedEvents = 0;
     quint64 m_droppedHourly = 0;
     bool m_countersSaved = true;
+    bool m_statisticsDue = false;
+    quint64 m_statisticsRuns = 0;
     bool m_failing = false;
     bool m_tryNow = false;
     bool m_writing = false; // a round is writing what it took

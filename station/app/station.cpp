@@ -131,6 +131,9 @@ Station::StartResult Station::start()
         return StartResult::DatabaseFailed;
     }
     m_recorder.start(Recorder::Connection::of(QSqlDatabase::database(m_tmdm.connectionName(), false)));
+    // The reports' indexes are only chosen with statistics that match the tables' contents.
+    m_recorder.recomputeIndexStatistics();
+    m_statisticsDay = m_clock.now().datePart();
 
     switch (m_tmdm.LoadConfiguration()) {
     case TTMDM::LoadResult::Loaded:
@@ -432,6 +435,12 @@ void Station::stimer1Sec1()
     if ((m == 58 || m == 59) && !m_fp1h) {
         m_fp1h = true;
         writeDeltaRows(now, true);
+        // Once a day, with the day's first hourly rows: a day's rows shift the selectivity
+        // little, and the run costs a pass over every index.
+        if (now.datePart() != m_statisticsDay) {
+            m_statisticsDay = now.datePart();
+            m_recorder.recomputeIndexStatistics();
+        }
     } else if (m < 3) {
         m_fp1h = false;
     }

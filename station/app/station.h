@@ -211,6 +211,8 @@ private:
     bool m_wipeHandled = false;
     bool m_settingsEnabled = false;
     bool m_inTick = false;
+    // The day of the newest request to recompute the index statistics.
+    TDateTime m_statisticsDay;
     LinkSettings::Problem m_linkProblem = LinkSettings::Problem::None;
 
     QList<int> m_machines;
