@@ -2,6 +2,7 @@
 
 #include "framework/helpers/delphiformat.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlField>
@@ -52,6 +53,12 @@ QVariant DataSet::param(const QString &name) const
 
 QString DataSet::positionalSql(const QString &sql, QStringList *names)
 {
+    // In a block of procedural SQL ":name" is one of the block's own variables, not a value
+    // to bind; the block declares its inputs as "?" itself.
+    static const QRegularExpression block(QStringLiteral("^\\s*execute\\s+block\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    if (block.match(sql).hasMatch())
+        return sql;
     QString out;
     out.reserve(sql.size());
     const qsizetype n = sql.size();

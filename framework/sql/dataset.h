@@ -76,7 +76,8 @@ public:
                         QString *error = nullptr);
 
     // The text with every ":name" outside quotes and comments replaced by "?", and the names in
-    // order of appearance (lower case; a name used twice is listed twice).
+    // order of appearance (lower case; a name used twice is listed twice). An "execute block"
+    // is left as it is: its ":name"s are its own variables.
     static QString positionalSql(const QString &sql, QStringList *names);
 
     // A column computed from the row, added after the fetched ones; declare before open(). A

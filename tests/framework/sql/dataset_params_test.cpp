@@ -39,6 +39,8 @@ TEST(DataSetPlaceholders, OnlyNamesOutsideTextsAndCommentsBecomeMarks)
          {u"a_1$"_s}},
         {"time in a literal, cast, no name", u"where c = '12:30' and x::int = 1 and y = :"_s,
          u"where c = '12:30' and x::int = 1 and y = :"_s, {}},
+        {"block variables", u"execute block returns (n integer) as begin n = 1; suspend; n = :n; end"_s,
+         u"execute block returns (n integer) as begin n = 1; suspend; n = :n; end"_s, {}},
         {"unclosed literal", u"where a = :a and b = 'x :b"_s, u"where a = ? and b = 'x :b"_s, {u"a"_s}},
     };
     for (const Case &c : cases) {
