@@ -56,9 +56,9 @@ public:
     QVariant param(const QString &name) const;
     void clearParams() { m_params.clear(); }
 
-    // Runs the select and fetches every row; the current row becomes the first. On failure (a
-    // parameter of the text without a value among them) the data set stays closed and
-    // lastError() says why.
+    // Runs the select and fetches every row; the current row becomes the first. On failure
+    // (the statement fails, or a parameter it names has no value) the data set stays closed
+    // and lastError() says why.
     bool open();
     void close();
     bool isOpen() const { return m_open; }
