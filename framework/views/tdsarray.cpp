@@ -440,7 +440,13 @@ QVariant TDSARRAY::currentValue(const TDSARRAYI &s, const QString &aName) const
 
 qint32 TDSARRAY::ID(int nr) const
 {
-    return GetID(nr, u"ID"_s);
+    // Read on every scroll, from the grid's signals too: a data set without the column gives 0
+    // rather than an error thrown through the event loop.
+    const TDSARRAYI *s = used(nr);
+    if (!s)
+        return 0;
+    const DataSet &ds = *s->DS;
+    return ds.value(ds.fieldIndex(u"ID"_s)).toInt();
 }
 
 qint32 TDSARRAY::GetID(int nr, const QString &aName) const
@@ -462,7 +468,7 @@ bool TDSARRAY::LocateId(int nr, qint32 idd)
         return false;
     const bool found = TmyFibDataBase::LocateTable(*s->DS, idd);
     if (found)
-        showCurrent(*s);
+        afterMove(nr);
     return found;
 }
 

@@ -142,9 +142,11 @@ public:
     // 1 first, 2 prior, 3 next, 4 last.
     void DSNawigate(int nr, int nrc);
 
+    // 0 without a record or an ID column.
     qint32 ID(int nr) const;
     qint32 GetID(int nr, const QString &aName) const;
     void LockId(int nr);
+    // A found record becomes current and scrolls, as any other move.
     bool LocateId(int nr, qint32 idd);
     bool LocateLockId(int nr);
     bool NoRecord(int nr) const;

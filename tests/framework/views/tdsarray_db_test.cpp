@@ -128,6 +128,17 @@ TEST_F(DsaDb, FieldListEscapesTheValues)
               u"<font color=\"clBlue\">Nazwa</font>Beta &lt;b&gt;<br><font color=\"clBlue\">Nr</font>2"_s);
 }
 
+TEST_F(DsaDb, RowsWithoutAnIdScrollAsId0)
+{
+    ctl.CreateDS(1, [this](DataSet &) { scrolledTo << 0; }, nullptr, u"dsa_t"_s);
+    ctl.DS(1)->setSelectSql(u"select nazwa from dsa_t"_s);
+    ASSERT_TRUE(ctl.DS(1)->open());
+    ctl.DSNawigate(1, 3);
+    EXPECT_EQ(ctl.ID(1), 0);
+    EXPECT_EQ(scrolledTo, (QList<int>{0}));
+    EXPECT_THROW(ctl.GetID(1, u"id"_s), EDatabaseError);
+}
+
 TEST_F(DsaDb, EmptyDataSetHasNoRecord)
 {
     open(nullptr, u"where id < 0"_s);
@@ -175,6 +186,13 @@ TEST_F(DsaDb, GridAndDataSetMoveTogether)
     EXPECT_EQ(grid.currentIndex().row(), 0);
     EXPECT_EQ(scrolledTo, (QList<int>{1}));
 
+    // Found by id: a move like any other; not found: no move at all.
+    EXPECT_TRUE(ctl.LocateId(1, 2));
+    EXPECT_EQ(grid.currentIndex().row(), 1);
+    EXPECT_FALSE(ctl.LocateId(1, 99));
+    EXPECT_EQ(ctl.ID(1), 2);
+    EXPECT_EQ(scrolledTo, (QList<int>{1, 2}));
+
     ctl.CloseAll();
     EXPECT_EQ(grid.model()->rowCount(), 0);
 }
@@ -217,7 +235,7 @@ TEST_F(DsaDb, DeleteAsksThenDeletesOrReportsTheRefusal)
         open();
         ctl.DSNawigate(1, 4);
         ASSERT_TRUE(ctl.LocateId(1, c.id));
-        ctl.ScrollEvent(1);
+        ASSERT_EQ(ctl.A[1].IDx, c.id);
         const int previous = ctl.A[1].OldID;
         dialog.clear();
         dialog.answer(u"YesNo"_s, c.yes);
