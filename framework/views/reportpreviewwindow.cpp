@@ -88,7 +88,13 @@ private:
 };
 
 ReportPreviewWindow::ReportPreviewWindow(const fw::ReportTable &table, fw::TFR_Tool &tool, QWidget *parent)
-    : QDialog(parent), m_table(table), m_doc(fw::layoutColumnReport(table)), m_tool(tool)
+    : ReportPreviewWindow(table, fw::layoutColumnReport(table), tool, parent)
+{
+}
+
+ReportPreviewWindow::ReportPreviewWindow(const fw::ReportTable &table, fw::ReportDocument pages, fw::TFR_Tool &tool,
+                                         QWidget *parent)
+    : QDialog(parent), m_table(table), m_doc(std::move(pages)), m_tool(tool)
 {
     setWindowTitle(QStringLiteral("Podgląd wydruku"));
     resize(900, 700);

@@ -26,6 +26,9 @@ public:
 
     // The table is laid out once here; tool gives the proposed file names and must outlive the window.
     ReportPreviewWindow(const fw::ReportTable &table, fw::TFR_Tool &tool, QWidget *parent = nullptr);
+    // A report with pages of its own layout; the data exports still write the table.
+    ReportPreviewWindow(const fw::ReportTable &table, fw::ReportDocument pages, fw::TFR_Tool &tool,
+                        QWidget *parent = nullptr);
     ~ReportPreviewWindow() override;
 
     // Shows the window through the modal runner until it closes.
