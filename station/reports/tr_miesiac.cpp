@@ -39,7 +39,8 @@ std::optional<CellColours> rowColours(const MemoryTable &table, int row, bool se
     if (selected)
         return CellColours{DelphiColor::toQColor(DelphiColor::clBlue), DelphiColor::toQColor(DelphiColor::clWhite)};
     const int labelSlot = table.fieldIndex(u"zmiana"_s);
-    const MonthReport::RowLook look = MonthReport::rowLook(labelSlot < 0 ? QString() : table.displayText(row, labelSlot));
+    const MonthReport::RowLook look =
+        MonthReport::rowLook(labelSlot < 0 ? QString() : table.displayText(row, labelSlot));
     if (look.plain)
         return std::nullopt;
     return CellColours{DelphiColor::toQColor(look.background), DelphiColor::toQColor(look.text)};

@@ -210,7 +210,8 @@ TEST(MonthReportLayout, AMonthPrintedToPdfReadsBack)
     EXPECT_TRUE(info.contains(u"(A4)"_s)) << info.toStdString();
 
     const QString text = runTool(u"pdftotext"_s, {u"-layout"_s, u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s});
-    EXPECT_TRUE(text.contains(u"Zestawienie miesięczne dla maszyny Zażółć gęślą jaźń"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Zestawienie miesięczne dla maszyny Zażółć gęślą jaźń"_s))
+        << text.toStdString();
     EXPECT_TRUE(text.contains(u"Czas Mikropostojów"_s));
     // A record's boxes read as one line: day, label, cycles, work, micro-pauses.
     EXPECT_TRUE(QRegularExpression(u"\\b3\\s+z2\\s+1013\\s+03:01:00\\s+00:03:01"_s).match(text).hasMatch())

@@ -322,8 +322,9 @@ TEST_F(MonthWindow, RowsAreColouredByTheirLabel)
         int row;
         const char *background;
     };
-    const Case cases[] = {{"selected", 0, "#0000ff"},     {"z2 ", 1, "#e1ffe1"},        {"z3 ", 2, "#e1ffe1"},
-                          {"suma zmian ", 3, "#ffffb7"}, {"narastająco ", 4, "#ffffb7"}, {"empty sixth", 5, "#ffffff"}};
+    const Case cases[] = {{"selected", 0, "#0000ff"},     {"z2 ", 1, "#e1ffe1"},
+                          {"z3 ", 2, "#e1ffe1"},          {"suma zmian ", 3, "#ffffb7"},
+                          {"narastająco ", 4, "#ffffb7"}, {"empty sixth", 5, "#ffffff"}};
     for (const Case &c : cases)
         EXPECT_EQ(background(c.row).toStdString(), c.background) << c.name;
     EXPECT_TRUE(textIn(3, QColor(0, 0, 0xFF))) << "suma zmian: blue text";
@@ -364,7 +365,8 @@ TEST_F(MonthWindow, ADurationColumnSortsByItsSeconds)
     for (int r = 0; r < grid->model()->rowCount(); ++r)
         if (const QString t = grid->model()->index(r, 3).data().toString(); !t.isEmpty())
             shown << t;
-    EXPECT_EQ(shown.join(u'|').toStdString(), "02:00:00|02:00:00|07:00:00|08:00:00|08:00:00|23:00:00|23:00:00|1D 01:00:00");
+    EXPECT_EQ(shown.join(u'|').toStdString(),
+              "02:00:00|02:00:00|07:00:00|08:00:00|08:00:00|23:00:00|23:00:00|1D 01:00:00");
 
     QTest::mouseClick(titles->viewport(), Qt::LeftButton, {}, at);
     ASSERT_EQ(grid->OrderFields(), u"t_p DESC"_s);
