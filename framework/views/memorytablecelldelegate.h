@@ -1,6 +1,7 @@
-// Paints the cells of a shared grid that shows an in-memory table: the grid's own cell, in the
-// bold font of the columns whose field slot asks for it, and in the owner's colours for the rows
-// it colours (a report's sum rows, say).
+// Paints the cells of a shared grid that shows an in-memory table: the grid's own text cell, in
+// the bold font of the columns whose field slot asks for it, and in the owner's colours for the
+// rows it colours (a report's sum rows, say). The table's fields are numbers and texts, so there
+// are no check-box or picture cells to paint.
 #pragma once
 
 #include "framework/views/memtable/memorytable.h"
