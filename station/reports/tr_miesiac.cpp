@@ -2,9 +2,11 @@
 
 #include "framework/helpers/delphicolor.h"
 #include "framework/helpers/tmytime.h"
+#include "framework/report/monthreportlayout.h"
 #include "framework/report/tfr_tool.h"
+#include "framework/views/memorytablecelldelegate.h"
+#include "framework/views/memorytablereportdataset.h"
 #include "framework/views/preview/reportpreviewwindow.h"
-#include "framework/views/tvelmarvds.h"
 #include "framework/windows/tzr_wf.h"
 #include "station/engine/supervisorconfig.h"
 
@@ -17,48 +19,32 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedBarSeries>
-#include <QStyledItemDelegate>
-#include <QTableView>
 #include <QValueAxis>
 #include <QVBoxLayout>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// Every cell of a row takes the look its label chooses; a selected cell is white on blue.
-class RowLookDelegate : public QStyledItemDelegate
+using CellColours = fw::GridPainter::CellColours;
+
+// A row takes the look its label chooses; a selected cell is white on blue.
+std::optional<CellColours> rowColours(const MemoryTable &table, int row, bool selected)
 {
-public:
-    RowLookDelegate(const TVelmarVDS &vds, QObject *parent) : QStyledItemDelegate(parent), m_vds(vds) {}
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QStyleOptionViewItem opt(option);
-        const MemoryTable &t = m_vds.table();
-        const int labelSlot = t.fieldIndex(u"zmiana"_s);
-        const MonthReport::RowLook look =
-            MonthReport::rowLook(labelSlot < 0 ? QString() : t.displayText(index.row(), labelSlot));
-        if (opt.state & QStyle::State_Selected) {
-            opt.palette.setColor(QPalette::Highlight, Qt::blue);
-            opt.palette.setColor(QPalette::HighlightedText, Qt::white);
-        } else if (!look.plain) {
-            painter->fillRect(opt.rect, DelphiColor::toQColor(look.background));
-            opt.palette.setColor(QPalette::Text, DelphiColor::toQColor(look.text));
-        }
-        QStyledItemDelegate::paint(painter, opt, index);
-    }
-
-private:
-    const TVelmarVDS &m_vds;
-};
-
-const QStringList TableFields{u"nrw"_s, u"zmiana"_s, u"count"_s, u"count_i"_s,
-                              u"t_p"_s, u"t_p_i"_s,   u"t_mp"_s,  u"t_mp_i"_s};
+    if (selected)
+        return CellColours{DelphiColor::toQColor(DelphiColor::clBlue), DelphiColor::toQColor(DelphiColor::clWhite)};
+    const int labelSlot = table.fieldIndex(u"zmiana"_s);
+    const MonthReport::RowLook look =
+        MonthReport::rowLook(labelSlot < 0 ? QString() : table.displayText(row, labelSlot));
+    if (look.plain)
+        return std::nullopt;
+    return CellColours{DelphiColor::toQColor(look.background), DelphiColor::toQColor(look.text)};
+}
 
 } // namespace
 
@@ -96,29 +82,20 @@ TR_MIESIAC::TR_MIESIAC(TZR_WF &wf, const SupervisorConfig &config, QString conne
     topLayout->addWidget(new QLabel(u"Maszyna:"_s, top));
     topLayout->addWidget(m_machine, 1);
 
-    m_grid = new QTableView(this);
+    m_grid = new fw::TVQDBGrid(this);
     m_grid->setObjectName(u"XDBGrid1"_s);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->horizontalHeader()->setSectionsMovable(false);
-
-    m_vds = new TVelmarVDS(this);
-    m_vds->MakeVDS({}, m_grid);
-    // The report's own field list, so the grid shows exactly what the report fills.
-    const MemoryTable &src = m_report.table();
-    for (const QString &field : TableFields) {
-        const TVelmarVDSFR &rf = src.RF(src.fieldIndex(field));
-        if (rf.aTyp == MemoryTable::ftInteger)
-            m_vds->AddInt(field);
-        else if (rf.inGrid)
-            m_vds->GAddStr(field, rf.aSize, rf.aName, rf.GridWidth);
-        else
-            m_vds->AddStr(field, rf.aSize);
-        if (rf.inGrid && (rf.GridBold || rf.GridRightJustify))
-            m_vds->SetGridFieldParam(rf.GridBold, rf.GridRightJustify, rf.GridFontColor);
-    }
-    m_vds->CreateDS();
-    m_vds->GridCreateColumns(m_grid);
-    m_grid->setItemDelegate(new RowLookDelegate(*m_vds, m_grid));
+    m_grid->setSource(&m_source);
+    m_source.GridCreateColumns(*m_grid);
+    m_grid->setItemDelegate(new MemoryTableCellDelegate(*m_grid, m_report.table(), [this](int row, bool selected) {
+        return rowColours(m_report.table(), row, selected);
+    }));
+    connect(m_grid, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        const auto &columns = m_grid->properties().Columns;
+        if (index.column() >= 0 && index.column() < columns.size())
+            click_field = columns[index.column()].FieldName;
+    });
+    connect(m_grid, &fw::TVQDBGrid::orderChanged, this, &TR_MIESIAC::sortTable);
 
     m_chart = new QChart;
     m_chart->setObjectName(u"Chart4"_s);
@@ -154,9 +131,9 @@ TR_MIESIAC::TR_MIESIAC(TZR_WF &wf, const SupervisorConfig &config, QString conne
 
     connect(generuj, &QPushButton::clicked, this, &TR_MIESIAC::generate);
 
-    m_print = [this](const fw::ReportTable &table) {
+    m_print = [this](const fw::ReportTable &table, const fw::ReportDocument &pages) {
         fw::TFR_Tool tool(m_clock);
-        fw::ReportPreviewWindow preview(table, tool, this);
+        fw::ReportPreviewWindow preview(pages, table, tool, this);
         preview.run();
     };
 }
@@ -165,6 +142,7 @@ TR_MIESIAC::~TR_MIESIAC() = default;
 
 void TR_MIESIAC::BuildForm()
 {
+    m_grid->SetStyl(1, false);
     const TDateTime now = m_clock.now();
     m_year->setValue(now.year());
     m_month->setValue(now.month());
@@ -183,8 +161,8 @@ qint32 TR_MIESIAC::CommandGetSet(qint32 n1, qint32 /*n2*/)
         return 1;
     }
     case 14:
-        if (!m_vds->NoRecord() && m_print)
-            m_print(printTable());
+        if (!m_report.table().NoRecord() && m_print)
+            m_print(printTable(), printPages());
         return 14;
     default:
         return -1;
@@ -210,24 +188,9 @@ void TR_MIESIAC::generate()
     if (!m_report.message().isEmpty() && sv != 0)
         m_machine->setText(m_machine->text() + u" — "_s + m_report.message());
 
-    m_vds->Disable();
-    m_vds->ResetDS();
-    const MemoryTable &src = m_report.table();
-    for (int r = 0; r < src.rowCount(); ++r) {
-        m_vds->Append();
-        for (const QString &field : TableFields) {
-            const int slot = src.fieldIndex(field);
-            const QVariant v = src.value(r, slot);
-            if (!v.isValid() || v.isNull())
-                continue;
-            if (src.RF(slot).aTyp == MemoryTable::ftInteger)
-                m_vds->SInt(field, v.toInt());
-            else
-                m_vds->SStr(field, v.toString());
-        }
-    }
-    m_vds->DSNawigate(1);
-    m_vds->Enable();
+    m_grid->reload();
+    if (!m_report.table().NoRecord())
+        m_grid->setCurrentIndex(m_grid->model()->index(0, 0));
     fillChart();
     QGuiApplication::restoreOverrideCursor();
 }
@@ -245,22 +208,26 @@ void TR_MIESIAC::fillChart()
     }
 }
 
-fw::ReportTable TR_MIESIAC::printTable() const
+void TR_MIESIAC::sortTable(const QString &orderFields)
 {
-    fw::ReportTable t;
+    m_report.table().Sort(MemoryTableGridSource::sortKeys(orderFields));
+    m_grid->reload();
+}
+
+QString TR_MIESIAC::vHeader() const
+{
     const int sv = m_wf.DTSet.SPF1;
     const QString name = sv > 0 && sv <= 64 ? (*m_config.snapshot())[size_t(sv)].nazwa : QString();
-    t.header = u"Zestawienie miesięczne dla maszyny "_s + name + u"  "_s + Tmytime::MiesiacAsString(m_month->value()) +
-               u"  "_s + QString::number(m_year->value());
-    t.columns = {fw::TFRX_C{u"nrw"_s, u"dzień"_s, 68, 1}, fw::TFRX_C{u"zmiana"_s, u"zmiana"_s, 96, 1},
-                 fw::TFRX_C{u"count"_s, u"Licznik"_s, 132, 1}, fw::TFRX_C{u"t_p"_s, u"Czas pracy"_s, 132, 1},
-                 fw::TFRX_C{u"t_mp"_s, u"Czas Mikropostojów"_s, 132, 1}};
-    const MemoryTable &src = m_vds->table();
-    for (int r = 0; r < src.rowCount(); ++r) {
-        QStringList row;
-        for (const fw::TFRX_C &c : t.columns)
-            row << src.displayText(r, src.fieldIndex(c.field));
-        t.rows << row;
-    }
-    return t;
+    return u"Zestawienie miesięczne dla maszyny "_s + name + u"  "_s + Tmytime::MiesiacAsString(m_month->value()) +
+           u"  "_s + QString::number(m_year->value());
+}
+
+fw::ReportTable TR_MIESIAC::printTable() const
+{
+    return fw::monthReportTable(vHeader(), MemoryTableReportDataSet(m_report.table()));
+}
+
+fw::ReportDocument TR_MIESIAC::printPages() const
+{
+    return fw::layoutMonthReport(vHeader(), MemoryTableReportDataSet(m_report.table()));
 }

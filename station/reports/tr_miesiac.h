@@ -1,11 +1,13 @@
 // The month report window: one machine's month in a grid and a stacked-bar chart of the shifts'
-// work time, docked in the reports window. What it shows is MonthReport's; this window lays out
-// the controls and answers the window manager's commands.
+// work time, docked in the reports window. What it shows is MonthReport's table; this window lays
+// out the controls, answers the window manager's commands and prints the table.
 #pragma once
 
 #include "framework/core/izr_wf_form_interface.h"
 #include "framework/helpers/clock.h"
+#include "framework/report/reportlayout.h"
 #include "framework/report/reporttable.h"
+#include "framework/views/memorytablegridsource.h"
 #include "station/reports/logic/monthreport.h"
 
 #include <QWidget>
@@ -14,12 +16,10 @@
 
 class QLabel;
 class QSpinBox;
-class QTableView;
 class QChart;
 class QStackedBarSeries;
 class SupervisorConfig;
 class TTZMR;
-class TVelmarVDS;
 class TZR_WF;
 
 class TR_MIESIAC : public QWidget, public IZR_WF_Form_Interface
@@ -33,8 +33,9 @@ public:
         "Rozkład efektywnego czasu pracy z podziałem na dni (kolumny) i na zamiany (jaśniejszy segment - zmiana 1, "
         "ciemniejszy segment - zmiana 3");
 
-    // Shows the printout; by default the report preview through the modal runner.
-    using PrintRunner = std::function<void(const fw::ReportTable &table)>;
+    // Shows the printout: its pages, and the table the data exports write. By default the
+    // report preview through the modal runner.
+    using PrintRunner = std::function<void(const fw::ReportTable &table, const fw::ReportDocument &pages)>;
 
     // Everything given must outlive the window.
     TR_MIESIAC(TZR_WF &wf, const SupervisorConfig &config, QString connectionName, const TTZMR &shifts,
@@ -47,21 +48,27 @@ public:
 
     void setPrintRunner(PrintRunner runner) { m_print = std::move(runner); }
 
-    // The printout of the table as loaded.
+    // The printout's title: the machine, the month and the year of the edits.
+    QString vHeader() const;
+    // The table as loaded, for the data exports, and laid out as its own printout.
     fw::ReportTable printTable() const;
+    fw::ReportDocument printPages() const;
+    // The field of the column last clicked in the grid; empty before the first click.
+    QString clickField() const { return click_field; }
 
     QSpinBox *yearEdit() const { return m_year; }
     QSpinBox *monthEdit() const { return m_month; }
     QLabel *machineLabel() const { return m_machine; }
-    QTableView *grid() const { return m_grid; }
+    fw::TVQDBGrid *grid() const { return m_grid; }
     QChart *chart() const { return m_chart; }
     QStackedBarSeries *series() const { return m_series; }
-    const TVelmarVDS &vds() const { return *m_vds; }
+    const MemoryTable &vds() const { return m_report.table(); }
 
 private:
     bool kontrolaM();
     void generate();
     void fillChart();
+    void sortTable(const QString &orderFields);
 
     TZR_WF &m_wf;
     const SupervisorConfig &m_config;
@@ -69,13 +76,14 @@ private:
     const TTZMR &m_shifts;
     const Clock &m_clock;
     MonthReport m_report;
-    TVelmarVDS *m_vds = nullptr;
+    MemoryTableGridSource m_source{m_report.table()};
+    QString click_field;
     PrintRunner m_print;
 
     QSpinBox *m_year = nullptr;
     QSpinBox *m_month = nullptr;
     QLabel *m_machine = nullptr;
-    QTableView *m_grid = nullptr;
+    fw::TVQDBGrid *m_grid = nullptr;
     QChart *m_chart = nullptr;
     QStackedBarSeries *m_series = nullptr;
 };

@@ -4,8 +4,9 @@
 
 #include "framework/core/tzrconfig.h"
 #include "framework/helpers/clock.h"
-#include "framework/report/tfr_tool.h"
-#include "framework/views/tvelmarvds.h"
+#include "framework/report/reportexport.h"
+#include "framework/views/memorytablecelldelegate.h"
+#include "framework/views/preview/reportpreviewwindow.h"
 #include "framework/widgets/modalrunner.h"
 #include "framework/windows/tzr_wf.h"
 #include "station/data/ttmdm.h"
@@ -22,14 +23,17 @@
 #include "tests/support/testdatabase.h"
 
 #include <QBarCategoryAxis>
+#include <QHeaderView>
 #include <QBarSet>
 #include <QChart>
 #include <QLabel>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedBarSeries>
 #include <QTabWidget>
+#include <QTest>
 #include <QValueAxis>
 
 #include "tests/station/reports/reportsmainwindow.h"
@@ -49,11 +53,19 @@ protected:
     {
         KonfigNadzorcow konfig{};
         konfig[1].nazwa = u"Prasa Hydrauliczna"_s;
+        konfig[2].nazwa = u"Wtryskarka"_s;
         config.publish(konfig);
         // Day 3: shifts 1 and 2; day 5: shift 3 (its hours run past midnight into day 6).
         std::vector<TTMDM::HourlyRow> rows{{at(2023, 3, 3, 7), 1, 1, 10, 0.0f, 3000, 0, 60},
                                            {at(2023, 3, 3, 15), 2, 1, 4, 0.0f, 1200, 0, 0},
                                            {at(2023, 3, 5, 23), 3, 1, 2, 0.0f, 500, 0, 30}};
+        // Machine 2 works 23 full hours on day 1 and two more on day 2, so its running total
+        // passes a whole day and its duration texts ("1D 01:00:00" < "23:00:00") sort unlike
+        // their seconds.
+        for (int h = 6; h < 6 + 23; ++h)
+            rows.push_back({at(2023, 3, 1, 0) + h / 24.0, h < 14 ? 1 : h < 22 ? 2 : 3, 2, 1, 0.0f, 3600, 0, 0});
+        rows.push_back({at(2023, 3, 2, 6), 1, 2, 1, 0.0f, 3600, 0, 0});
+        rows.push_back({at(2023, 3, 2, 7), 1, 2, 1, 0.0f, 3600, 0, 0});
         QSqlDatabase db = database.db();
         QString error;
         EXPECT_TRUE(TTMDM::writeHourlyRows(db, rows, &error)) << error.toStdString();
@@ -71,7 +83,7 @@ protected:
 
     QString cell(int row, const QString &field) const
     {
-        const MemoryTable &t = window.vds().table();
+        const MemoryTable &t = window.vds();
         return t.displayText(row, t.fieldIndex(field));
     }
 
@@ -149,7 +161,7 @@ TEST_F(MonthWindow, NoMachineEmptiesTheTableAndPrintsNothing)
     EXPECT_EQ(window.machineLabel()->text(), u"Nie wybrano konkretnej maszyny"_s);
     EXPECT_EQ(window.vds().rowCount(), 0);
     int printed = 0;
-    window.setPrintRunner([&](const fw::ReportTable &) { ++printed; });
+    window.setPrintRunner([&](const fw::ReportTable &, const fw::ReportDocument &) { ++printed; });
     EXPECT_EQ(window.CommandGetSet(14, 0), 14);
     EXPECT_EQ(printed, 0);
 }
@@ -165,25 +177,200 @@ TEST_F(MonthWindow, GenerateReadsTheEditedMonth)
     EXPECT_EQ(window.vds().rowCount(), 12);
 }
 
-TEST_F(MonthWindow, PrintWritesAPdfWithTheMachineAndMonth)
+QString runTool(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    EXPECT_TRUE(p.waitForFinished(30000)) << program.toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+TEST_F(MonthWindow, PrintShowsTheMonthLayoutOfTheTableAndItsDataForExports)
 {
     reload(1);
     const QString pdf = folder.filePath(u"miesiac.pdf"_s);
-    fw::TFR_Tool tool(clock);
-    window.setPrintRunner([&](const fw::ReportTable &table) {
+    fw::ReportTable printed;
+    window.setPrintRunner([&](const fw::ReportTable &table, const fw::ReportDocument &pages) {
+        printed = table;
         QString error;
-        EXPECT_TRUE(tool.SaveAsPDF(table, pdf, &error)) << error.toStdString();
+        EXPECT_TRUE(fw::exportPdf(pages, pdf, &error)) << error.toStdString();
     });
     EXPECT_EQ(window.CommandGetSet(14, 0), 14);
 
-    QProcess p;
-    p.start(u"pdftotext"_s, {pdf, u"-"_s});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(runTool(u"pdfinfo"_s, {pdf}).contains(QRegularExpression(u"Pages:\\s+1\\n"_s)));
+    const QString text = runTool(u"pdftotext"_s, {u"-layout"_s, u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s});
+    const QString header = u"Zestawienie miesięczne dla maszyny Prasa Hydrauliczna  Marzec  2023"_s;
+    EXPECT_EQ(window.vHeader(), header);
     EXPECT_TRUE(text.contains(u"Zestawienie miesięczne dla maszyny Prasa Hydrauliczna"_s)) << text.toStdString();
-    EXPECT_TRUE(text.contains(u"2023"_s)) << text.toStdString();
     EXPECT_TRUE(text.contains(u"Czas Mikropostojów"_s)) << text.toStdString();
-    EXPECT_TRUE(text.contains(u"narastająco"_s)) << text.toStdString();
+    // Day 3's first shift, and day 5's running total that includes day 3.
+    EXPECT_TRUE(text.contains(QRegularExpression(u"\\b3\\s+z1\\s+10\\s+00:50:00\\s+00:01:00"_s))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(u"\\b5\\s+narastająco\\s+16\\s+01:18:20\\s+00:01:30"_s)))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(u"1 z 1"_s)) << text.toStdString();
+
+    // The data exports write the same title and the table's cells, row for row.
+    EXPECT_EQ(printed.header, header);
+    ASSERT_EQ(printed.rows.size(), window.vds().rowCount());
+    const QStringList fields{u"nrw"_s, u"zmiana"_s, u"count"_s, u"t_p"_s, u"t_mp"_s};
+    for (int r = 0; r < printed.rows.size(); ++r)
+        for (int c = 0; c < fields.size(); ++c)
+            EXPECT_EQ(printed.rows[r].value(c), cell(r, fields[c])) << r << "," << c;
+}
+
+TEST_F(MonthWindow, DrukujPreviewsTheMonthLayout)
+{
+    reload(1);
+    const QString png = folder.filePath(u"miesiac.png"_s);
+    qsizetype pages = 0;
+    bool exported = false;
+    fw::ScopedModalRunner runner([&](QDialog &d) {
+        auto *preview = qobject_cast<fw::ReportPreviewWindow *>(&d);
+        if (!preview)
+            return int(QDialog::Rejected);
+        pages = preview->pageCount();
+        preview->setSaveFileAsker([&](fw::ExportFormat, const QString &) { return png; });
+        exported = preview->exportAs(fw::ExportFormat::Png);
+        return int(QDialog::Rejected);
+    });
+    EXPECT_EQ(window.CommandGetSet(14, 0), 14);
+    EXPECT_EQ(pages, 1);
+    ASSERT_TRUE(exported);
+
+    // The month title box is maroon from (8, 8) of the title band; the column template's starts lower.
+    const QImage page(folder.filePath(u"miesiac_1.png"_s));
+    ASSERT_FALSE(page.isNull());
+    const qreal scale = page.width() / fw::ReportGeometry::PageWidth;
+    const qreal m = fw::ReportGeometry::Margin;
+    EXPECT_EQ(QColor(page.pixel(int((m + 10) * scale), int((m + 10) * scale))).name().toStdString(), "#800000");
+}
+
+TEST_F(MonthWindow, GridShowsTheShownFieldsInTheListLook)
+{
+    reload(1);
+    fw::TVQDBGrid *grid = window.grid();
+    EXPECT_EQ(grid->objectName(), u"XDBGrid1"_s);
+    const fw::GridProperties &props = grid->properties();
+    EXPECT_EQ(props.Options, fw::TXDBGridOptions({fw::dgTitles, fw::dgColLines, fw::dgRowLines, fw::dgTabs,
+                                                  fw::dgRowSelect, fw::dgRowScroll}));
+    EXPECT_FALSE(props.DrawHeader);
+    EXPECT_FALSE(grid->horizontalHeader()->sectionsMovable());
+
+    struct Column
+    {
+        QString field;
+        QString title;
+        int width;
+        bool right;
+        bool bold;
+    };
+    const Column expected[] = {{u"nrw"_s, u"Dzień"_s, 50, false, false},
+                               {u"zmiana"_s, u"Zmiana"_s, 90, false, false},
+                               {u"count"_s, u"Licznik"_s, 110, true, true},
+                               {u"t_p"_s, u"Czas Pracy"_s, 110, true, true},
+                               {u"t_mp"_s, u"Czas Mikropostojów"_s, 110, true, true}};
+    QAbstractItemModel *model = grid->model();
+    ASSERT_EQ(model->columnCount(), 5) << "the hidden twins have no column";
+    ASSERT_EQ(model->rowCount(), 12);
+    auto *delegate = dynamic_cast<MemoryTableCellDelegate *>(grid->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    for (int c = 0; c < 5; ++c) {
+        const Column &e = expected[c];
+        SCOPED_TRACE(e.field.toStdString());
+        EXPECT_EQ(props.Columns[c].FieldName, e.field);
+        EXPECT_EQ(model->headerData(c, Qt::Horizontal).toString(), e.title);
+        EXPECT_EQ(grid->columnWidth(c), e.width);
+        EXPECT_EQ(props.Columns[c].Title.Color, DelphiColor::TColor(0xCEE0DF));
+        const auto align = Qt::Alignment(model->index(0, c).data(Qt::TextAlignmentRole).toInt());
+        EXPECT_EQ(align.testFlag(Qt::AlignRight), e.right);
+        EXPECT_EQ(delegate->font(model->index(0, c), grid->font()).bold(), e.bold);
+    }
+    EXPECT_EQ(model->index(3, 1).data().toString(), u"suma zmian "_s);
+    EXPECT_EQ(model->index(3, 3).data().toString(), u"01:10:00"_s);
+}
+
+TEST_F(MonthWindow, RowsAreColouredByTheirLabel)
+{
+    reload(1);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    fw::TVQDBGrid *grid = window.grid();
+    ASSERT_EQ(grid->currentIndex().row(), 0) << "a load goes to the first row";
+    QImage image(grid->size(), QImage::Format_RGB32);
+    grid->render(&image);
+    const QPoint origin = grid->viewport()->geometry().topLeft();
+    // Inside the day column, right of its short text.
+    auto background = [&](int row) {
+        const QRect r = grid->visualRect(grid->model()->index(row, 0));
+        return QColor(image.pixel(origin + QPoint(r.right() - 6, r.center().y()))).name();
+    };
+    // Any pixel of the label's text in a colour close to `want`.
+    auto textIn = [&](int row, QColor want) {
+        const QRect r = grid->visualRect(grid->model()->index(row, 1)).translated(origin);
+        for (int y = r.top(); y < r.bottom(); ++y)
+            for (int x = r.left(); x < r.right(); ++x) {
+                const QColor p(image.pixel(x, y));
+                if (std::abs(p.red() - want.red()) < 40 && std::abs(p.green() - want.green()) < 40
+                    && std::abs(p.blue() - want.blue()) < 40)
+                    return true;
+            }
+        return false;
+    };
+    struct Case
+    {
+        const char *name;
+        int row;
+        const char *background;
+    };
+    const Case cases[] = {{"selected", 0, "#0000ff"},     {"z2 ", 1, "#e1ffe1"},
+                          {"z3 ", 2, "#e1ffe1"},          {"suma zmian ", 3, "#ffffb7"},
+                          {"narastająco ", 4, "#ffffb7"}, {"empty sixth", 5, "#ffffff"}};
+    for (const Case &c : cases)
+        EXPECT_EQ(background(c.row).toStdString(), c.background) << c.name;
+    EXPECT_TRUE(textIn(3, QColor(0, 0, 0xFF))) << "suma zmian: blue text";
+    EXPECT_TRUE(textIn(4, QColor(0xC6, 0, 0))) << "narastająco: dark red text";
+    EXPECT_FALSE(textIn(1, QColor(0, 0, 0xFF))) << "z2: plain text";
+}
+
+TEST_F(MonthWindow, CellClickKeepsTheClickedField)
+{
+    reload(1);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    fw::TVQDBGrid *grid = window.grid();
+    EXPECT_TRUE(window.clickField().isEmpty());
+    for (const auto &[column, field] : {std::pair{3, u"t_p"_s}, std::pair{0, u"nrw"_s}}) {
+        const QRect r = grid->visualRect(grid->model()->index(2, column));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
+        EXPECT_EQ(window.clickField(), field);
+    }
+    EXPECT_EQ(grid->currentIndex().row(), 2);
+}
+
+TEST_F(MonthWindow, ADurationColumnSortsByItsSeconds)
+{
+    reload(2);
+    ASSERT_EQ(window.vds().rowCount(), 12);
+    fw::TVQDBGrid *grid = window.grid();
+    // Title sorting is not part of the list look; a grid that allows it sorts the table itself.
+    grid->UseOrders({u"t_p"_s});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QHeaderView *titles = grid->horizontalHeader();
+    const QPoint at(titles->sectionViewportPosition(3) + 10, titles->height() / 2);
+    QTest::mouseClick(titles->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_EQ(grid->OrderFields(), u"t_p"_s);
+
+    QStringList shown;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        if (const QString t = grid->model()->index(r, 3).data().toString(); !t.isEmpty())
+            shown << t;
+    EXPECT_EQ(shown.join(u'|').toStdString(),
+              "02:00:00|02:00:00|07:00:00|08:00:00|08:00:00|23:00:00|23:00:00|1D 01:00:00");
+
+    QTest::mouseClick(titles->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_EQ(grid->OrderFields(), u"t_p DESC"_s);
+    EXPECT_EQ(grid->model()->index(0, 3).data().toString().toStdString(), "1D 01:00:00");
 }
 
 TEST(MonthWindowInReportsWindow, RaportyOpensTheReportsWindowWithTheMonthTab)
