@@ -126,15 +126,6 @@ QString twoDigits(const QString &text)
     return text.size() == 1 ? QLatin1Char('0') + text : text;
 }
 
-std::optional<int> parseYear(const QString &text)
-{
-    bool ok = false;
-    const int year = text.trimmed().toInt(&ok);
-    if (!ok || year < 1 || year > 9999)
-        return std::nullopt;
-    return year;
-}
-
 bool plannerCellIsDay(int year, PlannerCell cell)
 {
     return cell.month >= 1 && cell.month <= 12 && cell.day >= 1 && cell.day <= TDateTime::monthDays(year, cell.month);

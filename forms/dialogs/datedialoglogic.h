@@ -9,7 +9,6 @@
 #include <QString>
 
 #include <array>
-#include <optional>
 #include <cstdint>
 #include <stdexcept>
 
@@ -83,8 +82,6 @@ QList<int> yearChoices(int thisYear);
 int fiveMinuteStep(int row);
 // A time field's text with a "0" in front when it has one character.
 QString twoDigits(const QString &text);
-// The year typed into a year field, or nothing when the field is empty or no year 1..9999.
-std::optional<int> parseYear(const QString &text);
 
 // The year planner: one row per month, one column per day of the month.
 struct PlannerCell

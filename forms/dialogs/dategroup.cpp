@@ -86,7 +86,9 @@ DateGroup::DateGroup(QWidget *parent, QPoint origin, const Names &names, MonthDo
     m_secondList = addTimeList(parent, names.secondList, fives, QRect(x + 278, t, 56, 22),
                                [this](int row) { m_second->setValue(fiveMinuteStep(row)); });
 
-    connect(m_year, &QSpinBox::textChanged, this, &DateGroup::yearTextChanged);
+    connect(m_year, &QSpinBox::valueChanged, this, &DateGroup::yearChanged);
+    // The field's own text too: the spin box stays silent while its text is no number (emptied).
+    connect(m_year->lineEdit(), &QLineEdit::textChanged, this, &DateGroup::yearTextChanged);
     connect(m_yearList, &QComboBox::activated, this,
             [this](int index) { m_year->setValue(m_yearList->itemData(index).toInt()); });
     connect(m_months, &QListWidget::itemClicked, this, &DateGroup::monthClicked);
@@ -117,21 +119,18 @@ QComboBox *DateGroup::addTimeList(QWidget *parent, const char *name, const QStri
 
 void DateGroup::yearTextChanged(const QString &text)
 {
+    if (*m_held || !text.trimmed().isEmpty())
+        return;
+    // An emptied field takes back the calendar's year at once.
+    m_year->lineEdit()->setText(QString::number(m_calendar->selectedDate().year()));
+}
+
+void DateGroup::yearChanged(int year)
+{
     if (*m_held)
         return;
-    const QString typed = m_year->cleanText();
-    if (typed.isEmpty()) {
-        // An emptied field takes back the calendar's year at once.
-        const QSignalBlocker block(m_year);
-        m_year->lineEdit()->setText(QString::number(m_calendar->selectedDate().year()));
-        m_year->setValue(m_calendar->selectedDate().year());
-        return;
-    }
-    Q_UNUSED(text);
-    if (const auto year = parseYear(typed)) {
-        const QDate shown = m_calendar->selectedDate();
-        setCalendarDate(moveToMonth(*year, shown.month(), shown.day()));
-    }
+    const QDate shown = m_calendar->selectedDate();
+    setCalendarDate(moveToMonth(year, shown.month(), shown.day()));
 }
 
 void DateGroup::monthClicked(QListWidgetItem *item)

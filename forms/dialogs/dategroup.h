@@ -71,6 +71,7 @@ public:
 
 private:
     void yearTextChanged(const QString &text);
+    void yearChanged(int year);
     void monthClicked(QListWidgetItem *item);
     void monthDoubleClicked(QListWidgetItem *item);
     void setCalendarDate(TDateTime date);

@@ -13,7 +13,7 @@
 
 namespace qbn {
 
-TZR_DLL_D_GETIE::TZR_DLL_D_GETIE(QWidget *parent) : TagDialog(parent), m_list(BrowserWindowList({}))
+TZR_DLL_D_GETIE::TZR_DLL_D_GETIE(QWidget *parent) : TagDialog(parent), m_list(std::in_place, QList<BrowserWindow>())
 {
     setObjectName(QStringLiteral("ZR_DLL_D_GETIE"));
     useLibraryLook();

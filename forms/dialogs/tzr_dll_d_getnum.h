@@ -3,6 +3,8 @@
 
 #include "framework/widgets/tagdialog.h"
 
+#include <cstdint>
+
 namespace qbn {
 
 class GradientPanel;

@@ -130,7 +130,7 @@ TEST(MonthMoveTest, MonthBoundsStartAtMidnightAndEndOnTheLastSecond)
     EXPECT_EQ(shown(dayEnd(at(2024, 5, 9))), "2024-05-09 23:59:59");
 }
 
-TEST(DateFieldsTest, YearsTimeStepsAndTexts)
+TEST(DateFieldsTest, YearsAndTimeSteps)
 {
     EXPECT_EQ(yearChoices(2024), (QList<int>{2017, 2018, 2019, 2020, 2021, 2022, 2023, 2024, 2025, 2026}));
     EXPECT_EQ(fiveMinuteStep(0), 0);
@@ -138,15 +138,6 @@ TEST(DateFieldsTest, YearsTimeStepsAndTexts)
     EXPECT_EQ(twoDigits(QStringLiteral("7")), QStringLiteral("07"));
     EXPECT_EQ(twoDigits(QStringLiteral("17")), QStringLiteral("17"));
     EXPECT_EQ(twoDigits(QString()), QString());
-
-    struct Case
-    {
-        const char *text;
-        std::optional<int> expected;
-    } years[] = {{"2024", 2024}, {" 1999 ", 1999}, {"", std::nullopt}, {"0", std::nullopt},
-                 {"10000", std::nullopt}, {"20x4", std::nullopt}};
-    for (const Case &c : years)
-        EXPECT_EQ(parseYear(QString::fromLatin1(c.text)), c.expected) << c.text;
 }
 
 TEST(YearPlannerLogicTest, CellsAreDaysOfTheYearAndARangeComesInDateOrder)

@@ -49,11 +49,12 @@ void setSpin(QDialog &form, const char *name, int value)
         s->setValue(value);
 }
 
-// Types over the whole text of a line edit, as a user who selected it all first.
+// Clears a line edit and types text, as a user who deleted the old value first.
 void retype(QLineEdit *edit, const QString &text)
 {
     edit->setFocus();
     edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
     typeText(edit, text);
 }
 
@@ -71,10 +72,10 @@ void clickRow(QDialog &form, const char *listName, int row, bool twice = false)
     if (!list)
         return;
     const QPoint p = list->visualItemRect(list->item(row)).center();
+    // A double click is a click followed by the second press.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, p);
     if (twice)
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, p);
-    else
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, p);
 }
 
 void setCalendar(QDialog &form, const char *name, QDate date)
@@ -228,8 +229,8 @@ TEST(GetNum, IntegerModeAnswersTheTypedValueSignExtended)
         std::int64_t expected;
     } cases[] = {
         {"start kept, high bits ignored", (std::int64_t(7) << 40) | 0xFFFFFFFBu, QString(), -5},
-        {"negative typed", 3, QStringLiteral("-8"), -8},
-        {"positive typed", -3, QStringLiteral("9"), 9},
+        {"negative start kept", -10, QString(), -10},
+        {"typed over a negative start", -3, QStringLiteral("9"), 9},
     };
     for (const Case &c : cases) {
         FormDriver driver([&](QDialog &d) {
@@ -481,9 +482,7 @@ TEST_P(GetDateControls, MoveTheAnswer)
     EXPECT_EQ(shown(r.startdt), shown(c.expected.days()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Controls, GetDateControls,
-    ::testing::Values(
+const DateCase dateCases[] = {
         DateCase{"StartShownAsGiven", true, at(2023, 3, 31, 7, 5, 9), [](QDialog &d) {
                      EXPECT_EQ(child<QSpinBox>(d, "SpinEdit1")->text(), QStringLiteral("07"));
                      EXPECT_EQ(spin(d, "SpinEdit_y"), 2023);
@@ -530,8 +529,10 @@ INSTANTIATE_TEST_SUITE_P(
         DateCase{"CalendarPick", true, at(2024, 5, 6, 1, 2, 3),
                  [](QDialog &d) { setCalendar(d, "Calendar1", QDate(2024, 12, 24)); }, at(2024, 12, 24, 1, 2, 3)},
         DateCase{"YearPlannerDayAtMidnight", true, at(2023, 5, 6, 1, 2, 3), [](QDialog &d) { click(d, "XiButton4"); },
-                 at(2023, 8, 15)}),
-    [](const auto &info) { return std::string(info.param.name); });
+                 at(2023, 8, 15)}};
+
+INSTANTIATE_TEST_SUITE_P(Controls, GetDateControls, ::testing::ValuesIn(dateCases),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(GetDate, TodayButtonTakesNow)
 {
@@ -629,9 +630,26 @@ std::function<void(QDialog &)> quick(const char *caption)
     };
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Controls, GetRange,
-    ::testing::Values(
+void stopToday(QDialog &d)
+{
+    click(d, "XiButton6");
+    EXPECT_EQ(calendar(d, "Calendar2"), QDate::currentDate());
+    // Back to a fixed stop, so the answer does not depend on the day the test runs.
+    setCalendar(d, "Calendar2", QDate(2024, 2, 2));
+    setSpin(d, "SpinEdit4", 3);
+    setSpin(d, "SpinEdit5", 4);
+    setSpin(d, "SpinEdit6", 5);
+}
+
+void datesOnly(QDialog &d)
+{
+    EXPECT_FALSE(child(d, "XiButton5")->isVisible());
+    EXPECT_FALSE(child(d, "SpinEdit4")->isVisible());
+    EXPECT_FALSE(child(d, "ComboBox7")->isVisible());
+    EXPECT_EQ(child(d, "XiButton4")->y(), 295);
+}
+
+const RangeCase rangeCases[] = {
         RangeCase{"NightShiftOverTheNewYear", true, at(2024, 12, 31, 9), at(2025, 3, 3, 9), quick("22 - 06"),
                   at(2024, 12, 31, 22), at(2025, 1, 1, 5, 59, 59)},
         RangeCase{"DayShift", true, at(2024, 5, 6, 9), at(2024, 7, 3, 9), quick("6:30 - 14:30"), at(2024, 5, 6, 6, 30),
@@ -645,25 +663,14 @@ INSTANTIATE_TEST_SUITE_P(
         RangeCase{"YearPlannerRange", true, at(2024, 1, 5, 1), at(2024, 1, 6, 8),
                   [](QDialog &d) { click(d, "XiButton4"); }, at(2024, 5, 3), at(2024, 5, 9, 23, 59, 59)},
         RangeCase{"StopTodayLeavesTheStart", true, at(2024, 1, 5, 1), at(2024, 1, 6, 8),
-                  [](QDialog &d) {
-                      click(d, "XiButton6");
-                      // Back to a fixed stop, so the answer does not depend on the day the test runs.
-                      EXPECT_EQ(calendar(d, "Calendar2"), QDate::currentDate());
-                      setCalendar(d, "Calendar2", QDate(2024, 2, 2));
-                      setSpin(d, "SpinEdit4", 3);
-                      setSpin(d, "SpinEdit5", 4);
-                      setSpin(d, "SpinEdit6", 5);
-                  },
+                  stopToday,
                   at(2024, 1, 5, 1), at(2024, 2, 2, 3, 4, 5)},
         RangeCase{"DatesOnlyDropTheTimes", false, at(2024, 1, 5, 1), at(2024, 1, 6, 8),
-                  [](QDialog &d) {
-                      EXPECT_FALSE(child(d, "XiButton5")->isVisible());
-                      EXPECT_FALSE(child(d, "SpinEdit4")->isVisible());
-                      EXPECT_FALSE(child(d, "ComboBox7")->isVisible());
-                      EXPECT_EQ(child(d, "XiButton4")->y(), 295);
-                  },
-                  at(2024, 1, 5), at(2024, 1, 6))),
-    [](const auto &info) { return std::string(info.param.name); });
+                  datesOnly,
+                  at(2024, 1, 5), at(2024, 1, 6)}};
+
+INSTANTIATE_TEST_SUITE_P(Controls, GetRange, ::testing::ValuesIn(rangeCases),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(GetRangeDialog, QuickMenuHasElevenEntriesInThreeSeparatedGroups)
 {

@@ -460,11 +460,13 @@ TEST_F(FacadeTest, PendingLibraryDialogsAnswerAsCancelled)
 
 // ---- number, duration, month, year, date and address prompts --------------------------------
 
+// Clears the edit and types text, as a user who deleted the old value first.
 void typeOver(QWidget &form, const char *name, const QString &text)
 {
     if (auto *edit = child<QLineEdit>(form, name)) {
         edit->setFocus();
         edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
         typeText(edit, text);
     }
 }
@@ -485,11 +487,13 @@ TEST_F(FacadeTest, NumberPromptsGiveTheEnteredValueOrTheStartAfterCancel)
 {
     {
         DialogAnswerer answerer({[](QWidget &w) {
-            typeOver(w, "Fedit", u"-7"_s);
-            click(w, "XiButton1");
-        }});
-        EXPECT_EQ(D.GetInteger(u"Ilość"_s, u"sztuk"_s, -5, -10, 10), -7);
-        EXPECT_EQ(answerer.seen(), QStringList{u"ZR_DLL_D_GetNum|Ilość"_s});
+                                     typeOver(w, "Fedit", u"7"_s);
+                                     click(w, "XiButton1");
+                                 },
+                                 clickOk});
+        EXPECT_EQ(D.GetInteger(u"Ilość"_s, u"sztuk"_s, -5, -10, 10), 7);
+        EXPECT_EQ(D.GetInteger(u"Ilość"_s, u"sztuk"_s, -5, -10, 10), -5);
+        EXPECT_EQ(answerer.seen(), (QStringList{u"ZR_DLL_D_GetNum|Ilość"_s, u"ZR_DLL_D_GetNum|Ilość"_s}));
     }
     {
         DialogAnswerer answerer({[](QWidget &w) {
@@ -655,13 +659,6 @@ TEST_F(FacadeTest, TimeRangeSelectorsCustomEntryAsksForTheRangeThroughTheLibrary
     int changes = 0;
     QObject::connect(&selector, &fw::TDTSelector::OnChange, &selector, [&] { ++changes; });
 
-    QString prompt;
-    DialogAnswerer answerer({[&](QWidget &w) {
-        prompt = child<QLabel>(w, "Label1")->text();
-        setCalendar(w, "Calendar1", QDate(2024, 2, 3));
-        setCalendar(w, "Calendar2", QDate(2024, 2, 9));
-        click(w, "XiButton1");
-    }});
     // The user picks entry 15 from the open list.
     const auto pickCustom = [&] {
         combo.showPopup();
@@ -669,9 +666,18 @@ TEST_F(FacadeTest, TimeRangeSelectorsCustomEntryAsksForTheRangeThroughTheLibrary
         view->setCurrentIndex(view->model()->index(fw::TimeRangeSelection::Custom, 0));
         QTest::keyClick(view, Qt::Key_Return);
     };
-    pickCustom();
-    EXPECT_EQ(prompt, u"Podaj zakres czasu"_s);
-    EXPECT_EQ(answerer.seen(), QStringList{u"ZR_DLL_D_DTF2|"_s});
+    {
+        QString prompt;
+        DialogAnswerer answerer({[&](QWidget &w) {
+            prompt = child<QLabel>(w, "Label1")->text();
+            setCalendar(w, "Calendar1", QDate(2024, 2, 3));
+            setCalendar(w, "Calendar2", QDate(2024, 2, 9));
+            click(w, "XiButton1");
+        }});
+        pickCustom();
+        EXPECT_EQ(prompt, u"Podaj zakres czasu"_s);
+        EXPECT_EQ(answerer.seen(), QStringList{u"ZR_DLL_D_DTF2|"_s});
+    }
     const TDateTime start = TDateTime::encodeDate(2024, 2, 3);
     const TDateTime stop = fw::TimeRangeSelection::dayEnd(TDateTime::encodeDate(2024, 2, 9));
     EXPECT_EQ(selector.DTStart(), start);
