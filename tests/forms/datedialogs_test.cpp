@@ -332,9 +332,14 @@ TEST(GetMonth, AClickedRowAnswersOtherwiseTheDefault)
     for (const Case &c : cases) {
         QString caption;
         int rows = 0;
+        int hovered = -1;
         FormDriver driver([&](QDialog &d) {
             caption = d.windowTitle();
-            rows = child<QListWidget>(d, "HTMListBox1")->count();
+            auto *list = child<QListWidget>(d, "HTMListBox1");
+            rows = list->count();
+            // The pointer passing over a row selects it; only a click answers.
+            QTest::mouseMove(list->viewport(), list->visualItemRect(list->item(7)).center());
+            hovered = list->currentRow();
             if (c.clickedRow >= 0)
                 clickRow(d, "HTMListBox1", c.clickedRow);
             else
@@ -343,6 +348,7 @@ TEST(GetMonth, AClickedRowAnswersOtherwiseTheDefault)
         EXPECT_EQ(ZDLLdialog_get_mc(c.argument), c.expected) << c.name;
         EXPECT_EQ(caption, QStringLiteral("Mc"));
         EXPECT_EQ(rows, 12);
+        EXPECT_EQ(hovered, 7) << c.name;
     }
 }
 
