@@ -108,11 +108,12 @@ QBN_EXPORT void ZDLLdialog_get_year(TDLL_DTR *result, TDLL_Params p) noexcept
         [&] {
             TZR_DLL_D_YEAR form(libraryOwner());
             form.setup(int(quint16(p.i1)), p.b1, TDateTime::today());
-            if (form.showModalTag() != TagDialog::TagOk) {
+            const bool ok = form.showModalTag() == TagDialog::TagOk;
+            const auto picked = form.selection();
+            if (!ok || !picked) {
                 result->abort = true;
                 return;
             }
-            const auto picked = form.selection();
             result->startdt = picked->start.days();
             if (p.b1)
                 result->stopdt = picked->stop.days();

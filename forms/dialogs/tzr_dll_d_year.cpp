@@ -31,22 +31,20 @@ TZR_DLL_D_YEAR::TZR_DLL_D_YEAR(QWidget *parent) : TagDialog(parent)
 
 void TZR_DLL_D_YEAR::setup(int year, bool rangeMode, TDateTime today)
 {
+    if (year < 1 || year > 9999)
+        throw EDateDialogInput("the year planner has no year " + std::to_string(year));
     selx = rangeMode;
     yp1->setYear(year);
     yp1->setRangeMode(rangeMode);
     Label1->setVisible(rangeMode);
     centerWhenShown();
     const TDateTime::Parts t = today.decode();
-    const DateDialogLogic::PlannerCell start = t.year == year ? DateDialogLogic::PlannerCell{t.month, t.day}
-                                                              : DateDialogLogic::PlannerCell{1, 1};
-    m_initial = DateDialogLogic::moveToMonth(year, start.month, start.day);
+    yp1->select(t.year == year ? DateDialogLogic::PlannerCell{t.month, t.day} : DateDialogLogic::PlannerCell{1, 1});
 }
 
 std::optional<DateDialogLogic::Range> TZR_DLL_D_YEAR::selection() const
 {
-    if (auto picked = yp1->selection())
-        return picked;
-    return DateDialogLogic::Range{m_initial, m_initial};
+    return yp1->selection();
 }
 
 } // namespace qbn

@@ -20,8 +20,8 @@ class TZR_DLL_D_YEAR : public TagDialog
 public:
     explicit TZR_DLL_D_YEAR(QWidget *parent = nullptr);
 
-    // Shows `year`; rangeMode lets a drag mark a range. Until the user picks, the planner marks
-    // today when it shows this year, else 1 January.
+    // Shows `year` (1..9999, else EDateDialogInput); rangeMode lets a drag mark a range. Until
+    // the user picks, the planner marks today when it shows this year, else 1 January.
     void setup(int year, bool rangeMode, TDateTime today);
 
     // The marked days (one day: start = stop).
@@ -31,7 +31,6 @@ public:
     bool selx = false;
 
 private:
-    TDateTime m_initial;
     YearPlanner *yp1;
     QLabel *Label1;
     TXiButton *XiButton1;

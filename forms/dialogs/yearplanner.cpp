@@ -29,6 +29,15 @@ void YearPlanner::setYear(int year)
     update();
 }
 
+void YearPlanner::select(PlannerCell cell)
+{
+    if (!plannerCellIsDay(m_year, cell))
+        return;
+    m_anchor = cell;
+    m_end = cell;
+    update();
+}
+
 std::optional<Range> YearPlanner::selection() const
 {
     if (!m_anchor || !m_end)

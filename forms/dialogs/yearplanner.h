@@ -23,7 +23,9 @@ public:
     bool rangeMode() const { return m_rangeMode; }
     void setRangeMode(bool on) { m_rangeMode = on; }
 
-    // The marked days in date order; nothing until a day is picked.
+    // Marks one day, as a click on it would.
+    void select(DateDialogLogic::PlannerCell cell);
+    // The marked days in date order; nothing until a day is marked.
     std::optional<DateDialogLogic::Range> selection() const;
     // The cell's rectangle, for the pointer.
     QRect cellRect(DateDialogLogic::PlannerCell cell) const;

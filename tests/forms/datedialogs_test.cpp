@@ -392,6 +392,45 @@ TEST(GetYear, OneDayWithoutRangeModeAndARangeWithIt)
     }
 }
 
+TEST(GetYear, AYearThePlannerCannotShowIsRefusedAsACancel)
+{
+    QStringList shown;
+    FormDriver driver([&](QDialog &d) {
+        shown << d.objectName();
+        click(d, "XiButton1");
+    });
+    for (std::int64_t year : {0, 10000}) {
+        TDLL_Params p;
+        p.i1 = year;
+        TDLL_DTR r{3.0, 4.0, false, false};
+        ZDLLdialog_get_year(&r, p);
+        EXPECT_TRUE(r.abort) << year;
+        EXPECT_EQ(r.startdt, 3.0) << year;
+    }
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+TEST(GetYear, UntouchedPlannerAnswersTodayInThisYearElseTheFirstOfJanuary)
+{
+    const TDateTime today = TDateTime::today();
+    struct Case
+    {
+        int year;
+        TDateTime expected;
+    } cases[] = {{today.year(), today}, {2020, at(2020, 1, 1)}};
+    for (const Case &c : cases) {
+        FormDriver driver([&](QDialog &d) { click(d, "XiButton1"); });
+        TDLL_Params p;
+        p.i1 = c.year;
+        p.b1 = true;
+        TDLL_DTR r;
+        ZDLLdialog_get_year(&r, p);
+        EXPECT_FALSE(r.abort) << c.year;
+        EXPECT_EQ(shown(r.startdt), shown(c.expected.days())) << c.year;
+        EXPECT_EQ(shown(r.stopdt), shown(c.expected.days())) << c.year;
+    }
+}
+
 TEST(GetYear, CancelSetsAbortAndLeavesBothDates)
 {
     const std::function<void(QDialog &)> closers[] = {[](QDialog &d) { click(d, "XiButton2"); },
