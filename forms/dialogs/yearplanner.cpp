@@ -104,7 +104,7 @@ void YearPlanner::paintEvent(QPaintEvent *)
     p.setPen(Qt::black);
     p.drawText(QRect(0, 0, headerWidth(), cellHeight()), Qt::AlignCenter, QString::number(m_year));
     for (int day = 1; day <= PlannerColumns; ++day)
-        p.drawText(cellRect({0, day}).translated(0, 0), Qt::AlignCenter, QString::number(day));
+        p.drawText(cellRect({0, day}), Qt::AlignCenter, QString::number(day));
     for (int month = 1; month <= MonthRows; ++month) {
         p.setPen(Qt::black);
         p.drawText(QRect(2, (month - 1 + HeaderRows) * cellHeight(), headerWidth() - 4, cellHeight()),
