@@ -4,7 +4,6 @@
 
 #include "forms/shell/exportguard.h"
 #include "forms/shell/resulttext.h"
-#include "framework/helpers/tdatetime.h"
 
 namespace {
 
@@ -29,54 +28,7 @@ void cancelUsrr(TDLL_USRR *result)
     result->txt1 = result->txt2 = result->txt3 = qbn::ResultText::empty();
 }
 
-void cancelDtr(TDLL_DTR *result)
-{
-    if (result)
-        result->abort = true;
-}
-
 } // namespace
-
-QBN_EXPORT void ZDLLdialogGetNum(TDLL_NUMR *result, TDLL_Params) noexcept
-{
-    if (result)
-        result->accept = false;
-}
-
-QBN_EXPORT std::int32_t ZDLLdialogTC(TDLL_Params p) noexcept
-{
-    // Closed unchanged, the fields give back the start value less its seconds below a minute.
-    const std::int32_t seconds = low32(p.i1);
-    return seconds > 0 ? seconds - seconds % 60 : 0;
-}
-
-QBN_EXPORT std::int32_t ZDLLdialog_get_mc(std::int32_t defaultMonth) noexcept
-{
-    return (defaultMonth & 0xFF) + 1;
-}
-
-QBN_EXPORT void ZDLLdialog_get_year(TDLL_DTR *result, TDLL_Params) noexcept
-{
-    cancelDtr(result);
-}
-
-QBN_EXPORT void ZDLLdialog_get_dt(TDLL_DTR *result, TDLL_Params p) noexcept
-{
-    if (!result)
-        return;
-    qbn::guardedVoid(
-        "ZDLLdialog_get_dt", [&] { result->startdt = p.t1 != 0 ? p.t1 : TDateTime::now().days(); }, [] {});
-    cancelDtr(result);
-}
-
-QBN_EXPORT void ZDLLdialog_get_dtz(TDLL_DTR *result, TDLL_Params p) noexcept
-{
-    if (!result)
-        return;
-    result->startdt = p.t1;
-    result->stopdt = p.t2;
-    cancelDtr(result);
-}
 
 QBN_EXPORT float ZDLLLCDCalc(TDLL_Params p) noexcept
 {
@@ -129,11 +81,6 @@ QBN_EXPORT void ZDLLEdytorSQL(TDLL_DBHandle) noexcept
 QBN_EXPORT std::int32_t SimpleSQLEditor(TDLL_DBHandle, TDLL_ParamsEx) noexcept
 {
     return 0;
-}
-
-QBN_EXPORT void ZDLLDGETIE(TDLL_IDR *result, TDLL_Text) noexcept
-{
-    cancelIdr(result);
 }
 
 QBN_EXPORT void ZDLLDICF1(TDLL_IDR *result, TDLL_DBHandle, TDLL_Params) noexcept

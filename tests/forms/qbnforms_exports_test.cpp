@@ -4,10 +4,20 @@
 // program's.
 #include "forms/shell/qbnforms.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSpinBox>
 #include <QStringList>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -59,13 +69,58 @@ QStringList toolOutput(const QString &program, const QStringList &arguments)
     return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+// Answers the library's modal windows as they open, in order, by a step each; a window with no
+// step left is closed by its border. The library runs its own modal loops, so the answers come
+// from a timer inside them.
+class ModalAnswerer
+{
+public:
+    using Step = std::function<void(QWidget &)>;
+
+    explicit ModalAnswerer(QList<Step> steps = {}) : m_steps(std::move(steps))
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { poll(); });
+        m_timer.start();
+    }
+    const QStringList &seen() const { return m_seen; }
+
+private:
+    void poll()
+    {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w || w == m_current || !w->isVisible())
+            return;
+        m_current = w;
+        m_seen << w->objectName();
+        if (m_steps.isEmpty())
+            w->close();
+        else
+            m_steps.takeFirst()(*w);
+    }
+
+    QList<Step> m_steps;
+    QStringList m_seen;
+    QPointer<QWidget> m_current;
+    QTimer m_timer;
+};
+
+void clickNamed(QWidget &form, const char *name)
+{
+    QWidget *w = form.findChild<QWidget *>(QLatin1String(name));
+    ASSERT_NE(w, nullptr) << name;
+    QTest::mouseClick(w, Qt::LeftButton);
+}
+
 class LoadedLibrary : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         // RTLD_NOW: every undefined symbol of the library must resolve, as the program's -z now asks.
-        handle = dlopen(QBN_FORMS_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        // RTLD_NODELETE: the dialogs shown leave Qt holding pointers into the library's code (the
+        // meta-objects of its widgets), so it must stay mapped after dlclose.
+        handle = dlopen(QBN_FORMS_LIBRARY, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
         ASSERT_NE(handle, nullptr) << dlerror();
     }
     void TearDown() override
@@ -189,6 +244,8 @@ TEST_F(LoadedLibrary, CallsAcrossTheLibraryKeepArgumentOrder)
     auto *calcInt = symbol<decltype(ZDLLLCDCalcInt)>("ZDLLLCDCalcInt");
     ASSERT_TRUE(getYear && getDtz && userList && month && calcInt);
 
+    // Each dialog is closed by its border, which leaves the records as a cancel does.
+    ModalAnswerer closing;
     TDLL_Params p;
     p.t1 = 45292.0;
     p.t2 = 45322.999988;
@@ -210,6 +267,46 @@ TEST_F(LoadedLibrary, CallsAcrossTheLibraryKeepArgumentOrder)
     second.t[16] = 2.0;
     userList(&closed, "main", first, second);
     EXPECT_EQ(closed, 123456);
+    EXPECT_EQ(closing.seen(), (QStringList{QStringLiteral("ZR_DLL_D_YEAR"), QStringLiteral("ZR_DLL_D_DTF2"),
+                                           QStringLiteral("ZR_DLL_D_MC")}));
+}
+
+TEST_F(LoadedLibrary, DialogsAnswerThroughTheBuiltLibrary)
+{
+    auto *duration = symbol<decltype(ZDLLdialogTC)>("ZDLLdialogTC");
+    auto *number = symbol<decltype(ZDLLdialogGetNum)>("ZDLLdialogGetNum");
+    auto *address = symbol<decltype(ZDLLDGETIE)>("ZDLLDGETIE");
+    ASSERT_TRUE(duration && number && address);
+
+    ModalAnswerer answers({[](QWidget &w) {
+                               for (const char *name : {"SpinEdit1", "SpinEdit2", "SpinEdit3"})
+                                   w.findChild<QSpinBox *>(QLatin1String(name))->setValue(99999);
+                               clickNamed(w, "XiButton1");
+                           },
+                           [](QWidget &w) { clickNamed(w, "XiButton1"); },
+                           [](QWidget &w) {
+                               auto *edit = w.findChild<QLineEdit *>(QStringLiteral("Edit1"));
+                               ASSERT_NE(edit, nullptr);
+                               QTest::keyClicks(edit, "http://Intranet");
+                               clickNamed(w, "XiButton1");
+                           }});
+    TDLL_Params p;
+    EXPECT_EQ(duration(p), std::numeric_limits<std::int32_t>::max());
+
+    p.b1 = true;
+    p.d1 = 0.1;
+    TDLL_NUMR n;
+    number(&n, p);
+    EXPECT_TRUE(n.accept);
+    EXPECT_EQ(n.vfloat, double(0.1f));
+
+    TDLL_IDR r;
+    address(&r, "Adres");
+    ASSERT_NE(r.txt1, nullptr);
+    EXPECT_STREQ(r.txt1, "http://Intranet");
+    EXPECT_STREQ(r.txt2, "");
+    EXPECT_EQ(answers.seen(), (QStringList{QStringLiteral("ZR_DLL_D_TIMEC1"), QStringLiteral("ZR_DLL_D_GetNum"),
+                                           QStringLiteral("ZR_DLL_D_GETIE")}));
 }
 
 } // namespace

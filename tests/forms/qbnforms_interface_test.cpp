@@ -1,7 +1,9 @@
 // The binary interface: every export's exact signature (result record first, blocks by value)
-// and the neutral results of the exports whose dialogs are still to come.
+// and the neutral results of the exports: those whose dialogs are still to come, and those of
+// the built dialogs closed by their border.
 #include "forms/shell/qbnforms.h"
 
+#include "formdriver.h"
 #include "framework/helpers/tdatetime.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +57,7 @@ QBN_SIGNATURE(ZDLLFOTOID_LI, I32 (*)(TDLL_DBHandle, I32, I32, TDLL_WideText) noe
 
 TEST(QbnFormsInterface, IntegerSlotsAreReadThroughTheirLow32Bits)
 {
+    const formtest::FormDriver closing([](QDialog &d) { d.close(); });
     struct Case
     {
         const char *name;
@@ -81,6 +84,7 @@ TEST(QbnFormsInterface, IntegerSlotsAreReadThroughTheirLow32Bits)
 
 TEST(QbnFormsInterface, PendingExportsGiveTheirCancelResult)
 {
+    const formtest::FormDriver closing([](QDialog &d) { d.close(); });
     TDLL_Params p;
     p.d1 = 0.1;
     EXPECT_EQ(ZDLLLCDCalc(p), 0.1f);
@@ -104,6 +108,7 @@ TEST(QbnFormsInterface, PendingExportsGiveTheirCancelResult)
 
 TEST(QbnFormsInterface, PendingRecordExportsWriteOnlyTheirCancelFields)
 {
+    const formtest::FormDriver closing([](QDialog &d) { d.close(); });
     TDLL_NUMR num;
     num.vint = 77;
     num.vfloat = 1.5;

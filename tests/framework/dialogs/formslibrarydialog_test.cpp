@@ -6,11 +6,19 @@
 #include "framework/dialogs/htmlchecklist.h"
 #include "framework/widgets/htmllabel.h"
 #include "framework/dialogs/tzr_d_touchdialogform.h"
+#include "framework/widgets/tdtselector.h"
 #include "framework/widgets/tmultiedit.h"
 #include "tests/support/scopedenv.h"
 #include "tests/support/tempfolder.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QTableWidget>
 #include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -438,46 +446,250 @@ TEST_F(FacadeTest, GetFolderGivesTheChosenFolderOrNothing)
 
 TEST_F(FacadeTest, PendingLibraryDialogsAnswerAsCancelled)
 {
-    const TDateTime day = TDateTime::encode(2024, 3, 5, 6, 0);
-    const TDateTime later = TDateTime::encode(2024, 3, 5, 14, 0);
     DialogAnswerer answerer;
 
-    EXPECT_EQ(D.GetIEAdress(u"Strony"_s), QString());
     EXPECT_FALSE(D.IniEdytor(u"<b>Ustawienia</b>"_s, u"Ini"_s, u"/nonexistent/set.ini"_s, true));
     D.DBError(u"Błąd"_s, u"baza"_s, u"connection lost"_s, u"/nonexistent/set.ini"_s);
-    EXPECT_EQ(D.GetInteger(u"Ilość"_s, u"sztuk"_s, -5, -10, 10), -5);
-    EXPECT_EQ(D.GetFloat(u"Waga"_s, u"kg"_s, 2.5f, 0, 10), 2.5);
     EXPECT_EQ(D.VidaCalc(u"Kalkulator"_s, 1.25), 1.25);
     EXPECT_EQ(D.LCDCalc(u"Kalkulator"_s, 3.5, 0, 10), 3.5);
     EXPECT_EQ(D.LCDCalcInt(u"Kalkulator"_s, 7, 0, 10), 7);
-    // Closed unchanged, the duration dialog keeps whole minutes.
-    EXPECT_EQ(D.DGMToSec(u"Czas"_s, u"postoju"_s, 3725), 3720);
+
+    QTest::qWait(20);
+    EXPECT_TRUE(answerer.seen().isEmpty()) << answerer.seen().join(u", "_s).toStdString();
+}
+
+// ---- number, duration, month, year, date and address prompts --------------------------------
+
+// Clears the edit and types text, as a user who deleted the old value first.
+void typeOver(QWidget &form, const char *name, const QString &text)
+{
+    if (auto *edit = child<QLineEdit>(form, name)) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        typeText(edit, text);
+    }
+}
+
+void setSpin(QWidget &form, const char *name, int value)
+{
+    if (auto *spin = child<QSpinBox>(form, name))
+        spin->setValue(value);
+}
+
+void setCalendar(QWidget &form, const char *name, QDate date)
+{
+    if (auto *calendar = child<QCalendarWidget>(form, name))
+        calendar->setSelectedDate(date);
+}
+
+TEST_F(FacadeTest, NumberPromptsGiveTheEnteredValueOrTheStartAfterCancel)
+{
+    {
+        DialogAnswerer answerer({[](QWidget &w) {
+                                     typeOver(w, "Fedit", u"7"_s);
+                                     click(w, "XiButton1");
+                                 },
+                                 clickOk});
+        EXPECT_EQ(D.GetInteger(u"Ilość"_s, u"sztuk"_s, -5, -10, 10), 7);
+        EXPECT_EQ(D.GetInteger(u"Ilość"_s, u"sztuk"_s, -5, -10, 10), -5);
+        EXPECT_EQ(answerer.seen(), (QStringList{u"ZR_DLL_D_GetNum|Ilość"_s, u"ZR_DLL_D_GetNum|Ilość"_s}));
+    }
+    {
+        DialogAnswerer answerer({[](QWidget &w) {
+            typeOver(w, "Fedit", u"3"_s);
+            click(w, "XiButton2");
+        }});
+        EXPECT_EQ(D.GetInteger(u"Ilość"_s, u"sztuk"_s, -5, -10, 10), -5);
+    }
+    {
+        DialogAnswerer answerer({clickOk});
+        EXPECT_EQ(D.GetFloat(u"Waga"_s, u"kg"_s, 0.1f, 0, 10), double(0.1f));
+    }
+    DialogAnswerer answerer({[](QWidget &w) { w.close(); }});
+    EXPECT_EQ(D.GetFloat(u"Waga"_s, u"kg"_s, 2.5f, 0, 10), 2.5);
+}
+
+TEST_F(FacadeTest, DurationAndMonthGiveWhatTheFieldsAndTheListShow)
+{
+    {
+        DialogAnswerer answerer({[](QWidget &w) {
+            setSpin(w, "SpinEdit1", 2);
+            click(w, "XiButton1");
+        }});
+        // 3725 s shows 1 h 2 min; two days are added.
+        EXPECT_EQ(D.DGMToSec(u"Czas"_s, u"postoju"_s, 3725), 2 * 86400 + 3720);
+        EXPECT_EQ(answerer.seen(), QStringList{u"ZR_DLL_D_TIMEC1|Czas"_s});
+    }
+    {
+        DialogAnswerer answerer({[](QWidget &w) { w.close(); }});
+        EXPECT_EQ(D.DGMToSec(u"Czas"_s, u"postoju"_s, 3725), 3720);
+    }
+    {
+        DialogAnswerer answerer({[](QWidget &w) {
+            auto *list = child<QListWidget>(w, "HTMListBox1");
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(4)).center());
+        }});
+        EXPECT_EQ(D.GetMc(11), 5);
+        EXPECT_EQ(answerer.seen(), QStringList{u"ZR_DLL_D_MC|Mc"_s});
+    }
+    DialogAnswerer answerer({[](QWidget &w) { w.close(); }});
     EXPECT_EQ(D.GetMc(11), 12);
+}
 
-    EXPECT_EQ(D.GetDate(u"Data"_s, day), day);
+TEST_F(FacadeTest, DatePromptsGiveTheChosenDayAndKeepItInDtReturn)
+{
+    const TDateTime start = TDateTime::encode(2024, 3, 5, 6, 0);
+    {
+        DialogAnswerer answerer({[](QWidget &w) {
+            setCalendar(w, "Calendar1", QDate(2024, 3, 20));
+            click(w, "XiButton1");
+        }});
+        EXPECT_EQ(D.GetDate(u"Data"_s, start), TDateTime::encodeDate(2024, 3, 20));
+        EXPECT_FALSE(D.DT_Return.abort);
+        EXPECT_EQ(answerer.seen(), QStringList{u"ZR_DLL_D_DTF1|"_s});
+    }
+    {
+        DialogAnswerer answerer({[](QWidget &w) {
+            setSpin(w, "SpinEdit1", 14);
+            setSpin(w, "SpinEdit2", 30);
+            click(w, "XiButton1");
+        }});
+        EXPECT_EQ(D.GetDateTime(u"Data i czas"_s, start), TDateTime::encode(2024, 3, 5, 14, 30));
+        EXPECT_EQ(D.DT_Return.startdt, TDateTime::encode(2024, 3, 5, 14, 30));
+    }
+    DialogAnswerer answerer({clickCancel});
+    EXPECT_EQ(D.GetDate(u"Data"_s, start), start);
     EXPECT_TRUE(D.DT_Return.abort);
-    EXPECT_EQ(D.DT_Return.startdt, day);
-    D.DT_Return.abort = false;
-    EXPECT_EQ(D.GetDateTime(u"Data i czas"_s, later), later);
-    EXPECT_TRUE(D.DT_Return.abort);
+    EXPECT_EQ(D.DT_Return.startdt, start);
+}
 
+TEST_F(FacadeTest, RangePromptsGiveBothEndsAndKeepThemInDtReturn)
+{
+    const TDateTime day = TDateTime::encode(2024, 3, 5, 6, 0);
+    const TDateTime later = TDateTime::encode(2024, 3, 5, 14, 0);
+    {
+        DialogAnswerer answerer({[](QWidget &w) {
+            auto *menu = child<QMenu>(w, "PopupMenu1");
+            for (QAction *a : menu->actions())
+                if (a->text() == u"22 - 06"_s)
+                    a->trigger();
+            click(w, "XiButton1");
+        }});
+        const TZR_DTR range = D.GetDateTimeZ(u"Zakres"_s, day, later);
+        EXPECT_FALSE(range.abort);
+        EXPECT_EQ(range.startdt, TDateTime::encode(2024, 3, 5, 22, 0));
+        EXPECT_EQ(range.stopdt, TDateTime::encode(2024, 3, 6, 5, 59, 59));
+        EXPECT_EQ(D.DT_Return.stopdt, range.stopdt);
+        EXPECT_EQ(answerer.seen(), QStringList{u"ZR_DLL_D_DTF2|"_s});
+    }
+    {
+        DialogAnswerer answerer({[](QWidget &w) {
+            setCalendar(w, "Calendar2", QDate(2024, 3, 9));
+            click(w, "XiButton1");
+        }});
+        const TZR_DTR range = D.GetDateZ(u"Zakres"_s, day, later);
+        EXPECT_EQ(range.startdt, TDateTime::encodeDate(2024, 3, 5));
+        EXPECT_EQ(range.stopdt, TDateTime::encodeDate(2024, 3, 9));
+    }
+    DialogAnswerer answerer({clickCancel});
     const TZR_DTR range = D.GetDateTimeZ(u"Zakres"_s, day, later);
+    EXPECT_TRUE(range.abort);
     EXPECT_EQ(range.startdt, day);
     EXPECT_EQ(range.stopdt, later);
-    EXPECT_TRUE(range.abort);
-    EXPECT_EQ(D.DT_Return.stopdt, later);
-    EXPECT_TRUE(D.GetDateZ(u"Zakres"_s, day, later).abort);
+    EXPECT_TRUE(D.DT_Return.abort);
+}
 
+TEST_F(FacadeTest, GetFromYearGivesTheMarkedDaysOrClearsThemAfterCancel)
+{
+    const TDateTime newYear = TDateTime::encodeDate(2020, 1, 1);
+    {
+        // Nothing marked by the user: the planner of another year answers 1 January.
+        DialogAnswerer answerer({clickOk});
+        EXPECT_TRUE(D.GetFromYear(2020, true));
+        EXPECT_EQ(D.DT_Return.startdt, newYear);
+        EXPECT_EQ(D.DT_Return.stopdt, newYear);
+        EXPECT_EQ(answerer.seen(), QStringList{u"ZR_DLL_D_YEAR|Rok"_s});
+    }
+    {
+        DialogAnswerer answerer({clickOk});
+        EXPECT_TRUE(D.GetFromYear(2020, false));
+        EXPECT_EQ(D.DT_Return.startdt, newYear);
+        EXPECT_EQ(D.DT_Return.stopdt, TDateTime());
+    }
     // A cancelled year clears the dates and d_zero, and leaves abort as it was.
-    D.DT_Return = {day, later, false, true};
+    D.DT_Return = {newYear, newYear, false, true};
+    DialogAnswerer answerer({clickCancel});
     EXPECT_FALSE(D.GetFromYear(2024, true));
     EXPECT_EQ(D.DT_Return.startdt, TDateTime());
     EXPECT_EQ(D.DT_Return.stopdt, TDateTime());
     EXPECT_FALSE(D.DT_Return.d_zero);
     EXPECT_FALSE(D.DT_Return.abort);
+}
 
-    QTest::qWait(20);
-    EXPECT_TRUE(answerer.seen().isEmpty()) << answerer.seen().join(u", "_s).toStdString();
+TEST_F(FacadeTest, GetIEAdressGivesTheTypedAddressOrNothing)
+{
+    {
+        int rows = -1;
+        DialogAnswerer answerer({[&](QWidget &w) {
+            rows = child<QTableWidget>(w, "sg1")->rowCount();
+            typeOver(w, "Edit1", u"HTTP://Intranet/Raport"_s);
+            click(w, "XiButton1");
+        }});
+        EXPECT_EQ(D.GetIEAdress(u"Strony"_s), u"HTTP://Intranet/Raport"_s);
+        EXPECT_EQ(answerer.seen(), QStringList{u"ZR_DLL_D_GETIE|Strony"_s});
+        EXPECT_EQ(rows, 0) << "no desktop here names its browsers' addresses";
+    }
+    DialogAnswerer answerer({[](QWidget &w) {
+        typeOver(w, "Edit1", u"http://x"_s);
+        click(w, "XiButton2");
+    }});
+    EXPECT_EQ(D.GetIEAdress(u"Strony"_s), QString());
+}
+
+TEST_F(FacadeTest, TimeRangeSelectorsCustomEntryAsksForTheRangeThroughTheLibrary)
+{
+    const ManualClock clock(TDateTime::encode(2024, 3, 14, 10, 0));
+    QComboBox combo;
+    fw::TDTSelector selector(clock);
+    selector.setDialog(&D);
+    selector.setDateOnly(true);
+    selector.Setup(&combo, 0, 0);
+    selector.SetBM();
+    int changes = 0;
+    QObject::connect(&selector, &fw::TDTSelector::OnChange, &selector, [&] { ++changes; });
+
+    // The user picks entry 15 from the open list.
+    const auto pickCustom = [&] {
+        combo.showPopup();
+        QAbstractItemView *view = combo.view();
+        view->setCurrentIndex(view->model()->index(fw::TimeRangeSelection::Custom, 0));
+        QTest::keyClick(view, Qt::Key_Return);
+    };
+    {
+        QString prompt;
+        DialogAnswerer answerer({[&](QWidget &w) {
+            prompt = child<QLabel>(w, "Label1")->text();
+            setCalendar(w, "Calendar1", QDate(2024, 2, 3));
+            setCalendar(w, "Calendar2", QDate(2024, 2, 9));
+            click(w, "XiButton1");
+        }});
+        pickCustom();
+        EXPECT_EQ(prompt, u"Podaj zakres czasu"_s);
+        EXPECT_EQ(answerer.seen(), QStringList{u"ZR_DLL_D_DTF2|"_s});
+    }
+    const TDateTime start = TDateTime::encodeDate(2024, 2, 3);
+    const TDateTime stop = fw::TimeRangeSelection::dayEnd(TDateTime::encodeDate(2024, 2, 9));
+    EXPECT_EQ(selector.DTStart(), start);
+    EXPECT_EQ(selector.DTStop(), stop);
+    EXPECT_EQ(changes, 1);
+
+    // Cancelled, the range stays.
+    DialogAnswerer cancelling({clickCancel});
+    pickCustom();
+    EXPECT_EQ(cancelling.seen(), QStringList{u"ZR_DLL_D_DTF2|"_s});
+    EXPECT_EQ(selector.DTStart(), start);
+    EXPECT_EQ(selector.DTStop(), stop);
 }
 
 // ---- views, memo, check list, popup ----------------------------------------------------------
@@ -661,6 +873,7 @@ TEST_F(FacadeTest, MultiEditHooksReachTheCalculatorAndTheDateDialog)
     EXPECT_EQ(hooks.intCalc(u"Ilość"_s, 0, 10, 3), 3);
 
     const TDateTime day = TDateTime::encodeDate(2024, 3, 5);
+    DialogAnswerer cancelling;
     EXPECT_EQ(hooks.date(u"Data"_s, day), day);
     EXPECT_TRUE(D.DT_Return.abort);
 }
