@@ -11,7 +11,6 @@
 #include "framework/widgets/txibutton.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
