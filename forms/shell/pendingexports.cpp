@@ -70,10 +70,6 @@ QBN_EXPORT std::int32_t ZDLLMAILSETINI(TDLL_Params) noexcept
     return 0;
 }
 
-QBN_EXPORT void ZDLLLog1View(TDLL_DBHandle, TDLL_ParamsEx, bool) noexcept
-{
-}
-
 QBN_EXPORT void ZDLLEdytorSQL(TDLL_DBHandle) noexcept
 {
 }
