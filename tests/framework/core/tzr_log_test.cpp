@@ -8,6 +8,7 @@
 #include "framework/sql/tvsys.h"
 
 #include "tests/support/scopedenv.h"
+#include "tests/support/scripteddialog.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/testdatabase.h"
 
@@ -238,6 +239,61 @@ TEST_F(CrashSettings, TheConfigurationTextShowsPlaceMailAndTheSenderOnlyForMailM
                   c.mailMode == 2);
         EXPECT_TRUE(html.endsWith(QStringLiteral("/x/TarvoVidaSV_Log_Error.elf")));
     }
+}
+
+// The windows logging opens get what the application set up.
+TEST_F(CrashSettings, ViewersAndBoxesGetTheSetUpTheConnectionAndTheSettingsFile)
+{
+    struct Recorder : TZR_LogWindows
+    {
+        QString connection;
+        TLog1set set;
+        bool allowDelete = false;
+        QString ini;
+        void Log1View(const QString &c, const TLog1set &s, bool a) override
+        {
+            connection = c;
+            set = s;
+            allowDelete = a;
+        }
+        bool EurekaSetBox(const QString &iniFile) override
+        {
+            ini = iniFile;
+            return true;
+        }
+    } windows;
+    ScriptedDialog dialog;
+    root.setDialog(&dialog);
+    log.setWindows(&windows);
+    root.CFG.DB.BaseDataBase = QStringLiteral("stacja");
+    log.Log1Set.logname = QStringLiteral("Dziennik");
+    log.Log1Set.pozycji = 25;
+    log.Log1Set.name[19] = QStringLiteral("Alarm");
+
+    log.Log1View(true);
+    EXPECT_EQ(windows.connection, QStringLiteral("stacja"));
+    EXPECT_TRUE(windows.allowDelete);
+    EXPECT_EQ(windows.set.pozycji, 20);
+    EXPECT_EQ(windows.set.logname, QStringLiteral("Dziennik"));
+    EXPECT_EQ(windows.set.name[19], QStringLiteral("Alarm"));
+    EXPECT_TRUE(log.Eureka_SetBox());
+    EXPECT_EQ(windows.ini, root.CFG.A.SetIniFile);
+
+    log.Eureka_log_Path = program.filePath(QStringLiteral("TarvoVidaSV_Log_Error.elf"));
+    log.Eureka_ViewConfig();
+    ASSERT_EQ(dialog.callCount(QStringLiteral("InfoBox")), 1);
+    const ScriptedDialog::Call box = dialog.calls(QStringLiteral("InfoBox")).first();
+    EXPECT_EQ(box.texts, (QStringList{log.Eureka_ConfigHtml(), QStringLiteral("Eureka Log")}));
+    EXPECT_EQ(box.values, (QVariantList{qint64(0xFFFFFF)}));
+    log.Eureka_LogView();
+    EXPECT_EQ(dialog.lastCall().operation, QStringLiteral("TxtFileView"));
+    EXPECT_EQ(dialog.lastCall().texts, (QStringList{log.Eureka_log_Path, log.Eureka_log_Path}));
+
+    log.setWindows(nullptr);
+    root.setDialog(nullptr);
+    root.CFG.DB.BaseDataBase.clear();
+    log.Log1Set = TLog1set();
+    EXPECT_FALSE(log.Eureka_SetBox());
 }
 
 } // namespace
