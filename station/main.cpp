@@ -1,5 +1,6 @@
 // The station program: one copy per program folder, the framework started with the forms
 // library, the station's data, engine and main window wired together, then the event loop.
+#include "framework/core/crashhandler.h"
 #include "framework/core/txzerdanplus.h"
 #include "framework/dialogs/formslibrarydialog.h"
 #include "framework/dialogs/widgetsapplicationshell.h"
@@ -26,7 +27,9 @@
 #include "station/ui/ttmg.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -44,11 +47,28 @@ void showUnwritableFolder(const QString &text, SigtermBridge &sigterm)
     box.exec();
 }
 
+// After an exception left an event handler: the report, shown on top, closing itself so an
+// unattended station goes on.
+void showExceptionReport(const QString &report)
+{
+    QMessageBox box(QMessageBox::Critical, CrashDialogTexts::caption(), CrashDialogTexts::message(), QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.setInformativeText(QString(CrashDialogTexts::description()).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    box.setDetailedText(CrashDialogTexts::errorCaption() + QStringLiteral("\n\n") + report);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    QTimer::singleShot(CrashDialogTexts::closeAfterMs, &box, &QMessageBox::accept);
+    box.exec();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    ExceptionGuardedApplication<QApplication> app(argc, argv);
+    // Crash reports from the first moment on, in the station's user data folder (its program folder).
+    CrashHandler::install(Tmysystem::MojKatalog() + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()
+                          + QStringLiteral("_Log_Error.elf"));
+    CrashHandler::setExceptionPresenter(showExceptionReport);
     // Qt's standard dialogs (file, print, colour) and buttons speak Polish like the rest.
     if (!QtTranslation::installPolish())
         qWarning("Qt's Polish translation (qtbase_pl) was not found; Qt's own dialogs stay in English");

@@ -3,6 +3,7 @@
 
 #include "framework/core/loggingdialog.h"
 #include "framework/core/tzr_dialog.h"
+#include "framework/core/tzr_log.h"
 #include "framework/core/tzr_phtml.h"
 #include "framework/core/tzr_tools.h"
 #include "framework/core/tzrconfig.h"
@@ -41,6 +42,9 @@ public:
     TZR_PHTML PH;
     // Extra lines the crash report appends.
     QStringList eureka_info;
+    // Logging: crash-report settings, the event log and the mini-log. Made after eureka_info,
+    // which its crash-report lines read.
+    TZR_Log LOG{*this};
     // Free for the application; the framework does not read it.
     QStringList s_info;
     std::array<TZRDatatransfer, 32> DataTransfer{};
