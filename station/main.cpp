@@ -3,6 +3,7 @@
 #include "framework/core/crashhandler.h"
 #include "framework/core/txzerdanplus.h"
 #include "framework/dialogs/formslibrarydialog.h"
+#include "framework/dialogs/formslibrarylogwindows.h"
 #include "framework/dialogs/widgetsapplicationshell.h"
 #include "framework/helpers/clock.h"
 #include "framework/helpers/qttranslation.h"
@@ -98,6 +99,8 @@ int main(int argc, char *argv[])
 
     FormsLibraryDialog dialog(root.CFG);
     root.setDialog(&dialog);
+    FormsLibraryLogWindows logWindows;
+    root.LOG.setWindows(&logWindows);
     dialog.RegisterDialogForComponents();
     WidgetsApplicationShell shell;
     shell.setStopMessageHandler([&dialog](const QString &html) { dialog.OK_Stop(html); });
@@ -169,6 +172,7 @@ int main(int argc, char *argv[])
     QObject::connect(&controller, &MainWindowController::quitRequested, &app, [&startFailed] { startFailed = true; });
     window.show();
     const int result = app.exec();
+    root.LOG.setWindows(nullptr);
     root.setDialog(nullptr);
     return startFailed ? 1 : result;
 }

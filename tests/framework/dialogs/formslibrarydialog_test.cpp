@@ -3,6 +3,7 @@
 #include "framework/core/tzrconfig.h"
 #include "framework/dialogs/formslibrarybinding.h"
 #include "framework/dialogs/formslibrarydialog.h"
+#include "framework/dialogs/formslibrarylogwindows.h"
 #include "framework/dialogs/htmlchecklist.h"
 #include "framework/widgets/htmllabel.h"
 #include "framework/dialogs/tzr_d_touchdialogform.h"
@@ -10,6 +11,7 @@
 #include "framework/widgets/tmultiedit.h"
 #include "tests/support/scopedenv.h"
 #include "tests/support/tempfolder.h"
+#include "tests/support/testdatabase.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -18,6 +20,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QSpinBox>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QDialog>
 #include <QFileDialog>
@@ -928,6 +932,81 @@ TEST(FormsLibraryBinding, TextsGoInAsUtf8AndStayUntilTheCallEnds)
 
     EXPECT_EQ(TDLL_ResultText("\xC5\x81\xC3\xB3""d\xC5\xBA"), u"Łódź"_s);
     EXPECT_EQ(TDLL_ResultText(nullptr), QString());
+}
+
+// The event log's viewer set-up reaches the library's block slot by slot: kind k in s[k], c[k] and
+// c[20 + k]; kinds beyond 20 are never written past the colour slots they own.
+TEST(FormsLibraryLogWindows, FillsTheViewerBlockKindByKind)
+{
+    struct Case
+    {
+        int pozycji;
+        int kinds;
+    };
+    for (const Case c : {Case{0, 0}, Case{2, 2}, Case{20, 20}, Case{25, 20}, Case{-3, 0}}) {
+        SCOPED_TRACE(c.pozycji);
+        TLog1set set;
+        set.logname = u"Dziennik zdarzeń"_s;
+        set.pozycji = c.pozycji;
+        for (int k = 0; k < TLog1set::MaxKinds; ++k) {
+            set.name[k] = u"Rodzaj ż%1"_s.arg(k + 1);
+            set.color[k] = 0x010000u * (k + 1);
+            set.colorf[k] = 0x000100u * (k + 1);
+        }
+        TDLL_CallTexts texts;
+        TDLL_ParamsEx block;
+        FormsLibraryLogWindows::fillViewerBlock(set, texts, block);
+        EXPECT_EQ(TDLL_ResultText(block.s[0]), set.logname);
+        EXPECT_EQ(block.i[0], c.kinds);
+        for (int k = 1; k <= 20; ++k) {
+            SCOPED_TRACE(k);
+            if (k <= c.kinds) {
+                EXPECT_EQ(TDLL_ResultText(block.s[k]), u"Rodzaj ż%1"_s.arg(k));
+                EXPECT_EQ(block.c[k], qint32(0x010000 * k));
+                EXPECT_EQ(block.c[20 + k], qint32(0x000100 * k));
+            } else {
+                EXPECT_EQ(TDLL_ResultText(block.s[k]), QString());
+                EXPECT_EQ(block.c[k], 0xFFFFFF);
+                EXPECT_EQ(block.c[20 + k], 0xFFFFFF);
+            }
+        }
+    }
+}
+
+// LOG.Log1View through the binding opens the library's viewer on the program's own connection,
+// under the caption the program set, with the kinds it named.
+TEST(FormsLibraryLogWindows, OpensTheLibrarysViewerOnTheProgramsConnection)
+{
+    TestDatabase db;
+    {
+        QSqlQuery q(db.db());
+        ASSERT_TRUE(q.prepare(u"insert into log1 (te, usr, ev, czas) values (1, 'Anna', 'Start programu', ?)"_s));
+        q.addBindValue(QDateTime::currentDateTime());
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    }
+    TLog1set set;
+    set.logname = u"Dziennik stacji"_s;
+    set.pozycji = 2;
+    set.name[0] = u"Informacja"_s;
+    set.name[1] = u"Błąd"_s;
+
+    QStringList kinds;
+    int rows = -1;
+    DialogAnswerer answerer({[&](QWidget &w) {
+        if (auto *combo = w.findChild<QComboBox *>(u"ComboBox1"_s))
+            for (int i = 0; i < combo->count(); ++i)
+                kinds << combo->itemText(i);
+        if (auto *grid = w.findChild<QAbstractItemView *>(u"XDBGrid2"_s))
+            rows = grid->model()->rowCount();
+        static_cast<QDialog &>(w).reject();
+    }});
+    FormsLibraryLogWindows windows;
+    windows.Log1View(db.connectionName(), set, false);
+
+    EXPECT_EQ(answerer.seen(), QStringList{u"ZR_DLL_Log1View|Dziennik stacji"_s});
+    EXPECT_EQ(kinds, (QStringList{u"wszystko"_s, u"Informacja"_s, u"Błąd"_s}));
+    EXPECT_EQ(rows, 1);
+    EXPECT_TRUE(db.db().isOpen()) << "the viewer must never close the program's connection";
 }
 
 } // namespace
