@@ -15,9 +15,33 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The count label's picture list: a sheet of lines (rows read) at the count picture's index.
+QList<QPixmap> countPictures()
+{
+    QPixmap sheet(16, 16);
+    sheet.fill(Qt::transparent);
+    QPainter p(&sheet);
+    p.setPen(Qt::darkGray);
+    p.setBrush(Qt::white);
+    p.drawRect(2, 1, 11, 13);
+    p.setPen(QColor(0x30, 0x60, 0xC0));
+    for (int y = 4; y <= 11; y += 3)
+        p.drawLine(4, y, 11, y);
+    p.end();
+    QList<QPixmap> pictures(LogReportWindow::CountPicture + 1);
+    pictures[LogReportWindow::CountPicture] = sheet;
+    return pictures;
+}
+
+} // namespace
 
 GridSource::Kind ListedFieldsSource::fieldKind(int column) const
 {
@@ -53,6 +77,7 @@ LogReportWindow::LogReportWindow(const Services &services, int slot, const QStri
     m_count = new fw::HtmlLabel(m_top);
     m_count->setObjectName(u"HTMLabel_count"_s);
     m_count->setMinimumWidth(150);
+    m_count->setImages(countPictures());
     topLayout->addWidget(m_count);
     // A failed read says why here, so an empty grid is never taken for an empty log.
     m_messageLabel = new QLabel(m_top);

@@ -111,6 +111,7 @@ TEST_F(EventWindow, CommandOneLoadsWhenMarkedInTimeOrderAndTheBoxesReloadAtOnce)
     const QRegularExpression five(u"<b>\\s*5</b> rec\\.$"_s);
     EXPECT_TRUE(window.countLabel()->HTMLText().contains(five)) << window.countLabel()->HTMLText().toStdString();
     EXPECT_TRUE(window.countLabel()->HTMLText().contains(u"idx:30"_s));
+    EXPECT_TRUE(window.countLabel()->plainText().contains(QChar::ObjectReplacementCharacter)) << "its picture shows";
 
     box(1)->click();
     EXPECT_EQ(events(), (QStringList{u"Wznowienie"_s, u"Start programu"_s, u"Kasowanie"_s}));
@@ -153,6 +154,11 @@ TEST_F(EventWindow, NavigationMovesTheCurrentRow)
         EXPECT_EQ(current(), s.row) << s.arg;
         EXPECT_EQ(window.grid()->currentIndex().row(), window.dataSet().recNo()) << "the grid follows";
     }
+
+    // A click remembers the field of its column.
+    EXPECT_TRUE(window.clickField().isEmpty());
+    emit window.grid()->clicked(window.grid()->model()->index(1, 3));
+    EXPECT_EQ(window.clickField(), u"CSV"_s);
 }
 
 TEST_F(EventWindow, CellsTakeTheColoursOfTheirKindAndSelectedRowsAreWhiteOnBlue)
