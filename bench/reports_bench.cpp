@@ -12,10 +12,13 @@
 #include "bench/benchdatabase.h"
 
 #include "framework/helpers/clock.h"
+#include "framework/sql/dataset.h"
 #include "station/app/indexstatistics.h"
 #include "station/data/ttmhd.h"
 #include "station/engine/stationdata.h"
 #include "station/engine/ttzmr.h"
+#include "station/engine/supervisorconfig.h"
+#include "station/reports/logic/logreport.h"
 #include "station/reports/logic/monthreport.h"
 
 #include <QCoreApplication>
@@ -318,6 +321,18 @@ QString commentsSql(bool oneMachine)
     return lines.join(QLatin1Char('\n'));
 }
 
+// A report window's read of the log: the select with its calculated columns, then the rows in
+// time order, as the events and comments windows load them.
+int openLog(DataSet &ds, bool events, const LogReport::Filter &filter, const SupervisorConfig &config)
+{
+    const bool ok = events ? LogReport::openEvents(ds, filter, LogReport::EventKinds{}, config, Clock::system())
+                           : LogReport::openComments(ds, filter, config);
+    if (!ok)
+        return -1;
+    ds.sort(ds.fieldIndex(QStringLiteral("czas")));
+    return ds.recordCount();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -393,6 +408,17 @@ int main(int argc, char **argv)
     MonthReport monthReport;
     TTMHD hd(Connection);
 
+    SupervisorConfig config;
+    {
+        KonfigNadzorcow konfig{};
+        for (int sv = 1; sv <= SupervisorCount; ++sv)
+            konfig[size_t(sv)].nazwa = QStringLiteral("Maszyna %1").arg(sv);
+        config.publish(konfig);
+    }
+    DataSet logData(Connection);
+    const LogReport::Filter monthAll{true, day, day2, 0};
+    const LogReport::Filter monthOne{true, day, day2, OneMachine};
+
     const QString hourlySums = QStringLiteral("select sum(d_l)as c, sum(d_g) as cg, sum(d_time) as dt ,sum(d_tmp) as tmp "
                                               ",sum(d_none)as tnone from raporth where  czas>= :day  and czas <= :day2 "
                                               "and sv=:sv");
@@ -413,6 +439,14 @@ int main(int argc, char **argv)
          [&] { return selectRows(commentsSql(false), range); }},
         {QStringLiteral("Comments, one machine"), {commentsSql(true)},
          [&] { return selectRows(commentsSql(true), rangeOne); }},
+        {QStringLiteral("Events report, all machines (TR_EVENT command 1: LogReport::openEvents, sorted)"),
+         {LogReport::statement(LogReport::eventLines(monthAll, {}))}, [&] { return openLog(logData, true, monthAll, config); }},
+        {QStringLiteral("Events report, one machine (TR_EVENT command 1)"),
+         {LogReport::statement(LogReport::eventLines(monthOne, {}))}, [&] { return openLog(logData, true, monthOne, config); }},
+        {QStringLiteral("Comments report, all machines (TR_COMMENT command 1: LogReport::openComments, sorted)"),
+         {LogReport::statement(LogReport::commentLines(monthAll))}, [&] { return openLog(logData, false, monthAll, config); }},
+        {QStringLiteral("Comments report, one machine (TR_COMMENT command 1)"),
+         {LogReport::statement(LogReport::commentLines(monthOne))}, [&] { return openLog(logData, false, monthOne, config); }},
         {QStringLiteral("Working time, 64 machines (TTMHD::GetData each)"), {hourlySums},
          [&] {
              for (int sv = 1; sv <= SupervisorCount; ++sv) {

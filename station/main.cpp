@@ -17,7 +17,9 @@
 #include "station/app/datawipe.h"
 #include "station/app/installationtexts.h"
 #include "station/reports/reportswindow.h"
+#include "station/reports/tr_comment.h"
 #include "station/reports/tr_cpm.h"
+#include "station/reports/tr_event.h"
 #include "station/reports/tr_miesiac.h"
 #include "station/reports/twykreswydajnosci.h"
 #include "station/ui/rsmonitor.h"
@@ -132,6 +134,14 @@ int main(int argc, char *argv[])
                      [&station](DataWipe::Step step) { station.recordingsAtWipe(step); }});
     launcher.Raport_Register();
     installReportsWindow(launcher, TZR_WF::instance(), station.config(), root.D(), root.CFG, &window);
+    launcher.setReportWindowFactory(TR_EVENT::Slot, [&station, &root](QWidget *owner) -> QWidget * {
+        return new TR_EVENT(TZR_WF::instance(), station.config(), station.tmdm().connectionName(), root.CFG,
+                            Clock::system(), owner);
+    });
+    launcher.setReportWindowFactory(TR_COMMENT::Slot, [&station, &root](QWidget *owner) -> QWidget * {
+        return new TR_COMMENT(TZR_WF::instance(), station.config(), station.tmdm().connectionName(), root.CFG,
+                              Clock::system(), owner);
+    });
     launcher.setReportWindowFactory(TR_MIESIAC::Slot, [&station](QWidget *owner) -> QWidget * {
         return new TR_MIESIAC(TZR_WF::instance(), station.config(), station.tmdm().connectionName(), station.zmr(),
                               Clock::system(), owner);
