@@ -18,8 +18,11 @@
 #include "station/engine/stationdata.h"
 #include "station/engine/ttzmr.h"
 #include "station/engine/supervisorconfig.h"
+#include "station/engine/tsvstan.h"
+#include "station/reports/logic/efficiencytrend.h"
 #include "station/reports/logic/logreport.h"
 #include "station/reports/logic/monthreport.h"
+#include "station/reports/logic/workingtimereport.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -419,6 +422,20 @@ int main(int argc, char **argv)
     const LogReport::Filter monthAll{true, day, day2, 0};
     const LogReport::Filter monthOne{true, day, day2, OneMachine};
 
+    WorkingTimeReport workingTime;
+    std::array<qint32, 65> kolejnosc{};
+    for (int sv = 1; sv <= SupervisorCount; ++sv)
+        kolejnosc[size_t(sv)] = sv;
+    const std::vector<WorkingTimeReport::Machine> listed =
+        WorkingTimeReport::machines(kolejnosc, *config.snapshot(), false);
+    const WorkingTimeReport::Range workingRange{true, day, day2};
+    // The efficiency chart reads the counters in memory, never the database: a full day of samples.
+    TSVStan stan{};
+    for (int i = 0; i < TSVStan::WydProbkiCount; ++i)
+        stan.wyd_probki[size_t(i)] = float(i % 97) + 0.5f;
+    stan.t_wyd = day2;
+    EfficiencyTrend trend;
+
     const QString hourlySums = QStringLiteral("select sum(d_l)as c, sum(d_g) as cg, sum(d_time) as dt ,sum(d_tmp) as tmp "
                                               ",sum(d_none)as tnone from raporth where  czas>= :day  and czas <= :day2 "
                                               "and sv=:sv");
@@ -447,6 +464,19 @@ int main(int argc, char **argv)
          {LogReport::statement(LogReport::commentLines(monthAll))}, [&] { return openLog(logData, false, monthAll, config); }},
         {QStringLiteral("Comments report, one machine (TR_COMMENT command 1)"),
          {LogReport::statement(LogReport::commentLines(monthOne))}, [&] { return openLog(logData, false, monthOne, config); }},
+        {QStringLiteral("Working-time report, 64 machines (TR_CPM command 1: WorkingTimeReport::load)"),
+         {QStringLiteral("select sv, sum(d_l), sum(d_time), sum(d_tmp), sum(d_none) from raporth "
+                         "where czas >= :day and czas <= :day2 group by sv")},
+         [&] {
+             return workingTime.load(Connection, listed, workingRange) == WorkingTimeReport::Status::Loaded
+                        ? workingTime.table().rowCount()
+                        : -1;
+         }},
+        {QStringLiteral("Efficiency chart's points and labels (EfficiencyTrend::load, memory only)"), {},
+         [&] {
+             trend.load(stan, 3, QStringLiteral("Maszyna 17"));
+             return TSVStan::WydProbkiCount;
+         }},
         {QStringLiteral("Working time, 64 machines (TTMHD::GetData each)"), {hourlySums},
          [&] {
              for (int sv = 1; sv <= SupervisorCount; ++sv) {
