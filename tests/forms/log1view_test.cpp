@@ -7,6 +7,7 @@
 #include "framework/views/preview/reportpreviewwindow.h"
 #include "framework/widgets/tvqdbgrid.h"
 #include "framework/widgets/txibutton.h"
+#include "tests/support/outsidereader.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/testdatabase.h"
 
@@ -47,14 +48,7 @@ QStringList columnTexts(qbn::TVQDBGrid &grid, const QString &field)
     return texts;
 }
 
-QString pdfText(const QString &path)
-{
-    QProcess p;
-    p.start(u"pdftotext"_s, {u"-layout"_s, u"-enc"_s, u"UTF-8"_s, path, u"-"_s});
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+using outsidereader::pdfText;
 
 class Log1Viewer : public ::testing::Test
 {

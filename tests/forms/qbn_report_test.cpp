@@ -5,6 +5,7 @@
 #include "framework/report/tfr_tool.h"
 #include "framework/views/preview/reportpreviewwindow.h"
 #include "framework/widgets/modalrunner.h"
+#include "tests/support/outsidereader.h"
 #include "tests/support/tempfolder.h"
 
 #include <QAction>
@@ -40,23 +41,8 @@ qbn::ReportTable twoPageReport()
     return t;
 }
 
-QString pdfText(const QString &path)
-{
-    QProcess p;
-    p.start(u"pdftotext"_s, {u"-layout"_s, u"-enc"_s, u"UTF-8"_s, path, u"-"_s});
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QStringList pdfPages(const QString &path)
-{
-    // pdftotext ends every page with a form feed.
-    QStringList pages = pdfText(path).split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
-}
+using outsidereader::pdfPages;
+using outsidereader::pdfText;
 
 void pressKey(QWidget &w, int key, Qt::KeyboardModifiers mods)
 {

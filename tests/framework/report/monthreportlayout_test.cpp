@@ -3,6 +3,7 @@
 #include "framework/report/monthreportlayout.h"
 
 #include "framework/report/reportexport.h"
+#include "tests/support/outsidereader.h"
 #include "tests/support/tempfolder.h"
 
 #include <QProcess>
@@ -187,14 +188,7 @@ TEST(MonthReportLayout, FieldTextsPrintAsTheyAreZerosIncluded)
     EXPECT_EQ(t.rows, rm.m_rows);
 }
 
-QString runTool(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    EXPECT_TRUE(p.waitForFinished(60000)) << program.toStdString();
-    EXPECT_EQ(p.exitCode(), 0) << program.toStdString() << p.readAllStandardError().toStdString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+using outsidereader::run;
 
 TEST(MonthReportLayout, AMonthPrintedToPdfReadsBack)
 {
@@ -205,11 +199,11 @@ TEST(MonthReportLayout, AMonthPrintedToPdfReadsBack)
     QString error;
     ASSERT_TRUE(exportPdf(layoutMonthReport(header, rm), pdf, &error)) << error.toStdString();
 
-    const QString info = runTool(u"pdfinfo"_s, {pdf});
+    const QString info = run(u"pdfinfo"_s, {pdf});
     EXPECT_TRUE(QRegularExpression(u"Pages:\\s+4\\n"_s).match(info).hasMatch()) << info.toStdString();
     EXPECT_TRUE(info.contains(u"(A4)"_s)) << info.toStdString();
 
-    const QString text = runTool(u"pdftotext"_s, {u"-layout"_s, u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s});
+    const QString text = run(u"pdftotext"_s, {u"-layout"_s, u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s});
     EXPECT_TRUE(text.contains(u"Zestawienie miesięczne dla maszyny Zażółć gęślą jaźń"_s))
         << text.toStdString();
     EXPECT_TRUE(text.contains(u"Czas Mikropostojów"_s));

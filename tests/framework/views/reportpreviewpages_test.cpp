@@ -4,6 +4,7 @@
 
 #include "framework/report/reportpainter.h"
 #include "framework/widgets/modalrunner.h"
+#include "tests/support/outsidereader.h"
 #include "tests/support/tempfolder.h"
 
 #include <QFile>
@@ -79,10 +80,7 @@ TEST(ReportPages, RichTextWrapsInsideItsBoxWithMarkupApplied)
     TempFolder folder;
     const QString pdf = folder.filePath(u"rich.pdf"_s);
     ASSERT_TRUE(fw::exportPdf(doc, pdf));
-    QProcess p;
-    p.start(u"pdftotext"_s, {pdf, u"-"_s});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    const QString out = outsidereader::pdfText(pdf);
     EXPECT_TRUE(out.contains(u"Podstawa"_s)) << out.toStdString();
     EXPECT_TRUE(out.contains(u"koniec"_s)) << out.toStdString();
     EXPECT_FALSE(out.contains(u"<b>"_s)) << out.toStdString();

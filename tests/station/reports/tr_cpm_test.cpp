@@ -14,6 +14,7 @@
 #include "framework/windows/tzr_wf.h"
 #include "station/data/ttmdm.h"
 #include "station/engine/supervisorconfig.h"
+#include "tests/support/outsidereader.h"
 #include "tests/support/scripteddialog.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/testdatabase.h"
@@ -269,10 +270,7 @@ TEST_F(CpmWindow, PrintsTheTableThroughTheColumnTemplateToAPdf)
     EXPECT_EQ(window.CommandGetSet(14, 0), 14);
     ASSERT_EQ(printed, 1);
 
-    QProcess p;
-    p.start(u"pdftotext"_s, {pdf, u"-"_s});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    const QString text = outsidereader::pdfText(pdf);
     for (const QString &expected : {u"Czas pracy maszyn"_s, wf.DTSet.TimeAsStr, u"Czas Mikropostojów"_s,
                                     u"Czas Nieoznaczony"_s, u"Prasa"_s, u"Tokarka"_s, u"00:30:00"_s})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " in:\n" << text.toStdString();

@@ -18,6 +18,7 @@
 #include "station/ui/ttm_wf.h"
 #include "station/ui/ttmg.h"
 #include "tests/station/config/konstruktorstation.h"
+#include "tests/support/outsidereader.h"
 #include "tests/support/scripteddialog.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/testdatabase.h"
@@ -177,13 +178,7 @@ TEST_F(MonthWindow, GenerateReadsTheEditedMonth)
     EXPECT_EQ(window.vds().rowCount(), 12);
 }
 
-QString runTool(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    EXPECT_TRUE(p.waitForFinished(30000)) << program.toStdString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+using outsidereader::run;
 
 TEST_F(MonthWindow, PrintShowsTheMonthLayoutOfTheTableAndItsDataForExports)
 {
@@ -197,8 +192,8 @@ TEST_F(MonthWindow, PrintShowsTheMonthLayoutOfTheTableAndItsDataForExports)
     });
     EXPECT_EQ(window.CommandGetSet(14, 0), 14);
 
-    EXPECT_TRUE(runTool(u"pdfinfo"_s, {pdf}).contains(QRegularExpression(u"Pages:\\s+1\\n"_s)));
-    const QString text = runTool(u"pdftotext"_s, {u"-layout"_s, u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s});
+    EXPECT_TRUE(run(u"pdfinfo"_s, {pdf}).contains(QRegularExpression(u"Pages:\\s+1\\n"_s)));
+    const QString text = run(u"pdftotext"_s, {u"-layout"_s, u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s});
     const QString header = u"Zestawienie miesięczne dla maszyny Prasa Hydrauliczna  Marzec  2023"_s;
     EXPECT_EQ(window.vHeader(), header);
     EXPECT_TRUE(text.contains(u"Zestawienie miesięczne dla maszyny Prasa Hydrauliczna"_s)) << text.toStdString();
