@@ -78,26 +78,6 @@ QBN_EXPORT void ZDLLdialog_get_dtz(TDLL_DTR *result, TDLL_Params p) noexcept
     cancelDtr(result);
 }
 
-QBN_EXPORT float ZDLLLCDCalc(TDLL_Params p) noexcept
-{
-    return static_cast<float>(p.d1);
-}
-
-QBN_EXPORT std::int32_t ZDLLLCDCalcInt(TDLL_Params p) noexcept
-{
-    return low32(p.i1);
-}
-
-QBN_EXPORT float ZDLLVidaCalc(TDLL_Params p) noexcept
-{
-    return static_cast<float>(p.d1);
-}
-
-QBN_EXPORT std::int32_t ZDLLVidaCalcInt(TDLL_Params p) noexcept
-{
-    return low32(p.i1);
-}
-
 QBN_EXPORT std::int32_t ZDLLinieditor(TDLL_Params) noexcept
 {
     return 0;
