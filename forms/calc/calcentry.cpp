@@ -32,9 +32,9 @@ QString CalcEntry::show(double value)
 float CalcEntry::floatResult(double value)
 {
     // Converting a double beyond the float range is undefined; say what the hardware would.
-    constexpr double limit = std::numeric_limits<float>::max();
-    if (std::isfinite(value) && std::fabs(value) > limit)
-        return std::copysign(std::numeric_limits<float>::infinity(), float(value > 0 ? 1 : -1));
+    constexpr float infinity = std::numeric_limits<float>::infinity();
+    if (std::isfinite(value) && std::fabs(value) > std::numeric_limits<float>::max())
+        return value > 0 ? infinity : -infinity;
     return static_cast<float>(value);
 }
 

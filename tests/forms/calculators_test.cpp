@@ -169,7 +169,9 @@ INSTANTIATE_TEST_SUITE_P(
         Sequence{"IntHeldAtTheTop", Calc::MiniInt, IntMax, "x 2 = OK", "4294967294", double(IntMax)},
         Sequence{"IntHeldAtTheBottom", Calc::MiniInt, IntMin, "- 1 = OK", "-2147483649", double(IntMin)},
         Sequence{"IntHasNoPoint", Calc::MiniInt, std::int64_t(0), "1 . 5 OK", "15", 15},
-        Sequence{"IntCancelGivesTheLow32Bits", Calc::MiniInt, std::int64_t(0x100000007), "Anuluj", "4294967303", 7}));
+        Sequence{"IntCancelGivesTheLow32Bits", Calc::MiniInt, std::int64_t(0x100000007), "Anuluj", "4294967303", 7},
+        Sequence{"IntCancelGivesANegativeLowWord", Calc::MiniInt, std::int64_t(0x1FFFFFFFF), "Border", "8589934591",
+                 -1}));
 
 INSTANTIATE_TEST_SUITE_P(
     LCD, KeySequences,
@@ -189,6 +191,8 @@ INSTANTIATE_TEST_SUITE_P(
         Sequence{"IntStepTakesTheEntryFirst", Calc::LCDInt, std::int64_t(7), "1 2 +1 OK", "13", 13},
         Sequence{"IntStepDownTakesTheEntryFirst", Calc::LCDInt, std::int64_t(7), "1 2 -1 OK", "11", 11},
         Sequence{"IntHasNoPoint", Calc::LCDInt, std::int64_t(7), "1 . 5 OK", "15", 15},
+        Sequence{"IntCancelGivesTheLow32Bits", Calc::LCDInt, (std::int64_t(5) << 32) | 90061, "Anuluj",
+                 "21474926541", 90061},
         Sequence{"IntHeldAtTheTop", Calc::LCDInt, std::int64_t(0), "9 9 9 9 9 9 9 9 9 9 OK", "9999999999",
                  double(IntMax)},
         Sequence{"EnterTakesTheEntry", Calc::LCD, 1.0, "4 2 key:Enter", "42", 42},

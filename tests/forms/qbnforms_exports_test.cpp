@@ -2,9 +2,12 @@
 // across the real library boundary with blocks by value and the result record first.
 #include "forms/shell/qbnforms.h"
 
+#include <QApplication>
 #include <QProcess>
 #include <QSet>
 #include <QStringList>
+#include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -113,7 +116,17 @@ TEST_F(LoadedLibrary, CallsAcrossTheLibraryKeepArgumentOrder)
     EXPECT_EQ(r.startdt, 45292.0);
     EXPECT_EQ(r.stopdt, 45322.999988);
     EXPECT_TRUE(r.d_zero);
-    EXPECT_EQ(calcInt(p), 1234);
+    {
+        // The calculator runs modally inside the library; closed by its border it gives the start
+        // value's low 32 bits.
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            if (QWidget *form = QApplication::activeModalWidget())
+                form->close();
+        });
+        closer.start(5);
+        EXPECT_EQ(calcInt(p), 1234);
+    }
     EXPECT_EQ(month(0x105), 6);
 
     std::int32_t closed = 0;
