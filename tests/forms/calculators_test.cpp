@@ -3,7 +3,7 @@
 #include "forms/shell/qbnforms.h"
 
 #include "forms/calc/calcentry.h"
-#include "forms/calc/minicalcengine.h"
+#include "forms/calc/lcdcalcengine.h"
 #include "formdriver.h"
 #include "framework/helpers/delphiformat.h"
 #include "framework/widgets/htmllabel.h"
@@ -353,6 +353,21 @@ TEST(CalcResults, OnlyPlainNumbersRead)
     EXPECT_EQ(CalcEntry::readNumber(QStringLiteral(".5")), 0.5);
     for (const char *bad : {"", "-", ".", "1,5", "Division by Zero!"})
         EXPECT_FALSE(CalcEntry::readNumber(QLatin1String(bad))) << bad;
+}
+
+TEST(CalcEngines, LockedLcdKeypadIgnoresDigitsUntilStartedAgain)
+{
+    qbn::LCDCalcEngine lcd;
+    lcd.start(7);
+    lcd.digit(4);
+    lcd.setBlokada(true);
+    lcd.digit(2);
+    lcd.takeEntry();
+    EXPECT_EQ(lcd.entry(), QStringLiteral("4"));
+    EXPECT_EQ(lcd.running(), 4);
+    lcd.start(1);
+    lcd.digit(2);
+    EXPECT_EQ(lcd.entry(), QStringLiteral("2"));
 }
 
 } // namespace
