@@ -7,11 +7,6 @@
 
 namespace {
 
-std::int32_t low32(std::int64_t value)
-{
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
-}
-
 void cancelIdr(TDLL_IDR *result)
 {
     if (!result)
@@ -29,26 +24,6 @@ void cancelUsrr(TDLL_USRR *result)
 }
 
 } // namespace
-
-QBN_EXPORT float ZDLLLCDCalc(TDLL_Params p) noexcept
-{
-    return static_cast<float>(p.d1);
-}
-
-QBN_EXPORT std::int32_t ZDLLLCDCalcInt(TDLL_Params p) noexcept
-{
-    return low32(p.i1);
-}
-
-QBN_EXPORT float ZDLLVidaCalc(TDLL_Params p) noexcept
-{
-    return static_cast<float>(p.d1);
-}
-
-QBN_EXPORT std::int32_t ZDLLVidaCalcInt(TDLL_Params p) noexcept
-{
-    return low32(p.i1);
-}
 
 QBN_EXPORT std::int32_t ZDLLinieditor(TDLL_Params) noexcept
 {

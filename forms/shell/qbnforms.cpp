@@ -1,8 +1,14 @@
 #include "forms/shell/qbnforms.h"
 
+#include "forms/calc/calculatorhooks.h"
 #include "forms/shell/zr_dll_tools.h"
 
 QBN_EXPORT void DLL_Start(QWidget *mainWindow) noexcept
 {
     qbn::setLibraryOwner(mainWindow);
+    try {
+        qbn::useLibraryCalculators();
+    } catch (...) {
+        // Without the hooks the value editor's button gives 0, which is all it can do then.
+    }
 }

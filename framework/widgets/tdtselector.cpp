@@ -1,9 +1,11 @@
 #include "framework/widgets/tdtselector.h"
 
-#include "framework/core/tzr_dialog.h"
 #include "framework/helpers/delphicolor.h"
 #include "framework/helpers/housemarkup.h"
+#if !TARVO_WIDGETS_FORMS_COPY
+#include "framework/core/tzr_dialog.h"
 #include "framework/helpers/tinifile.h"
+#endif
 
 #include <QAbstractItemView>
 #include <QAbstractTextDocumentLayout>
@@ -120,7 +122,8 @@ public:
     }
 };
 
-TDTSelector::TDTSelector(const Clock &clock, QObject *parent) : QObject(parent), m_range(clock)
+TDTSelector::TDTSelector(const Clock &clock, QObject *parent, Policy policy)
+    : QObject(parent), m_range(clock, policy)
 {
 }
 
@@ -194,11 +197,13 @@ void TDTSelector::SetOff()
     BuildItems();
 }
 
+#if !TARVO_WIDGETS_FORMS_COPY
 void TDTSelector::SetNone()
 {
     m_range.select(TimeRangeSelection::FilterOff);
     BuildItems();
 }
+#endif
 
 void TDTSelector::SetZ(TDateTime dt1, TDateTime dt2)
 {
@@ -208,6 +213,7 @@ void TDTSelector::SetZ(TDateTime dt1, TDateTime dt2)
     BuildItems();
 }
 
+#if !TARVO_WIDGETS_FORMS_COPY
 void TDTSelector::DTSave(const QString &section, int no) const
 {
     if (m_ini)
@@ -221,10 +227,14 @@ bool TDTSelector::DTLoad(const QString &section, int no)
     BuildItems();
     return true;
 }
+#endif
 
 void TDTSelector::askCustomRange()
 {
     m_range.prepareCustom();
+#if !TARVO_WIDGETS_FORMS_COPY
+    if (!m_range.asksCustomRange())
+        return;
     TZR_DTR answer;
     answer.abort = true;
     const QString prompt = u"Podaj zakres czasu"_s;
@@ -233,6 +243,7 @@ void TDTSelector::askCustomRange()
                                   : m_dialog->GetDateTimeZ(prompt, m_range.DTStart, m_range.DTStop);
     if (!answer.abort)
         m_range.takeCustom(answer.startdt, answer.stopdt);
+#endif
 }
 
 void TDTSelector::ChangeHeader(QObject *)

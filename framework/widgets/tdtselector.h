@@ -5,7 +5,7 @@
 
 #include "framework/helpers/clock.h"
 #include "framework/widgets/timerangeselection.h"
-#include "framework/widgets/widgetsnamespace.h"
+#include "framework/widgets/widgetscopy.h"
 
 #include <QComboBox>
 #include <QList>
@@ -26,14 +26,22 @@ class TDTSelector : public QObject
     Q_OBJECT
 
 public:
-    // The clock must outlive the selector.
-    explicit TDTSelector(const Clock &clock = Clock::system(), QObject *parent = nullptr);
+    using Policy = TimeRangeSelection::Policy;
+
+    // The clock must outlive the selector. The forms library's copy takes the FormsLibrary policy
+    // (timerangeselection.h) and has none of the program's ini, dialog and SetNone operations.
+    explicit TDTSelector(const Clock &clock = Clock::system(), QObject *parent = nullptr,
+                         Policy policy = TimeRangeSelection::ThisCopy);
     ~TDTSelector() override;
 
+    Policy policy() const { return m_range.policy(); }
+
+#if !TARVO_WIDGETS_FORMS_COPY
     // The facade that asks for the custom range; none answers as a cancelled dialog would.
     void setDialog(TZR_Dialog *dialog) { m_dialog = dialog; }
     // The local ini file DTSave and DTLoad use; none makes DTSave write nothing and DTLoad fail.
     void setLocalIni(TIniFile *ini) { m_ini = ini; }
+#endif
     // The pictures the entries' idx:N tags draw.
     void setImages(const QList<QPixmap> &images);
 
@@ -58,19 +66,24 @@ public:
     void SetBM(bool first = true);
     void SetBR(bool first = true);
     void SetOff();
+#if !TARVO_WIDGETS_FORMS_COPY
     void SetNone();
+#endif
     void SetZ(TDateTime dt1, TDateTime dt2);
 
     bool FActive() const { return m_range.FActive(); }
     QString RangeAsStr() const { return m_range.RangeAsStr(); }
     int RangeAsSec() const { return m_range.RangeAsSec(); }
 
+#if !TARVO_WIDGETS_FORMS_COPY
     void DTSave(const QString &section, int no) const;
     // True when a range of the current year was stored; the entries are then filled and the stored
     // entry selected without calling OnChange. False, with nothing changed, otherwise.
     bool DTLoad(const QString &section, int no);
+#endif
 
-    // The user chose an entry: its range, new captions, then OnChange once.
+    // The user chose an entry: its range, new captions, then OnChange once. The custom entry asks
+    // for its range with the Program policy; with FormsLibrary it only makes empty ends today.
     void ChangeHeader(QObject *Sender);
     // The combo was clicked: the captions are made again, so they show today's date and the range.
     void OnClickHeader(QObject *Sender);
@@ -91,8 +104,10 @@ private:
     TimeRangeSelection m_range;
     QPointer<QComboBox> m_combo;
     DTSelectorDelegate *m_delegate = nullptr;
+#if !TARVO_WIDGETS_FORMS_COPY
     TZR_Dialog *m_dialog = nullptr;
     TIniFile *m_ini = nullptr;
+#endif
     QList<QPixmap> m_images;
 };
 

@@ -30,6 +30,14 @@ QString yearSuffix(int year)
 
 } // namespace
 
+TimeRangeSelection::TimeRangeSelection(const Clock &clock, Policy policy) : m_clock(&clock), m_policy(policy)
+{
+    if (m_policy == Policy::FormsLibrary) {
+        DateOnly = true;
+        choose(CurrentMonth);
+    }
+}
+
 TDateTime TimeRangeSelection::shown(TDateTime t)
 {
     return floorTo(t, TDateTime::MSecsPerDay);
@@ -163,6 +171,8 @@ int TimeRangeSelection::RangeAsSec() const
 
 void TimeRangeSelection::DTSave(TIniFile &ini, const QString &section, int no) const
 {
+    if (m_policy == Policy::FormsLibrary)
+        return;
     const QString n = QString::number(no);
     ini.WriteString(section, u"dts_dtstart"_s + n, Tmytime::date_time_code(shown(DTStart)));
     ini.WriteString(section, u"dts_dtstop"_s + n, Tmytime::date_time_code(shown(DTStop)));
@@ -171,6 +181,8 @@ void TimeRangeSelection::DTSave(TIniFile &ini, const QString &section, int no) c
 
 bool TimeRangeSelection::DTLoad(const TIniFile &ini, const QString &section, int no)
 {
+    if (m_policy == Policy::FormsLibrary)
+        return false;
     const QString n = QString::number(no);
     TDateTime start, stop;
     try {

@@ -4,7 +4,7 @@
 
 #include "framework/helpers/clock.h"
 #include "framework/helpers/tdatetime.h"
-#include "framework/widgets/widgetsnamespace.h"
+#include "framework/widgets/widgetscopy.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,8 +30,20 @@ public:
     static constexpr double DayEnd = (TDateTime::SecondsPerDay - 0.0001) / TDateTime::SecondsPerDay;
     static TDateTime dayEnd(TDateTime day) { return day.datePart() + DayEnd; }
 
+    // Program: ranges kept in the local ini file, the custom range asked for in a date dialog, and
+    // no range until the owner chooses one. FormsLibrary: the library has neither the program's
+    // ini files nor its dialog facade, so nothing is kept, the custom entry asks nothing (an empty
+    // end becomes today, a set range stays), ranges are dates only and it starts on the current
+    // month.
+    enum class Policy { Program, FormsLibrary };
+    static constexpr Policy ThisCopy = TARVO_WIDGETS_FORMS_COPY ? Policy::FormsLibrary : Policy::Program;
+
     // The clock must outlive the selection.
-    explicit TimeRangeSelection(const Clock &clock = Clock::system()) : m_clock(&clock) {}
+    explicit TimeRangeSelection(const Clock &clock = Clock::system(), Policy policy = ThisCopy);
+
+    Policy policy() const { return m_policy; }
+    // Whether the custom entry asks for its range, or only fills in empty ends.
+    bool asksCustomRange() const { return m_policy == Policy::Program; }
 
     TDateTime DTStart;
     TDateTime DTStop;
@@ -69,10 +81,12 @@ public:
     QString RangeAsStr() const;
     int RangeAsSec() const;
 
-    // Keys "dts_dtstart"N, "dts_dtstop"N and "dt_index"N of `section`.
+    // Keys "dts_dtstart"N, "dts_dtstop"N and "dt_index"N of `section`; nothing with the FormsLibrary
+    // policy.
     void DTSave(TIniFile &ini, const QString &section, int no) const;
     // True when a range of the current year was stored; it is then taken with its index as stored.
-    // False, with nothing changed, for a missing, foreign-year or unreadable range.
+    // False, with nothing changed, for a missing, foreign-year or unreadable range, and always with
+    // the FormsLibrary policy.
     bool DTLoad(const TIniFile &ini, const QString &section, int no);
 
     // A moment as it is shown and stored: whole milliseconds, never rounded up into the next day.
@@ -83,6 +97,7 @@ private:
     QString rangeText(TDateTime t) const;
 
     const Clock *m_clock;
+    Policy m_policy;
     int m_index = -1;
 };
 

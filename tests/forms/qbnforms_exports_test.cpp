@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
+#include <QWidget>
 
 #include <functional>
 #include <limits>
@@ -258,7 +259,17 @@ TEST_F(LoadedLibrary, CallsAcrossTheLibraryKeepArgumentOrder)
     EXPECT_EQ(r.startdt, 45292.0);
     EXPECT_EQ(r.stopdt, 45322.999988);
     EXPECT_TRUE(r.d_zero);
-    EXPECT_EQ(calcInt(p), 1234);
+    {
+        // The calculator runs modally inside the library; closed by its border it gives the start
+        // value's low 32 bits.
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            if (QWidget *form = QApplication::activeModalWidget())
+                form->close();
+        });
+        closer.start(5);
+        EXPECT_EQ(calcInt(p), 1234);
+    }
     EXPECT_EQ(month(0x105), 6);
 
     std::int32_t closed = 0;

@@ -62,22 +62,19 @@ TEST(QbnFormsInterface, IntegerSlotsAreReadThroughTheirLow32Bits)
     {
         const char *name;
         std::int64_t i1;
-        std::int32_t calcInt;
         std::int32_t durationSeconds;
     };
     const Case cases[] = {
-        {"plain", 90061, 90061, 90060},
-        {"high bits ignored", (std::int64_t(5) << 32) | 90061, 90061, 90060},
-        {"under a minute", 59, 59, 0},
-        {"negative", -120, -120, 0},
-        {"low word negative", 0x1FFFFFFFFLL, -1, 0},
+        {"plain", 90061, 90060},
+        {"high bits ignored", (std::int64_t(5) << 32) | 90061, 90060},
+        {"under a minute", 59, 0},
+        {"negative", -120, 0},
+        {"low word negative", 0x1FFFFFFFFLL, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TDLL_Params p;
         p.i1 = c.i1;
-        EXPECT_EQ(ZDLLLCDCalcInt(p), c.calcInt);
-        EXPECT_EQ(ZDLLVidaCalcInt(p), c.calcInt);
         EXPECT_EQ(ZDLLdialogTC(p), c.durationSeconds);
     }
 }
@@ -86,9 +83,6 @@ TEST(QbnFormsInterface, PendingExportsGiveTheirCancelResult)
 {
     const formtest::FormDriver closing([](QDialog &d) { d.close(); });
     TDLL_Params p;
-    p.d1 = 0.1;
-    EXPECT_EQ(ZDLLLCDCalc(p), 0.1f);
-    EXPECT_EQ(ZDLLVidaCalc(p), 0.1f);
     EXPECT_EQ(ZDLLdialog_get_mc(11), 12);
     EXPECT_EQ(ZDLLdialog_get_mc(0x7F03), 4) << "only the low byte is the month";
     EXPECT_EQ(ZDLLinieditor(p), 0);

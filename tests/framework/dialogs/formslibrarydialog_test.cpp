@@ -9,6 +9,7 @@
 #include "framework/dialogs/tzr_d_touchdialogform.h"
 #include "framework/widgets/tdtselector.h"
 #include "framework/widgets/tmultiedit.h"
+#include "framework/widgets/txibutton.h"
 #include "tests/support/scopedenv.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/testdatabase.h"
@@ -454,9 +455,6 @@ TEST_F(FacadeTest, PendingLibraryDialogsAnswerAsCancelled)
 
     EXPECT_FALSE(D.IniEdytor(u"<b>Ustawienia</b>"_s, u"Ini"_s, u"/nonexistent/set.ini"_s, true));
     D.DBError(u"Błąd"_s, u"baza"_s, u"connection lost"_s, u"/nonexistent/set.ini"_s);
-    EXPECT_EQ(D.VidaCalc(u"Kalkulator"_s, 1.25), 1.25);
-    EXPECT_EQ(D.LCDCalc(u"Kalkulator"_s, 3.5, 0, 10), 3.5);
-    EXPECT_EQ(D.LCDCalcInt(u"Kalkulator"_s, 7, 0, 10), 7);
 
     QTest::qWait(20);
     EXPECT_TRUE(answerer.seen().isEmpty()) << answerer.seen().join(u", "_s).toStdString();
@@ -696,6 +694,49 @@ TEST_F(FacadeTest, TimeRangeSelectorsCustomEntryAsksForTheRangeThroughTheLibrary
     EXPECT_EQ(selector.DTStop(), stop);
 }
 
+// ---- keypad calculators ----------------------------------------------------------------------
+
+// Clicks the keypad's keys by object name, in order.
+DialogAnswerer::Step keys(QList<const char *> names)
+{
+    return [names](QWidget &w) {
+        for (const char *name : names)
+            click(w, name);
+    };
+}
+
+TEST_F(FacadeTest, CalculatorsGiveWhatTheKeypadShows)
+{
+    // Mini calculator: 8 + 2 = then OK; the LCD keypad: +1 then OK, or 1 2 +1 then OK.
+    DialogAnswerer answerer({keys({"XiButton9", "XiButton11", "XiButton3", "XiButton12", "XiButton20"}),
+                             keys({"XiButton15", "XiButton20"}),
+                             keys({"XiButton2", "XiButton3", "XiButton15", "XiButton20"}),
+                             keys({"XiButton5", "XiButton21"})});
+    EXPECT_EQ(D.VidaCalc(u"Kalkulator"_s, 0), 10.0);
+    EXPECT_EQ(D.LCDCalc(u"Waga"_s, 3.5, 0, 1), 4.5) << "the bounds limit nothing";
+    EXPECT_EQ(D.LCDCalcInt(u"Sztuki"_s, 7, 0, 10), 13);
+    EXPECT_EQ(D.LCDCalc(u"Waga"_s, 0.1, 0, 10), double(0.1f)) << "cancelled: the start, in single precision";
+    EXPECT_EQ(answerer.seen(), (QStringList{u"ZR_DLL_mCalc|Kalkulator"_s, u"ZR_DLL_LCDCalc|Waga"_s,
+                                            u"ZR_DLL_LCDCalc|Sztuki"_s, u"ZR_DLL_LCDCalc|Waga"_s}));
+}
+
+TEST_F(FacadeTest, ValueEditorsCalculatorButtonOpensTheMiniCalculator)
+{
+    D.RegisterDialogForComponents();
+    QWidget window;
+    auto *editor = new fw::TMultiEdit(&window);
+    editor->setMeMode(fw::meInteger);
+    editor->setvInt(6);
+    window.show();
+    auto *button = editor->findChild<fw::TXiButton *>();
+    ASSERT_NE(button, nullptr);
+    // x 7 = then OK: the start value is the calculator's running value.
+    DialogAnswerer answerer({keys({"XiButton13", "XiButton8", "XiButton12", "XiButton20"})});
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    EXPECT_EQ(editor->vInt(), 42);
+    EXPECT_EQ(answerer.seen(), QStringList{u"ZR_DLL_mCalc|Kalkulator"_s});
+}
+
 // ---- views, memo, check list, popup ----------------------------------------------------------
 
 TEST_F(FacadeTest, ViewsShowTheLinesTheyAreGiven)
@@ -874,7 +915,11 @@ TEST_F(FacadeTest, MultiEditHooksReachTheCalculatorAndTheDateDialog)
     D.calculatorAnswer = 1.5;
     EXPECT_EQ(hooks.floatCalc(u"Waga"_s, 0, 1, 0.5), 1.5);
     D.calculatorAnswer.reset();
-    EXPECT_EQ(hooks.intCalc(u"Ilość"_s, 0, 10, 3), 3);
+    {
+        DialogAnswerer cancelling({[](QWidget &w) { click(w, "XiButton21"); }});
+        EXPECT_EQ(hooks.intCalc(u"Ilość"_s, 0, 10, 3), 3);
+        EXPECT_EQ(cancelling.seen(), QStringList{u"ZR_DLL_mCalc|Ilość"_s});
+    }
 
     const TDateTime day = TDateTime::encodeDate(2024, 3, 5);
     DialogAnswerer cancelling;

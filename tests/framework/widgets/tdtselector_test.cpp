@@ -271,4 +271,89 @@ TEST_F(TDTSelectorTest, WithoutALocalIniNothingIsSavedOrLoaded)
     EXPECT_FALSE(selector.DTLoad(u"10"_s, 1));
 }
 
+// ---- the custom entry by policy -------------------------------------------------------------
+
+struct PolicyCustomCase
+{
+    const char *name;
+    TDTSelector::Policy policy;
+    // The range before the choice; a zero start asks for SetZ(0, 0), anything else SetZ(start, stop).
+    TDateTime startBefore, stopBefore;
+    int dialogCalls;
+    TDateTime start, stop;
+};
+
+void PrintTo(const PolicyCustomCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class CustomEntryByPolicy : public ::testing::TestWithParam<PolicyCustomCase>
+{
+};
+
+TEST_P(CustomEntryByPolicy, AsksOnlyInTheProgram)
+{
+    const PolicyCustomCase &c = GetParam();
+    ManualClock clock{TDateTime::encode(2024, 5, 17, 10, 30, 0)};
+    ScriptedDialog dialog;
+    if (c.dialogCalls > 0)
+        dialog.answer(u"GetDateTimeZ"_s, TZR_DTR{date(2024, 3, 4), date(2024, 3, 8)});
+    QComboBox combo;
+    TDTSelector selector(clock, nullptr, c.policy);
+    selector.setDialog(&dialog);
+    selector.Setup(&combo, 3, 0);
+    QList<TDateTime> stops;
+    QObject::connect(&selector, &TDTSelector::OnChange, [&] { stops << selector.DTStop(); });
+    selector.SetZ(c.startBefore, c.stopBefore);
+
+    combo.setCurrentIndex(R::Custom);
+    emit combo.activated(R::Custom);
+
+    EXPECT_EQ(dialog.calls().size(), c.dialogCalls);
+    EXPECT_EQ(selector.DTStart(), c.start);
+    EXPECT_EQ(selector.DTStop(), c.stop);
+    EXPECT_EQ(combo.currentIndex(), R::Custom);
+    EXPECT_EQ(stops, QList<TDateTime>{c.stop}) << "the owner hears of the choice once, after the range";
+}
+
+const TDateTime may3 = TDateTime::encodeDate(2024, 5, 3);
+const TDateTime may9 = TDateTime::encodeDate(2024, 5, 9);
+const TDateTime may17 = TDateTime::encodeDate(2024, 5, 17);
+
+INSTANTIATE_TEST_SUITE_P(
+    Policies, CustomEntryByPolicy,
+    ::testing::Values(
+        PolicyCustomCase{"ProgramAsks", TDTSelector::Policy::Program, may3, may9, 1, TDateTime::encodeDate(2024, 3, 4),
+                         TDateTime::encodeDate(2024, 3, 8)},
+        PolicyCustomCase{"LibraryKeepsTheRange", TDTSelector::Policy::FormsLibrary, may3, may9 + R::DayEnd, 0, may3,
+                         may9 + R::DayEnd},
+        PolicyCustomCase{"LibraryEmptyEndsBecomeToday", TDTSelector::Policy::FormsLibrary, TDateTime(), TDateTime(),
+                         0, may17, may17},
+        PolicyCustomCase{"LibraryEmptyStopBecomesToday", TDTSelector::Policy::FormsLibrary, may3, TDateTime(), 0,
+                         may3, may17}),
+    [](const ::testing::TestParamInfo<PolicyCustomCase> &info) { return std::string(info.param.name); });
+
+TEST(TDTSelectorPolicy, LibrarySelectorStartsOnTheCurrentMonthInDatesAndKeepsNothing)
+{
+    ManualClock clock{TDateTime::encode(2024, 2, 10, 8, 0, 0)};
+    TempFolder folder;
+    TIniFile ini{folder.filePath(u"local.ini"_s)};
+    QComboBox combo;
+    TDTSelector selector(clock, nullptr, TDTSelector::Policy::FormsLibrary);
+    selector.setLocalIni(&ini);
+    EXPECT_TRUE(selector.DateOnly());
+    EXPECT_EQ(selector.DTStart(), date(2024, 2, 1));
+    EXPECT_EQ(selector.DTStop(), date(2024, 2, 29) + R::DayEnd);
+
+    selector.Setup(&combo, 3, 0);
+    selector.SetBM();
+    EXPECT_EQ(combo.currentIndex(), R::CurrentMonth);
+    // Dates without their times.
+    EXPECT_EQ(selector.RangeAsStr(), u"Zakres czasu od 2024-02-01(Cz) do 2024-02-29(Cz)"_s);
+    selector.DTSave(u"10"_s, 1);
+    EXPECT_TRUE(ini.ReadSections().isEmpty());
+    EXPECT_FALSE(selector.DTLoad(u"10"_s, 1));
+}
+
 } // namespace

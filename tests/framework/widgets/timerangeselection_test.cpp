@@ -316,4 +316,69 @@ INSTANTIATE_TEST_SUITE_P(
                       LoadCase{"NoSuchHour", u"202405012500", u"202405312359"}),
     [](const ::testing::TestParamInfo<LoadCase> &info) { return std::string(info.param.name); });
 
+// ---- the two policies ---------------------------------------------------------------------
+
+struct PolicyCase
+{
+    const char *name;
+    R::Policy policy;
+    // On a leap February day.
+    bool dateOnly;
+    int index;
+    TDateTime start, stop;
+    bool asks;
+    bool keepsInIni;
+};
+
+void PrintTo(const PolicyCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class Policies : public ::testing::TestWithParam<PolicyCase>
+{
+protected:
+    ManualClock clock{TDateTime::encode(2024, 2, 10, 8, 0, 0)};
+    TempFolder folder;
+    TIniFile ini{folder.filePath(u"local.ini"_s)};
+};
+
+TEST_P(Policies, DecideTheStartTheCustomEntryAndTheIniFile)
+{
+    const PolicyCase &c = GetParam();
+    TimeRangeSelection sel(clock, c.policy);
+    EXPECT_EQ(sel.policy(), c.policy);
+    EXPECT_EQ(sel.DateOnly, c.dateOnly);
+    EXPECT_EQ(sel.index(), c.index);
+    EXPECT_EQ(text(sel.DTStart), text(c.start));
+    EXPECT_EQ(sel.DTStop, c.stop);
+    EXPECT_EQ(sel.asksCustomRange(), c.asks);
+
+    // A range of this year stored by the program is taken only where ranges are kept.
+    TimeRangeSelection program(clock, R::Policy::Program);
+    program.choose(R::January);
+    program.DTSave(ini, u"10"_s, 1);
+    sel.choose(R::Today);
+    EXPECT_EQ(sel.DTLoad(ini, u"10"_s, 1), c.keepsInIni);
+    EXPECT_EQ(sel.DTStart, c.keepsInIni ? date(2024, 1, 1) : date(2024, 2, 10));
+
+    TempFolder other;
+    TIniFile empty(other.filePath(u"local.ini"_s));
+    sel.DTSave(empty, u"10"_s, 1);
+    EXPECT_EQ(empty.ReadSections().isEmpty(), !c.keepsInIni);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, Policies,
+    ::testing::Values(PolicyCase{"Program", R::Policy::Program, false, -1, TDateTime(), TDateTime(), true, true},
+                      PolicyCase{"FormsLibrary", R::Policy::FormsLibrary, true, R::CurrentMonth, date(2024, 2, 1),
+                                 endOf(2024, 2, 29), false, false}),
+    [](const ::testing::TestParamInfo<PolicyCase> &info) { return std::string(info.param.name); });
+
+TEST(TimeRangeSelectionCopy, TheProgramsCopyTakesTheProgramPolicy)
+{
+    EXPECT_EQ(R::ThisCopy, R::Policy::Program);
+    EXPECT_EQ(TimeRangeSelection().policy(), R::Policy::Program);
+}
+
 } // namespace
