@@ -259,17 +259,8 @@ TEST_F(LoadedLibrary, CallsAcrossTheLibraryKeepArgumentOrder)
     EXPECT_EQ(r.startdt, 45292.0);
     EXPECT_EQ(r.stopdt, 45322.999988);
     EXPECT_TRUE(r.d_zero);
-    {
-        // The calculator runs modally inside the library; closed by its border it gives the start
-        // value's low 32 bits.
-        QTimer closer;
-        QObject::connect(&closer, &QTimer::timeout, [] {
-            if (QWidget *form = QApplication::activeModalWidget())
-                form->close();
-        });
-        closer.start(5);
-        EXPECT_EQ(calcInt(p), 1234);
-    }
+    // The calculator closed by its border gives the start value's low 32 bits.
+    EXPECT_EQ(calcInt(p), 1234);
     EXPECT_EQ(month(0x105), 6);
 
     std::int32_t closed = 0;
@@ -279,7 +270,7 @@ TEST_F(LoadedLibrary, CallsAcrossTheLibraryKeepArgumentOrder)
     userList(&closed, "main", first, second);
     EXPECT_EQ(closed, 123456);
     EXPECT_EQ(closing.seen(), (QStringList{QStringLiteral("ZR_DLL_D_YEAR"), QStringLiteral("ZR_DLL_D_DTF2"),
-                                           QStringLiteral("ZR_DLL_D_MC")}));
+                                           QStringLiteral("ZR_DLL_LCDCalc"), QStringLiteral("ZR_DLL_D_MC")}));
 }
 
 TEST_F(LoadedLibrary, DialogsAnswerThroughTheBuiltLibrary)
