@@ -79,24 +79,9 @@ QBN_EXPORT std::int32_t SimpleSQLEditor(TDLL_DBHandle, TDLL_ParamsEx) noexcept
     return 0;
 }
 
-QBN_EXPORT void ZDLLDICF1(TDLL_IDR *result, TDLL_DBHandle, TDLL_Params) noexcept
-{
-    cancelIdr(result);
-}
-
-QBN_EXPORT void ZDLLDICF1_OLD(TDLL_IDR *result, TDLL_DBHandle, TDLL_Params) noexcept
-{
-    cancelIdr(result);
-}
-
 QBN_EXPORT void ZDLLDICC1(TDLL_IDR *result, TDLL_DBHandle, TDLL_Params) noexcept
 {
     cancelIdr(result);
-}
-
-QBN_EXPORT std::int32_t ZDLLSlMEMO(TDLL_DBHandle, TDLL_Text, std::int32_t, bool, std::int32_t, std::int32_t) noexcept
-{
-    return 0;
 }
 
 QBN_EXPORT void ZDLLUSR_FL(std::int32_t *result, TDLL_DBHandle, TDLL_ParamsEx, TDLL_ParamsEx) noexcept
