@@ -2,6 +2,7 @@
 // it, hand back the pick.
 #include "forms/shell/qbnforms.h"
 
+#include "forms/dict/tzr_dic_c1.h"
 #include "forms/dict/tzr_dic_f1.h"
 #include "forms/dict/tzr_dll_slownikmemo.h"
 #include "forms/shell/exportguard.h"
@@ -34,6 +35,12 @@ HeldTexts &heldF1()
 }
 
 HeldTexts &heldF1Old()
+{
+    static HeldTexts texts;
+    return texts;
+}
+
+HeldTexts &heldC1()
 {
     static HeldTexts texts;
     return texts;
@@ -115,4 +122,35 @@ QBN_EXPORT std::int32_t ZDLLSlMEMO(TDLL_DBHandle db, TDLL_Text caption, std::int
         form.loadList();
         return static_cast<std::int32_t>(form.run());
     });
+}
+
+QBN_EXPORT void ZDLLDICC1(TDLL_IDR *result, TDLL_DBHandle db, TDLL_Params p) noexcept
+{
+    if (!result)
+        return;
+    cancelIdr(result);
+    guardedVoid(
+        "ZDLLDICC1",
+        [&] {
+            HeldTexts &held = heldC1();
+            held.wipe();
+            DictGroupsSetup setup;
+            setup.caption = PCharToStr(p.s1);
+            setup.sk = PCharToStr(p.s2);
+            setup.sx = PCharToStr(p.s3);
+            setup.sx2 = PCharToStr(p.s4);
+            setup.nr = static_cast<int>(p.i1);
+            setup.nr2 = static_cast<int>(p.i2);
+            setup.find_id = p.i3;
+            setup.editPanels = p.b1;
+            TZR_DIC_C1 form(PCharToStr(db), libraryOwner());
+            form.setup(setup);
+            if (form.run() != TagDialog::TagOk)
+                return;
+            result->id = form.id;
+            result->txt1 = held.txt1.set(form.groupPhrase);
+            result->txt2 = held.txt2.set(form.groupCode);
+            result->txt3 = held.txt3.set(form.itemPhrase);
+        },
+        [result] { cancelIdr(result); });
 }

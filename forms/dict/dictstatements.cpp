@@ -115,7 +115,7 @@ DictStatement list(DictMode mode, int nr, const QString &templ, const DictFilter
     return st;
 }
 
-DictStatement groups(int nr, const QString &, const DictFilter &filter)
+DictStatement groups(int nr, const DictFilter &filter)
 {
     return filtered(u"Select * from zr_dict where  typ = :nr"_s, nr, filter);
 }

@@ -40,7 +40,7 @@ namespace DictStatements {
 // went in, at every place the template repeats it.
 DictStatement list(DictMode mode, int nr, const QString &templ, const DictFilter &filter);
 // The groups of a two-level dictionary and the items of one group.
-DictStatement groups(int nr, const QString &templ = QString(), const DictFilter &filter = {});
+DictStatement groups(int nr, const DictFilter &filter);
 DictStatement items(int nr2, qint64 owner);
 
 // New rows return their ID.

@@ -32,11 +32,6 @@ void colourField(QLineEdit *edit, int rows)
 
 } // namespace
 
-void showWriteFailure(const QString &error)
-{
-    ZDLLInfo(4, u"Nie udało się zapisać zmian w bazie danych:<br>"_s + error.toHtmlEscaped());
-}
-
 TZR_DIC_F1::TZR_DIC_F1(const QString &connectionName, QWidget *parent)
     : TagDialog(parent), m_connection(connectionName)
 {
@@ -211,24 +206,19 @@ void TZR_DIC_F1::okClicked()
 
 qint64 TZR_DIC_F1::editEntry(qint64 rowId, const QString &code, const QString &phrase, const QString &remarks)
 {
-    QString c = code, p = phrase, r = remarks;
     const bool old = mode == DictMode::OldTable;
-    for (;;) {
-        TZR_DIC_F1_EDIT editor(this);
-        editor.setup(old ? QString() : sk, sx, old ? QString() : su);
-        editor.setValues(c, p, r);
-        if (editor.run() != TagOk)
-            return 0;
-        c = editor.code();
-        p = editor.phrase();
-        r = editor.remarks();
-        const DictStatement st = rowId == 0 ? DictStatements::insertEntry(mode, nr, c, p, r)
-                                            : DictStatements::updateEntry(mode, rowId, c, p, r);
-        const DictWriteResult w = runDictWrite(m_connection, st);
-        if (w.ok)
-            return rowId == 0 ? w.id : rowId;
-        showWriteFailure(w.error);
-    }
+    const DictEntry titles{old ? QString() : sk, sx, old ? QString() : su};
+    const auto stored = editEntryUntilStored(this, m_connection, titles, {code, phrase, remarks},
+                                             [&](const DictEntry &e) -> std::optional<DictStatement> {
+                                                 if (rowId == 0)
+                                                     return DictStatements::insertEntry(mode, nr, e.code, e.phrase,
+                                                                                        e.remarks);
+                                                 return DictStatements::updateEntry(mode, rowId, e.code, e.phrase,
+                                                                                    e.remarks);
+                                             });
+    if (!stored)
+        return 0;
+    return rowId == 0 ? *stored : rowId;
 }
 
 void TZR_DIC_F1::addClicked()

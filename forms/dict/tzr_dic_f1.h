@@ -101,7 +101,4 @@ private:
     std::unique_ptr<DictGrid> m_list;
 };
 
-// The message a failed write shows: the database's own reason, as text.
-void showWriteFailure(const QString &error);
-
 } // namespace qbn

@@ -132,4 +132,30 @@ void TZR_DIC_F1_EDIT::accept_()
     closeWithTag(TagOk);
 }
 
+std::optional<qint64> editEntryUntilStored(QWidget *parent, const QString &connectionName, const DictEntry &titles,
+                                           DictEntry entry,
+                                           const std::function<std::optional<DictStatement>(const DictEntry &)> &write)
+{
+    for (;;) {
+        TZR_DIC_F1_EDIT editor(parent);
+        editor.setup(titles.code, titles.phrase, titles.remarks);
+        editor.setValues(entry.code, entry.phrase, entry.remarks);
+        if (editor.run() != TagDialog::TagOk)
+            return std::nullopt;
+        entry = {editor.code(), editor.phrase(), editor.remarks()};
+        const std::optional<DictStatement> st = write(entry);
+        if (!st)
+            return std::nullopt;
+        const DictWriteResult w = runDictWrite(connectionName, *st);
+        if (w.ok)
+            return w.id;
+        showWriteFailure(w.error);
+    }
+}
+
+void showWriteFailure(const QString &error)
+{
+    ZDLLInfo(4, u"Nie udało się zapisać zmian w bazie danych:<br>"_s + error.toHtmlEscaped());
+}
+
 } // namespace qbn

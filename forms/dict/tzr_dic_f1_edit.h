@@ -2,7 +2,11 @@
 // its title is given.
 #pragma once
 
+#include "forms/dict/dictstatements.h"
 #include "framework/widgets/tagdialog.h"
+
+#include <functional>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -47,5 +51,23 @@ private:
     TXiButton *XiButton1;
     TXiButton *XiButton2;
 };
+
+struct DictEntry
+{
+    QString code;
+    QString phrase;
+    QString remarks;
+};
+
+// The entry editor until what it holds is stored or it is cancelled: a failed write shows the
+// database's reason and offers the typed text again. write gives the statement for the typed
+// entry, or nothing when there is nothing to write. The ID the statement returned (0 when it
+// returns none), or nothing when cancelled or not written.
+std::optional<qint64> editEntryUntilStored(QWidget *parent, const QString &connectionName, const DictEntry &titles,
+                                           DictEntry entry,
+                                           const std::function<std::optional<DictStatement>(const DictEntry &)> &write);
+
+// The message a failed write shows: the database's own reason, as text.
+void showWriteFailure(const QString &error);
 
 } // namespace qbn

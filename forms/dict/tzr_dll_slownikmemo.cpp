@@ -1,6 +1,6 @@
 #include "forms/dict/tzr_dll_slownikmemo.h"
 
-#include "forms/dict/tzr_dic_f1.h"
+#include "forms/dict/tzr_dic_f1_edit.h"
 #include "forms/shell/zr_dll_tools.h"
 #include "framework/widgets/tvqdbgrid.h"
 #include "framework/widgets/txibutton.h"

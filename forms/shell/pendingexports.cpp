@@ -12,14 +12,6 @@ std::int32_t low32(std::int64_t value)
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
 }
 
-void cancelIdr(TDLL_IDR *result)
-{
-    if (!result)
-        return;
-    result->id = 0;
-    result->txt1 = result->txt2 = result->txt3 = result->txt4 = qbn::ResultText::empty();
-}
-
 void cancelUsrr(TDLL_USRR *result)
 {
     if (!result)
@@ -77,11 +69,6 @@ QBN_EXPORT void ZDLLEdytorSQL(TDLL_DBHandle) noexcept
 QBN_EXPORT std::int32_t SimpleSQLEditor(TDLL_DBHandle, TDLL_ParamsEx) noexcept
 {
     return 0;
-}
-
-QBN_EXPORT void ZDLLDICC1(TDLL_IDR *result, TDLL_DBHandle, TDLL_Params) noexcept
-{
-    cancelIdr(result);
 }
 
 QBN_EXPORT void ZDLLUSR_FL(std::int32_t *result, TDLL_DBHandle, TDLL_ParamsEx, TDLL_ParamsEx) noexcept

@@ -11,7 +11,14 @@
 #include <QStringList>
 
 #include <functional>
+#include <ostream>
 #include <map>
+
+// Readable failures: texts print as text.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace dicttest {
 
