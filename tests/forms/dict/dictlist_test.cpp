@@ -7,7 +7,9 @@
 #include "forms/dict/tzr_dic_f1.h"
 #include "framework/widgets/tvqdbgrid.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 
 using namespace dicttest;
 using namespace formtest;
@@ -153,6 +155,32 @@ TEST_F(DictLists, PickReturnsTheRowAndCancelReturnsNothing)
         EXPECT_TRUE(stillOpen);
         EXPECT_EQ(r.id, 0);
     }
+}
+
+TEST_F(DictLists, DoubleClickPicksTheRowWhenTheButtonIsReleased)
+{
+    Driver driver;
+    bool openAfterDoubleClick = false;
+    driver.on(u"ZR_DIC_F1"_s, [&](QDialog &d) {
+        auto *grid = child<qbn::TVQDBGrid>(d, "XDBGrid1");
+        ASSERT_TRUE(grid);
+        const int phrase = grid->properties().columnIndex(u"fraza"_s);
+        const QPoint cell = grid->visualRect(grid->model()->index(2, phrase)).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, cell);
+        QMouseEvent doubleClick(QEvent::MouseButtonDblClick, cell, grid->viewport()->mapToGlobal(cell),
+                                Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &doubleClick);
+        openAfterDoubleClick = d.isVisible();
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, cell);
+    });
+    auto running = driver.start();
+    TDLL_IDR r;
+    const QByteArray h = handle();
+    ZDLLDICF1(&r, h.constData(), block(5, 0, false));
+    EXPECT_TRUE(openAfterDoubleClick);
+    EXPECT_EQ(r.id, zgrzewanie);
+    EXPECT_EQ(str(r.txt1), "Zgrzewanie");
 }
 
 TEST_F(DictLists, TypingInOneFilterEmptiesTheOtherAndColoursBoth)
