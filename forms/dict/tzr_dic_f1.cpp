@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -22,6 +23,26 @@ namespace qbn {
 namespace {
 
 constexpr DelphiColor::TColor GridBackground = 0xF0F8FF;
+
+// The code column's cells in bold, painted otherwise by the grid's own painter.
+class BoldCells : public QStyledItemDelegate
+{
+public:
+    BoldCells(QAbstractItemDelegate *gridDelegate, QObject *parent)
+        : QStyledItemDelegate(parent), m_gridDelegate(gridDelegate)
+    {
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem bold(option);
+        bold.font.setBold(true);
+        m_gridDelegate->paint(painter, bold, index);
+    }
+
+private:
+    QAbstractItemDelegate *m_gridDelegate;
+};
 
 void colourField(QLineEdit *edit, int rows)
 {
@@ -62,6 +83,7 @@ TZR_DIC_F1::TZR_DIC_F1(const QString &connectionName, QWidget *parent)
     pal.setColor(QPalette::HighlightedText, Qt::white);
     XDBGrid1->setPalette(pal);
     XDBGrid1->viewport()->installEventFilter(this);
+    m_boldCells = new BoldCells(XDBGrid1->itemDelegate(), XDBGrid1);
     m_list = std::make_unique<DictGrid>(m_connection, XDBGrid1);
 
     Panel3 = addPanel(this, u"Panel3"_s, 37);
@@ -126,7 +148,10 @@ void TZR_DIC_F1::setupColumns()
     auto has = [&](const QString &f) { return props.columnIndex(f) >= 0; };
     if (has(u"fraza"_s))
         XDBGrid1->Column_As_string(u"fraza"_s, sx, su.isEmpty() ? 210 : 200, 0, 0);
+    for (int column = 0; column < XDBGrid1->model()->columnCount(); ++column)
+        XDBGrid1->setItemDelegateForColumn(column, nullptr);
     if (has(u"kod"_s)) {
+        XDBGrid1->setItemDelegateForColumn(props.columnIndex(u"kod"_s), m_boldCells);
         XDBGrid1->Column_As_string(u"kod"_s, sk, 80, 0, 0);
         XDBGrid1->Column_Visible(u"kod"_s, !sk.isEmpty());
     }

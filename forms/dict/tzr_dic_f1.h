@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class QAbstractItemDelegate;
 class QLabel;
 class QLineEdit;
 
@@ -99,6 +100,7 @@ private:
     QLabel *Label1;
     QLabel *Label2;
     std::unique_ptr<DictGrid> m_list;
+    QAbstractItemDelegate *m_boldCells;
 };
 
 } // namespace qbn

@@ -378,4 +378,35 @@ TEST_F(DictLists, EditAndDeleteWorkOnTheCurrentRow)
               QStringList({u"Zgrzewanie punktowe"_s, u"Czyszczenie"_s}));
 }
 
+TEST_F(DictLists, FailedDeleteSaysWhyAndKeepsTheRow)
+{
+    for (const QString &ddl : {u"create exception e_kept 'Wpis jest w użyciu'"_s,
+                               u"create trigger zr_dict_keep for zr_dict before delete as begin "
+                               u"exception e_kept; end"_s}) {
+        QSqlQuery q(db.db());
+        ASSERT_TRUE(q.exec(ddl)) << q.lastError().text().toStdString();
+    }
+    Driver driver;
+    driver.on(u"ZR_DLL_D_D1"_s, [&](QDialog &q) {
+        if (auto *yes = q.findChild<QWidget *>(u"XiButton1"_s); yes && yes->isVisible())
+            QTest::mouseClick(yes, Qt::LeftButton);
+    });
+    int rowsAfter = -1;
+    driver.on(u"ZR_DIC_F1"_s, [&](QDialog &d) {
+        click(d, "XiButton5");
+        rowsAfter = child<qbn::TVQDBGrid>(d, "XDBGrid1")->model()->rowCount();
+        click(d, "XiButton2");
+    });
+    auto running = driver.start();
+    TDLL_IDR r;
+    const QByteArray h = handle();
+    ZDLLDICF1(&r, h.constData(), block(5, 0, true));
+    EXPECT_EQ(rowsAfter, 3);
+    ASSERT_EQ(driver.messages.size(), 2);
+    EXPECT_EQ(driver.messages[0], u"usunąć awaria prasy"_s);
+    EXPECT_TRUE(driver.messages[1].startsWith(u"Nie udało się zapisać"_s));
+    EXPECT_TRUE(driver.messages[1].contains(u"Wpis jest w użyciu"_s)) << driver.messages[1].toStdString();
+    EXPECT_EQ(column(u"select count(*) from zr_dict where typ = 5"_s), QStringList{u"3"_s});
+}
+
 } // namespace
