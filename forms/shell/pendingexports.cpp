@@ -7,14 +7,6 @@
 
 namespace {
 
-void cancelIdr(TDLL_IDR *result)
-{
-    if (!result)
-        return;
-    result->id = 0;
-    result->txt1 = result->txt2 = result->txt3 = result->txt4 = qbn::ResultText::empty();
-}
-
 void cancelUsrr(TDLL_USRR *result)
 {
     if (!result)
@@ -50,26 +42,6 @@ QBN_EXPORT void ZDLLEdytorSQL(TDLL_DBHandle) noexcept
 }
 
 QBN_EXPORT std::int32_t SimpleSQLEditor(TDLL_DBHandle, TDLL_ParamsEx) noexcept
-{
-    return 0;
-}
-
-QBN_EXPORT void ZDLLDICF1(TDLL_IDR *result, TDLL_DBHandle, TDLL_Params) noexcept
-{
-    cancelIdr(result);
-}
-
-QBN_EXPORT void ZDLLDICF1_OLD(TDLL_IDR *result, TDLL_DBHandle, TDLL_Params) noexcept
-{
-    cancelIdr(result);
-}
-
-QBN_EXPORT void ZDLLDICC1(TDLL_IDR *result, TDLL_DBHandle, TDLL_Params) noexcept
-{
-    cancelIdr(result);
-}
-
-QBN_EXPORT std::int32_t ZDLLSlMEMO(TDLL_DBHandle, TDLL_Text, std::int32_t, bool, std::int32_t, std::int32_t) noexcept
 {
     return 0;
 }
