@@ -79,7 +79,7 @@ TEST(QbnFormsInterface, IntegerSlotsAreReadThroughTheirLow32Bits)
     }
 }
 
-TEST(QbnFormsInterface, PendingExportsGiveTheirCancelResult)
+TEST(QbnFormsInterface, ExportsClosedUnansweredGiveTheirCancelResult)
 {
     const formtest::FormDriver closing([](QDialog &d) { d.close(); });
     TDLL_Params p;
@@ -100,7 +100,7 @@ TEST(QbnFormsInterface, PendingExportsGiveTheirCancelResult)
     EXPECT_EQ(closed, 123456) << "the user list reports its closing, whichever way";
 }
 
-TEST(QbnFormsInterface, PendingRecordExportsWriteOnlyTheirCancelFields)
+TEST(QbnFormsInterface, RecordExportsClosedUnansweredWriteOnlyTheirCancelFields)
 {
     const formtest::FormDriver closing([](QDialog &d) { d.close(); });
     TDLL_NUMR num;
