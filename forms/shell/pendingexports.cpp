@@ -70,15 +70,6 @@ QBN_EXPORT std::int32_t ZDLLMAILSETINI(TDLL_Params) noexcept
     return 0;
 }
 
-QBN_EXPORT void ZDLLEdytorSQL(TDLL_DBHandle) noexcept
-{
-}
-
-QBN_EXPORT std::int32_t SimpleSQLEditor(TDLL_DBHandle, TDLL_ParamsEx) noexcept
-{
-    return 0;
-}
-
 QBN_EXPORT void ZDLLDICF1(TDLL_IDR *result, TDLL_DBHandle, TDLL_Params) noexcept
 {
     cancelIdr(result);
