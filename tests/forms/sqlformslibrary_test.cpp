@@ -164,6 +164,7 @@ TEST_F(SqlFormsLibrary, SqlWindowCommitsEachRunKeepsErrorsInTheMemoAndLeavesNoTr
     int rowsShown = -1;
     QStringList startTexts;
     QStringList seenMidway;
+    QStringList tables;
     ModalAnswerer answers({[&](QWidget &w) {
         auto *sql1 = named<QPlainTextEdit>(w, "AdvMemo1");
         auto *sql2 = named<QPlainTextEdit>(w, "AdvMemo2");
@@ -189,6 +190,11 @@ TEST_F(SqlFormsLibrary, SqlWindowCommitsEachRunKeepsErrorsInTheMemoAndLeavesNoTr
         QTest::mouseClick(named(w, "XiButton2"), Qt::LeftButton);
         memo << errors->toPlainText();
         rowsShown = named<QTableView>(w, "XDBGrid1")->model()->rowCount();
+
+        QTest::mouseClick(named(w, "XiButton1"), Qt::LeftButton);
+        const QAbstractItemModel *list = named<QTableView>(w, "XDBGrid1")->model();
+        for (int row = 0; row < list->rowCount(); ++row)
+            tables << list->index(row, 0).data().toString().trimmed();
         w.close();
     }});
     const QByteArray connection = db.connectionName().toUtf8();
@@ -201,6 +207,8 @@ TEST_F(SqlFormsLibrary, SqlWindowCommitsEachRunKeepsErrorsInTheMemoAndLeavesNoTr
     EXPECT_TRUE(memo[1].contains(u"NOTATKI"_s, Qt::CaseInsensitive)) << "the unique key's message: " << memo[1].toStdString();
     EXPECT_EQ(memo[2], QString()) << "a clean select clears the memo";
     EXPECT_EQ(rowsShown, 2);
+    EXPECT_TRUE(tables.contains(u"NOTATKI"_s)) << "\"Lista tabel\" lists the user tables";
+    EXPECT_FALSE(tables.contains(u"RDB$DATABASE"_s)) << "and no system table";
     EXPECT_EQ(seenMidway, (QStringList{u"operator"_s, u"stacja"_s}));
     EXPECT_EQ(committedNames(), (QStringList{u"operator"_s, u"stacja"_s}));
     QSqlDatabase caller = db.db();
