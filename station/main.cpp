@@ -125,6 +125,8 @@ int main(int argc, char *argv[])
     station.DataModuleCreate();
     if (!DataWipe::protectStoredCode(root.CFG.A.SetIniFile))
         qWarning("The wipe access code in %s could not be stored hashed", qUtf8Printable(root.CFG.A.SetIniFile));
+    if (!TZR_DBTools::protectSQLWindowPassword(root.CFG.A.SetIniFile))
+        qWarning("The SQL window password in %s could not be stored hashed", qUtf8Printable(root.CFG.A.SetIniFile));
     const InstallationTexts texts = InstallationTexts::read(root.CFG.A.SetIniFile, folder);
     window.setMaker(texts.maker);
 

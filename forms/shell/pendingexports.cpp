@@ -37,15 +37,6 @@ QBN_EXPORT std::int32_t ZDLLMAILSETINI(TDLL_Params) noexcept
     return 0;
 }
 
-QBN_EXPORT void ZDLLEdytorSQL(TDLL_DBHandle) noexcept
-{
-}
-
-QBN_EXPORT std::int32_t SimpleSQLEditor(TDLL_DBHandle, TDLL_ParamsEx) noexcept
-{
-    return 0;
-}
-
 QBN_EXPORT void ZDLLUSR_FL(std::int32_t *result, TDLL_DBHandle, TDLL_ParamsEx, TDLL_ParamsEx) noexcept
 {
     // The user list writes this whenever it closes, whichever way.

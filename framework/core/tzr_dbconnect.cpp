@@ -53,3 +53,12 @@ bool TZR_DBConnect::DB_Link(TZR_DBTools &tools, const TZRConfig &CFG, TZR_Dialog
 {
     return reported(D, tools.DB_Link(settings(CFG), connectionName, filename, inifile));
 }
+
+TZR_DBTools::SQLWindowOutcome TZR_DBConnect::SQLEdytor(const TZR_DBTools &tools, const TZRConfig &CFG, TZR_Dialog &D)
+{
+    TZR_DBTools::SQLWindowGate gate;
+    gate.settingsIniPath = CFG.A.SetIniFile;
+    gate.askPassword = [&D] { return D.GetPassword(QString(), QStringLiteral("Hasło okna SQL")); };
+    gate.tell = [&D](const QString &message) { D.OK_Info(message); };
+    return tools.SQLEdytor(CFG.DB.BaseDataBase, gate);
+}

@@ -2,6 +2,8 @@
 // need from the configuration, and a failure they return reaches the user through the dialog facade.
 #pragma once
 
+#include "framework/sql/tzr_dbtools.h"
+
 #include <QString>
 
 class TZR_DBTools;
@@ -26,6 +28,10 @@ public:
                               TZR_DBFailure *failure = nullptr);
 
     // The tools' DB_Link with CFG's settings; a failure is reported through D and the result is false.
+    // The tools' SQL window on the main connection, behind the password of the settings ini;
+    // the question and the message go through D.
+    static TZR_DBTools::SQLWindowOutcome SQLEdytor(const TZR_DBTools &tools, const TZRConfig &CFG, TZR_Dialog &D);
+
     static bool DB_Link(TZR_DBTools &tools, const TZRConfig &CFG, TZR_Dialog &D, const QString &connectionName,
                         const QString &filename, const QString &inifile);
 };

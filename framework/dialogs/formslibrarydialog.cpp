@@ -15,6 +15,7 @@
 #include "framework/dialogs/tzr_vcl.h"
 #include "framework/helpers/housemarkup.h"
 #include "framework/helpers/tmysystem.h"
+#include "framework/sql/tzr_dbtools.h"
 #include "framework/widgets/tmultiedit.h"
 
 #include <QCursor>
@@ -509,4 +510,9 @@ void FormsLibraryDialog::RegisterDialogForComponents()
     hooks.dateTime = [this](const QString &caption, TDateTime start) { return GetDateTime(caption, start); };
     fw::TMultiEdit::setHooks(hooks);
     m_hooksRegistered = true;
+    // The database tools link no widgets; their SQL window opener reaches the library here.
+    TZR_DBTools::setSQLWindowOpener([](const QString &connectionName) {
+        const QByteArray name = connectionName.toUtf8();
+        ZDLLEdytorSQL(name.constData());
+    });
 }

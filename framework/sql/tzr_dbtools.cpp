@@ -2,6 +2,8 @@
 
 #include "framework/helpers/cp1250.h"
 #include "framework/helpers/protectedvalue.h"
+#include "framework/helpers/storedpassword.h"
+#include "framework/helpers/tinifile.h"
 #include "framework/sql/tvsys.h"
 
 #include <QSqlDatabase>
@@ -197,4 +199,45 @@ QString TZR_DBTools::splf(const QString &mask)
     s.replace(QLatin1Char('<'), QStringLiteral("'||"));
     s.replace(QLatin1Char('^'), QLatin1Char('\''));
     return s;
+}
+
+namespace {
+
+TZR_DBTools::SQLWindowOpener &sqlWindowOpener()
+{
+    static TZR_DBTools::SQLWindowOpener opener;
+    return opener;
+}
+
+} // namespace
+
+void TZR_DBTools::setSQLWindowOpener(SQLWindowOpener opener)
+{
+    sqlWindowOpener() = std::move(opener);
+}
+
+TZR_DBTools::SQLWindowOutcome TZR_DBTools::SQLEdytor(const QString &connectionName, const SQLWindowGate &gate) const
+{
+    const QString stored = TIniFile(gate.settingsIniPath).ReadString(SQLWindowSection, SQLWindowKey, QString()).trimmed();
+    if (stored.isEmpty()) {
+        if (gate.tell)
+            gate.tell(QStringLiteral("Okno SQL jest wyłączone w tej instalacji"));
+        return SQLWindowOutcome::Disabled;
+    }
+    const QString typed = gate.askPassword ? gate.askPassword() : QString();
+    if (typed.isEmpty() || !StoredPassword::match(typed, Cp1250::encode(stored)))
+        return SQLWindowOutcome::Refused;
+    if (!sqlWindowOpener())
+        return SQLWindowOutcome::NotInstalled;
+    sqlWindowOpener()(connectionName);
+    return SQLWindowOutcome::Opened;
+}
+
+bool TZR_DBTools::protectSQLWindowPassword(const QString &settingsIniPath)
+{
+    TIniFile ini(settingsIniPath);
+    const QString stored = ini.ReadString(SQLWindowSection, SQLWindowKey, QString()).trimmed();
+    if (stored.isEmpty() || StoredPassword::isHashed(Cp1250::encode(stored)))
+        return true;
+    return ini.WriteString(SQLWindowSection, SQLWindowKey, QString::fromLatin1(StoredPassword::make(stored)));
 }

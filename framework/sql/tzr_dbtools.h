@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 class DbQuery;
@@ -103,4 +104,34 @@ public:
 
     // Template to Firebird string expression: ">" -> "||'", "<" -> "'||", "^" -> "'".
     static QString splf(const QString &mask);
+
+    // The SQL window runs whatever the operator types, so it opens only behind the installation's
+    // own password: [serwis] haslo_sql of the settings ini, a stored password (the program
+    // replaces a value written in the clear by its hash at start-up). No password set: the
+    // window stays shut.
+    static inline const QString SQLWindowSection = QStringLiteral("serwis");
+    static inline const QString SQLWindowKey = QStringLiteral("haslo_sql");
+
+    // The forms library's SQL window on a connection. The program installs it; these tools link
+    // no widgets.
+    using SQLWindowOpener = std::function<void(const QString &connectionName)>;
+    static void setSQLWindowOpener(SQLWindowOpener opener);
+
+    struct SQLWindowGate
+    {
+        QString settingsIniPath;
+        // The operator's answer to the password question; empty when cancelled.
+        std::function<QString()> askPassword;
+        // A message for the operator.
+        std::function<void(const QString &message)> tell;
+    };
+    enum class SQLWindowOutcome { Disabled, Refused, NotInstalled, Opened };
+
+    // Opens the SQL window on connectionName once the operator gave the installation's password.
+    // Disabled (and said so) without a password set; Refused, silently, on an empty or wrong answer.
+    SQLWindowOutcome SQLEdytor(const QString &connectionName, const SQLWindowGate &gate) const;
+
+    // Replaces a password written in the clear by its stored form. False when such a value
+    // could not be rewritten.
+    static bool protectSQLWindowPassword(const QString &settingsIniPath);
 };

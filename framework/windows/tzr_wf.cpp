@@ -849,7 +849,9 @@ int TZR_WF::SSQLEdit(int mode, int idd, int master_id, const QString &aTable, co
         const TSimpleSQLEdit_r &f = SSQLE.ME[k];
         p.i[10 * k] = static_cast<std::int32_t>(f.Mode);
         p.i[10 * k + 1] = f.fLength;
-        p.b[10 * k] = f.dt_d;
+        // b[10k] is the editor's not-null wish, which no caller here asks for; the empty start of a
+        // new row's date goes one slot on.
+        p.b[10 * k + 1] = f.dt_d;
         p.s[10 * k] = texts(f.aName);
         p.s[10 * k + 1] = texts(f.aField);
         p.s[10 * k + 2] = texts(f.B_Yes);

@@ -109,6 +109,7 @@ struct TSimpleSQLEdit_r
     QString B_Yes;
     QString b_No;
     qint32 fLength = 0;
+    // A new row's date starts empty instead of at the current time.
     bool dt_d = false;
 };
 
@@ -237,6 +238,7 @@ public:
     void DS_Exporter();
 
     // The record editor request. Field numbers outside 0..4 are ignored; 1..4 reach the editor.
+    // A date's not_null is not passed on: no field reaches the editor as required.
     void SSQLEdit_reset();
     void SSQLEdit_Add_Str(int nr, const QString &aField, const QString &aName, int fLenght);
     void SSQLEdit_Add_DT(int nr, bool useTime, const QString &aField, const QString &aName, bool not_null,

@@ -4,6 +4,7 @@
 
 #include "framework/core/tzr_dbconnect.h"
 #include "framework/core/tzrconfig.h"
+#include "framework/helpers/tinifile.h"
 #include "framework/sql/tmyfibdatabase.h"
 #include "tests/support/scripteddialog.h"
 #include "tests/support/tempfolder.h"
@@ -202,6 +203,30 @@ TEST_F(Connecting, ServerClockIsReadOrZeroWithoutTheView)
 
     ASSERT_TRUE(TZR_DBConnect::PodlaczBazeJS(tools, cfg, dialog, QStringLiteral("fotobase.fdb"), false));
     EXPECT_EQ(tools.GetServerDateTime(*toolQuery).days(), 0.0);
+}
+
+TEST_F(Connecting, SQLWindowAsksThroughTheFacadeAndOpensOnTheMainConnection)
+{
+    cfg.A.SetIniFile = home.filePath(QStringLiteral("settings.ini"));
+    QStringList opened;
+    TZR_DBTools::setSQLWindowOpener([&](const QString &connection) { opened << connection; });
+
+    EXPECT_EQ(TZR_DBConnect::SQLEdytor(tools, cfg, dialog), TZR_DBTools::SQLWindowOutcome::Disabled);
+    EXPECT_EQ(dialog.callCount(QStringLiteral("GetPassword")), 0);
+    ASSERT_EQ(dialog.callCount(QStringLiteral("OK_Info")), 1);
+    EXPECT_EQ(dialog.calls(QStringLiteral("OK_Info")).first().texts.first(),
+              QStringLiteral("Okno SQL jest wyłączone w tej instalacji"));
+
+    ASSERT_TRUE(TIniFile(cfg.A.SetIniFile).WriteString(QStringLiteral("serwis"), QStringLiteral("haslo_sql"),
+                                                       QStringLiteral("Tajne7")));
+    ASSERT_TRUE(TZR_DBTools::protectSQLWindowPassword(cfg.A.SetIniFile));
+    dialog.answer(QStringLiteral("GetPassword"), QStringLiteral("zle"));
+    EXPECT_EQ(TZR_DBConnect::SQLEdytor(tools, cfg, dialog), TZR_DBTools::SQLWindowOutcome::Refused);
+    dialog.answer(QStringLiteral("GetPassword"), QStringLiteral("tajne7"));
+    EXPECT_EQ(TZR_DBConnect::SQLEdytor(tools, cfg, dialog), TZR_DBTools::SQLWindowOutcome::Opened);
+    EXPECT_EQ(opened, QStringList{mainName});
+    EXPECT_EQ(dialog.callCount(QStringLiteral("OK_Info")), 1) << "a refusal says nothing";
+    TZR_DBTools::setSQLWindowOpener({});
 }
 
 } // namespace

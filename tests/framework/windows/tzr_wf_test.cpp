@@ -537,7 +537,12 @@ TEST_F(WindowManager, RecordEditorGetsTheFilledBlock)
         EXPECT_EQ(seen->s.mid(40, 4), (QStringList{QString(), QString(), u"Tak"_s, u"Nie"_s}));
         EXPECT_EQ((QList<int>{seen->i[10], seen->i[11], seen->i[20], seen->i[30], seen->i[40]}),
                   (QList<int>{0, 40, 2, 1, 0}));
-        EXPECT_EQ((QList<bool>{seen->b[10], seen->b[20], seen->b[30]}), (QList<bool>{false, true, false}));
+        EXPECT_EQ((QList<bool>{seen->b[10], seen->b[20], seen->b[30], seen->b[40]}),
+                  (QList<bool>{false, false, false, false}))
+            << "no field is sent as not-null";
+        EXPECT_EQ((QList<bool>{seen->b[11], seen->b[21], seen->b[31], seen->b[41]}),
+                  (QList<bool>{false, true, false, false}))
+            << "only the date that starts empty says so";
         EXPECT_EQ(seen->s[6], QString()) << "every other text slot is empty";
     }
 }
