@@ -9,7 +9,6 @@
 #include "framework/helpers/qttranslation.h"
 #include "framework/helpers/tmysystem.h"
 #include "framework/sql/firebirdsignals.h"
-#include "framework/views/tvelmardataobject.h"
 #include "framework/views/tzr_filtry.h"
 #include "framework/windows/tzr_wf.h"
 #include "station/app/station.h"
@@ -144,10 +143,7 @@ int main(int argc, char *argv[])
     });
     installEfficiencyWindow(launcher, station.config(), [&station](int nsv) { return station.svBase().stan(nsv); },
                             root.CFG, &window);
-    // A window's find command (its data object's Find) opens the shared find box.
-    TVelmarDataObject::setFindBox([](int ini_id, DataSet &DS, const QStringList &fields, const QStringList &labels) {
-        TZR_Filtry::instance().FindBox(ini_id, DS, fields, labels, 0);
-    });
+    TZR_Filtry::installAsDataObjectFindBox();
 
     std::unique_ptr<RsMonitorWindow> monitor;
     TMTARVOFORM::Windows windows;

@@ -1,6 +1,7 @@
 #include "framework/views/tzr_filtry.h"
 
 #include "framework/sql/dataset.h"
+#include "framework/views/tvelmardataobject.h"
 #include "framework/views/tzr_filtry_filtrbox1.h"
 #include "framework/views/tzr_filtry_findbox1.h"
 #include "framework/widgets/txibutton.h"
@@ -16,6 +17,13 @@ TZR_Filtry &TZR_Filtry::instance()
 {
     static TZR_Filtry *const filtry = new TZR_Filtry;
     return *filtry;
+}
+
+void TZR_Filtry::installAsDataObjectFindBox()
+{
+    TVelmarDataObject::setFindBox([](int ini_id, DataSet &DS, const QStringList &fields, const QStringList &labels) {
+        instance().FindBox(ini_id, DS, fields, labels, 0);
+    });
 }
 
 void TZR_Filtry::FindBox(int idx, DataSet &FIBDS, const QStringList &fields, const QStringList &fields_name, int sl)

@@ -31,6 +31,9 @@ public:
 
     // The root's opener: made on first use, never freed.
     static TZR_Filtry &instance();
+    // The data objects' find command (TVelmarDataObject::Find) opens the root's find box, with
+    // no phrase button: the data object names no dictionary list.
+    static void installAsDataObjectFindBox();
 
     // The readable text of the last filter built by a filter box.
     QString filter_label;

@@ -7,6 +7,7 @@
 #include "framework/sql/tmyfibdatabase.h"
 #include "framework/views/tzr_filtry_filtrbox1.h"
 #include "framework/views/tzr_filtry_findbox1.h"
+#include "framework/views/tvelmardataobject.h"
 #include "framework/widgets/modalrunner.h"
 #include "framework/widgets/tmultiedit.h"
 #include "framework/widgets/txibutton.h"
@@ -203,6 +204,40 @@ TEST_F(FiltryTest, FindBoxFallsBackToTheFirstColumnWhenTheKeptOneIsGone)
         EXPECT_EQ(currentId(), 3);
     });
     EXPECT_EQ(ini->ReadInteger(u"fbx1_9"_s, u"lf"_s, -1), 0);
+}
+
+TEST_F(FiltryTest, DataObjectFindCommandOpensTheRootsFindBox)
+{
+    TZR_Filtry::installAsDataObjectFindBox();
+    TZR_Filtry::instance().setIni(ini.get());
+    TVelmarDataObject d;
+    d.FasInteger(1, u"NR"_s, u"Numer"_s, true, 10);
+    d.PESet(1, false, true, false, 0, 0);
+    d.FasString(2, u"NAZWA"_s, u"Nazwa"_s, true, 10, 0, 0);
+    d.PESet(2, false, true, false, 0, 0);
+    int shown = 0;
+    {
+        const fw::ScopedModalRunner runner([&](QDialog &dlg) {
+            ++shown;
+            auto *box = qobject_cast<TZR_Filtry_Findbox1 *>(&dlg);
+            EXPECT_EQ(box, TZR_Filtry::instance().findBox());
+            if (box) {
+                EXPECT_EQ(box->idx, 12);
+                EXPECT_EQ(box->ComboBox2->itemText(1), u"Nazwa"_s);
+                box->ComboBox2->setCurrentIndex(1);
+                box->Edit1->setText(u"tokarka"_s);
+                box->AdvGlowButton3->click();
+            }
+            dlg.done(0);
+            return 0;
+        });
+        d.Find(12, *ds);
+    }
+    TVelmarDataObject::setFindBox({});
+    TZR_Filtry::instance().setIni(nullptr);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(currentId(), 3);
+    EXPECT_EQ(ini->ReadString(u"fbx1_12"_s, u"fraza"_s, {}), u"tokarka"_s);
 }
 
 TEST_F(FiltryTest, FilterBoxFiltersInMemoryAndTellsWhatItDid)
