@@ -384,11 +384,6 @@ bool DataSet::locate(const QString &field, const QVariant &value)
     return false;
 }
 
-bool DataSet::textMatches(const QString &cell, const QString &text, LocateOptions options)
-{
-    return TextMatcher(text, options)(cell);
-}
-
 bool DataSet::locateNext(const QString &field, const QString &text, LocateOptions options)
 {
     return locateFrom(field, text, options, 1);

@@ -45,7 +45,8 @@ public:
     // Parameter values by name (without the colon, any case).
     using Params = QHash<QString, QVariant>;
     // Whether a row (all its values, calculated ones included, in column order) passes the
-    // local filter.
+    // local filter. It runs while the rows that pass are being rebuilt: it may look up columns
+    // but must read the row from values, not through the data set's row numbers.
     using RowFilter = std::function<bool(const DataSet &ds, const QVariantList &values)>;
 
     // How locateNext/locatePrior compare the sought text with a cell's displayed text. None of
@@ -126,8 +127,6 @@ public:
     // current row the search starts at the first (last) row.
     bool locateNext(const QString &field, const QString &text, LocateOptions options);
     bool locatePrior(const QString &field, const QString &text, LocateOptions options);
-    // The matching rule of the two above, on one cell text.
-    static bool textMatches(const QString &cell, const QString &text, LocateOptions options);
 
     // The local filter. The predicate stays for later opens and sorts; while filtering is on,
     // only the rows it passes are rows of the data set. Switching on keeps the current row
