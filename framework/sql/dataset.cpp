@@ -32,6 +32,55 @@ bool isNameChar(QChar c)
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
 }
 
+// The sought text of a locate, taken apart once for the whole run over the rows.
+class TextMatcher
+{
+public:
+    TextMatcher(const QString &text, DataSet::LocateOptions options)
+        : m_cs(options.testFlag(DataSet::CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive)
+    {
+        if (options.testFlag(DataSet::Wildcards)) {
+            m_pieces = text.split(QLatin1Char('%'));
+            m_wild = m_pieces.size() > 1;
+        } else {
+            m_pieces = {text};
+        }
+        // A partial key needs only to match the cell's beginning: as if the text ended in "%".
+        m_openEnd = options.testFlag(DataSet::PartialKey) || (m_wild && m_pieces.last().isEmpty());
+    }
+
+    bool operator()(const QString &cell) const
+    {
+        if (!m_wild)
+            return m_openEnd ? cell.startsWith(m_pieces.first(), m_cs) : cell.compare(m_pieces.first(), m_cs) == 0;
+        const QString &head = m_pieces.first();
+        if (!cell.startsWith(head, m_cs))
+            return false;
+        qsizetype pos = head.size();
+        const qsizetype lastIndex = m_pieces.size() - 1;
+        for (qsizetype i = 1; i < lastIndex; ++i) {
+            const QString &piece = m_pieces.at(i);
+            if (piece.isEmpty())
+                continue;
+            const qsizetype at = cell.indexOf(piece, pos, m_cs);
+            if (at < 0)
+                return false;
+            pos = at + piece.size();
+        }
+        const QString &tail = m_pieces.last();
+        if (m_openEnd)
+            return tail.isEmpty() || cell.indexOf(tail, pos, m_cs) >= 0;
+        // The tail is anchored at the end but must not overlap what the pieces before it took.
+        return cell.size() - tail.size() >= pos && cell.endsWith(tail, m_cs);
+    }
+
+private:
+    Qt::CaseSensitivity m_cs;
+    QStringList m_pieces;
+    bool m_wild = false;
+    bool m_openEnd = false;
+};
+
 } // namespace
 
 DataSet::DataSet(const QString &connectionName) : m_connection(connectionName) {}
@@ -171,12 +220,16 @@ bool DataSet::open()
     }
     // Ends the read: everything the grid needs is in memory now.
     q.finish();
+    // Calculated values see the fetched rows by their own numbers, whatever the filter hides.
+    m_viewActive = false;
+    m_view.clear();
     for (int r = 0; r < m_rows.size(); ++r)
         for (qsizetype c = 0; c < m_calculated.size(); ++c)
             m_rows[r][stored + c] = m_calculated[c].second(*this, r);
     m_lastError.clear();
     m_open = true;
     m_current = m_rows.isEmpty() ? -1 : 0;
+    applyFilter(m_current);
     return true;
 }
 
@@ -241,6 +294,8 @@ void DataSet::close()
     m_open = false;
     m_fields.clear();
     m_rows.clear();
+    m_view.clear();
+    m_viewActive = false;
     m_current = -1;
 }
 
@@ -273,7 +328,7 @@ int DataSet::fieldIndex(const QString &name) const
 
 bool DataSet::setRecNo(int row)
 {
-    if (row < 0 || row >= m_rows.size())
+    if (row < 0 || row >= recordCount())
         return false;
     m_current = row;
     return true;
@@ -281,12 +336,12 @@ bool DataSet::setRecNo(int row)
 
 void DataSet::first()
 {
-    m_current = m_rows.isEmpty() ? -1 : 0;
+    m_current = isEmpty() ? -1 : 0;
 }
 
 void DataSet::last()
 {
-    m_current = static_cast<int>(m_rows.size()) - 1;
+    m_current = recordCount() - 1;
 }
 
 bool DataSet::next()
@@ -299,11 +354,19 @@ bool DataSet::prior()
     return setRecNo(m_current - 1);
 }
 
+int DataSet::storedRow(int row) const
+{
+    if (row < 0 || row >= recordCount())
+        return -1;
+    return m_viewActive ? m_view[row] : row;
+}
+
 QVariant DataSet::value(int row, int column) const
 {
-    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_fields.size())
+    const int stored = storedRow(row);
+    if (stored < 0 || column < 0 || column >= m_fields.size())
         return {};
-    return m_rows[row][column];
+    return m_rows[stored][column];
 }
 
 bool DataSet::locate(const QString &field, const QVariant &value)
@@ -311,14 +374,96 @@ bool DataSet::locate(const QString &field, const QVariant &value)
     const int column = fieldIndex(field);
     if (column < 0)
         return false;
-    for (int r = 0; r < m_rows.size(); ++r) {
-        const QVariant &v = m_rows[r][column];
+    for (int r = 0; r < recordCount(); ++r) {
+        const QVariant &v = m_rows[storedRow(r)][column];
         if (!v.isNull() && !value.isNull() && compareValues(v, value) == 0) {
             m_current = r;
             return true;
         }
     }
     return false;
+}
+
+bool DataSet::locateNext(const QString &field, const QString &text, LocateOptions options)
+{
+    return locateFrom(field, text, options, 1);
+}
+
+bool DataSet::locatePrior(const QString &field, const QString &text, LocateOptions options)
+{
+    return locateFrom(field, text, options, -1);
+}
+
+bool DataSet::locateFrom(const QString &field, const QString &text, LocateOptions options, int step)
+{
+    const int column = fieldIndex(field);
+    const int n = recordCount();
+    if (column < 0 || n == 0)
+        return false;
+    const TextMatcher matches(text, options);
+    int r = m_current < 0 ? (step > 0 ? 0 : n - 1) : m_current + step;
+    for (; r >= 0 && r < n; r += step) {
+        if (matches(displayText(r, column))) {
+            m_current = r;
+            return true;
+        }
+    }
+    return false;
+}
+
+void DataSet::setFilter(RowFilter filter)
+{
+    m_filter = std::move(filter);
+    if (m_open)
+        applyFilter(storedRow(m_current));
+}
+
+void DataSet::setFiltered(bool on)
+{
+    if (on == m_filtered)
+        return;
+    m_filtered = on;
+    if (m_open)
+        applyFilter(storedRow(m_current));
+}
+
+int DataSet::addObserver(Observer observer)
+{
+    m_observers.append({++m_lastObserverId, std::move(observer)});
+    return m_lastObserverId;
+}
+
+void DataSet::removeObserver(int id)
+{
+    m_observers.removeIf([id](const auto &o) { return o.first == id; });
+}
+
+void DataSet::announce(Change change)
+{
+    // An observer may remove itself (or others) while it runs.
+    const auto observers = m_observers;
+    for (const auto &o : observers)
+        if (o.second)
+            o.second(change);
+}
+
+void DataSet::applyFilter(int currentStored)
+{
+    m_view.clear();
+    m_viewActive = m_filtered && m_filter;
+    if (!m_viewActive) {
+        m_current = currentStored >= 0 ? currentStored : (m_rows.isEmpty() ? -1 : 0);
+        return;
+    }
+    m_view.reserve(m_rows.size());
+    for (int r = 0; r < m_rows.size(); ++r)
+        if (m_filter(*this, m_rows[r]))
+            m_view.append(r);
+    const auto it = std::lower_bound(m_view.cbegin(), m_view.cend(), currentStored);
+    if (currentStored >= 0 && it != m_view.cend() && *it == currentStored)
+        m_current = static_cast<int>(it - m_view.cbegin());
+    else
+        m_current = m_view.isEmpty() ? -1 : 0;
 }
 
 int DataSet::compareValues(const QVariant &a, const QVariant &b) const
@@ -352,13 +497,14 @@ void DataSet::sort(int column, Qt::SortOrder order)
 {
     if (column < 0 || column >= m_fields.size() || m_rows.isEmpty())
         return;
-    const QVariantList current = m_current >= 0 ? m_rows[m_current] : QVariantList();
+    const int currentStored = storedRow(m_current);
+    const QVariantList current = currentStored >= 0 ? m_rows[currentStored] : QVariantList();
     std::stable_sort(m_rows.begin(), m_rows.end(), [&](const QVariantList &x, const QVariantList &y) {
         const int c = compareValues(x[column], y[column]);
         return order == Qt::AscendingOrder ? c < 0 : c > 0;
     });
-    if (m_current >= 0)
-        m_current = static_cast<int>(m_rows.indexOf(current));
+    // The rows that pass are the same ones, in the new order.
+    applyFilter(currentStored >= 0 ? static_cast<int>(m_rows.indexOf(current)) : -1);
 }
 
 bool DataSet::setFieldDisplayFormat(const QString &field, const QString &pattern)

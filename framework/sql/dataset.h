@@ -1,11 +1,14 @@
 // A read-only, fully fetched result set: the grids' and reports' view of a select. All rows are
 // fetched when it opens, so the read transaction ends at once; sorting, locating, calculated
 // columns and display texts then work on the rows in memory. Values reach the server as bound
-// parameters (":name" in the text), never as part of the statement.
+// parameters (":name" in the text), never as part of the statement. A local row filter hides
+// rows from every reader at once: row numbers, counts, values and moves all count the rows
+// that pass, so a grid, an export and a print of the same data set show the same rows.
 #pragma once
 
 #include "framework/helpers/tdatetime.h"
 
+#include <QFlags>
 #include <QHash>
 #include <QList>
 #include <QMetaType>
@@ -41,6 +44,16 @@ public:
     using TextComparison = std::function<int(const QString &a, const QString &b)>;
     // Parameter values by name (without the colon, any case).
     using Params = QHash<QString, QVariant>;
+    // Whether a row (all its values, calculated ones included, in column order) passes the
+    // local filter. It runs while the rows that pass are being rebuilt: it may look up columns
+    // but must read the row from values, not through the data set's row numbers.
+    using RowFilter = std::function<bool(const DataSet &ds, const QVariantList &values)>;
+
+    // How locateNext/locatePrior compare the sought text with a cell's displayed text. None of
+    // them: the whole text, case kept. PartialKey: the text begins with it. Wildcards: "%" in
+    // the sought text stands for any run of characters.
+    enum LocateOption { CaseInsensitive = 0x1, PartialKey = 0x2, Wildcards = 0x4 };
+    Q_DECLARE_FLAGS(LocateOptions, LocateOption)
 
     explicit DataSet(const QString &connectionName = QString());
 
@@ -85,7 +98,7 @@ public:
     // again before every open().
     void addCalculatedField(const QString &name, QMetaType type, CalculatedValue value);
 
-    int recordCount() const { return static_cast<int>(m_rows.size()); }
+    int recordCount() const { return m_viewActive ? static_cast<int>(m_view.size()) : unfilteredCount(); }
     int fieldCount() const { return static_cast<int>(m_fields.size()); }
     const QList<Field> &fields() const { return m_fields; }
     QStringList fieldNames() const;
@@ -96,7 +109,7 @@ public:
     // Current row, 0-based; -1 when there is none.
     int recNo() const { return m_current; }
     bool setRecNo(int row);
-    bool isEmpty() const { return m_rows.isEmpty(); }
+    bool isEmpty() const { return recordCount() == 0; }
     void first();
     void last();
     bool next();
@@ -108,6 +121,32 @@ public:
 
     // Makes the first row whose field equals value current; keeps the current row when none does.
     bool locate(const QString &field, const QVariant &value);
+    // The nearest row after (before) the current one, the current row itself never, whose
+    // field's displayed text matches text becomes current; no wrap at either end. Keeps the
+    // current row and answers false when none matches or the field is unknown. Without a
+    // current row the search starts at the first (last) row.
+    bool locateNext(const QString &field, const QString &text, LocateOptions options);
+    bool locatePrior(const QString &field, const QString &text, LocateOptions options);
+
+    // The local filter. The predicate stays for later opens and sorts; while filtering is on,
+    // only the rows it passes are rows of the data set. Switching on keeps the current row
+    // when it passes, else the first row that does becomes current; switching off keeps it.
+    void setFilter(RowFilter filter);
+    void setFiltered(bool on);
+    bool isFiltered() const { return m_filtered; }
+    // Rows fetched, whether they pass the filter or not.
+    int unfilteredCount() const { return static_cast<int>(m_rows.size()); }
+
+    // What a window showing the data set follows when a tool window moved its current row or
+    // changed the rows that pass. The data set's own calls notify nobody, so an owner that
+    // moves it does not hear its own moves back; a tool that works on a data set shown
+    // elsewhere (the find and filter boxes) announces what it did.
+    enum class Change { CurrentRow, Rows };
+    using Observer = std::function<void(Change)>;
+    // The id removeObserver takes.
+    int addObserver(Observer observer);
+    void removeObserver(int id);
+    void announce(Change change);
 
     // Stable sort of the rows in memory; the current row follows its data.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder);
@@ -121,6 +160,12 @@ public:
     QString displayText(int row, int column) const;
 
 private:
+    // The fetched row behind a row number; -1 when out of range.
+    int storedRow(int row) const;
+    // Rebuilds the rows that pass; currentStored (a fetched row number, -1 for none) stays
+    // current when it passes.
+    void applyFilter(int currentStored);
+    bool locateFrom(const QString &field, const QString &text, LocateOptions options, int step);
     int compareValues(const QVariant &a, const QVariant &b) const;
     // Prepares sql on q with the data set's parameters bound; false with m_lastError set.
     bool prepareBound(QSqlQuery &q, const QString &sql);
@@ -135,6 +180,15 @@ private:
     QList<QVariantList> m_rows;
     QList<std::pair<Field, CalculatedValue>> m_calculated;
     int m_current = -1;
+    RowFilter m_filter;
+    bool m_filtered = false;
+    // While set, row numbers count the entries of m_view (fetched row numbers, in order).
+    bool m_viewActive = false;
+    QList<int> m_view;
+    QList<std::pair<int, Observer>> m_observers;
+    int m_lastObserverId = 0;
     DisplayFormats m_formats;
     TextComparison m_compare;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(DataSet::LocateOptions)

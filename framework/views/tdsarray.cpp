@@ -221,6 +221,16 @@ void TDSARRAY::CreateDS(int nr, DataSetEvent AScroll, fw::TVQDBGrid *xdbgrid, co
     s.DS = std::make_unique<DataSet>(DB);
     TmyFibDataBase::DefaultsDataSet(*s.DS);
     s.DSR = std::make_unique<TDSARRAYSource>(*s.DS);
+    // The find and filter boxes move the row or change the rows that pass without the slot;
+    // the grid and the scroll handling follow as after the slot's own moves.
+    s.DS->addObserver([this, nr, ds = s.DS.get()](DataSet::Change change) {
+        TDSARRAYI *slot = used(nr);
+        if (!slot || slot->DS.get() != ds)
+            return;
+        if (change == DataSet::Change::Rows)
+            refreshGrid(*slot);
+        afterMove(nr);
+    });
     sa[nr] = std::move(AScroll);
     if (xdbgrid) {
         s.grid = xdbgrid;

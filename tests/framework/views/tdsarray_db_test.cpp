@@ -197,6 +197,37 @@ TEST_F(DsaDb, GridAndDataSetMoveTogether)
     EXPECT_EQ(grid.model()->rowCount(), 0);
 }
 
+TEST_F(DsaDb, GridFollowsWhatAToolWindowAnnounces)
+{
+    fw::TVQDBGrid grid;
+    DataSet &ds = open(&grid);
+    scrolledTo.clear();
+
+    // Moved by someone else and announced: the grid and the scroll handling catch up.
+    ASSERT_TRUE(ds.locateNext(u"NAZWA"_s, u"gamma"_s, DataSet::CaseInsensitive));
+    ds.announce(DataSet::Change::CurrentRow);
+    EXPECT_EQ(grid.currentIndex().row(), 2);
+    EXPECT_EQ(scrolledTo, (QList<int>{3}));
+
+    // Rows filtered away: the grid shows the rows that pass, the current one marked.
+    ds.setFilter([](const DataSet &d, const QVariantList &v) { return v.at(d.fieldIndex(u"ID"_s)).toInt() != 2; });
+    ds.setFiltered(true);
+    ds.announce(DataSet::Change::Rows);
+    EXPECT_EQ(grid.model()->rowCount(), 2);
+    EXPECT_EQ(grid.currentIndex().row(), 1);
+    EXPECT_EQ(ids(), (QList<int>{1, 3}));
+
+    // The user's row change in the filtered grid picks the row the grid shows.
+    grid.setCurrentIndex(grid.model()->index(0, 1));
+    EXPECT_EQ(ctl.ID(1), 1);
+
+    ds.setFiltered(false);
+    ds.announce(DataSet::Change::Rows);
+    EXPECT_EQ(grid.model()->rowCount(), 3);
+    EXPECT_EQ(grid.currentIndex().row(), 0);
+    EXPECT_EQ(scrolledTo.last(), 1);
+}
+
 TEST_F(DsaDb, ColumnFormatsShowInTheGrid)
 {
     fw::TVQDBGrid grid;
