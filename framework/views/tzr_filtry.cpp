@@ -2,6 +2,7 @@
 
 #include "framework/sql/dataset.h"
 #include "framework/views/tvelmardataobject.h"
+#include "framework/views/tzr_dictionary.h"
 #include "framework/views/tzr_filtry_filtrbox1.h"
 #include "framework/views/tzr_filtry_findbox1.h"
 #include "framework/widgets/txibutton.h"
@@ -15,7 +16,12 @@ TZR_Filtry::~TZR_Filtry()
 
 TZR_Filtry &TZR_Filtry::instance()
 {
-    static TZR_Filtry *const filtry = new TZR_Filtry;
+    // The phrase buttons pick from the program's phrase dictionaries unless a caller says otherwise.
+    static TZR_Filtry *const filtry = [] {
+        auto *f = new TZR_Filtry;
+        f->setPhrasePicker([](int list) { return TZR_DICTIONARY::instance().GetFraza(list); });
+        return f;
+    }();
     return *filtry;
 }
 

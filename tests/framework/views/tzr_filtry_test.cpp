@@ -7,6 +7,7 @@
 #include "framework/sql/tmyfibdatabase.h"
 #include "framework/views/tzr_filtry_filtrbox1.h"
 #include "framework/views/tzr_filtry_findbox1.h"
+#include "framework/views/tzr_dictionary.h"
 #include "framework/views/tvelmardataobject.h"
 #include "framework/widgets/modalrunner.h"
 #include "framework/widgets/tmultiedit.h"
@@ -307,6 +308,40 @@ TEST_F(FiltryTest, FilterBoxRefusesANumberThatDoesNotReadAndKeepsTheFilter)
         EXPECT_FALSE(box.AdvGlowButton2->isEnabled());
     });
     EXPECT_FALSE(bR.isEnabled());
+}
+
+// The root's find box picks its phrase from the program's phrase dictionary named by the caller.
+TEST_F(FiltryTest, RootFindBoxPhraseButtonPicksFromTheDictionary)
+{
+    TZR_DICTIONARY &dictionary = TZR_DICTIONARY::instance();
+    dictionary.SetDict(4, u"Przyczyny"_s, u"Przyczyna"_s, u"Uwagi"_s, u"Kod"_s);
+    QList<qint64> asked;
+    TZR_DICTIONARY::Library lib;
+    lib.dicF1 = [&asked](TDLL_IDR *r, TDLL_DBHandle, TDLL_Params p) {
+        asked << p.i1;
+        r->id = 12;
+        r->txt1 = "prasa";
+        r->txt2 = "P1";
+    };
+    dictionary.setLibrary(lib);
+
+    QString shown;
+    bool buttonShown = false;
+    const fw::ScopedModalRunner runner([&](QDialog &d) {
+        if (auto *box = qobject_cast<TZR_Filtry_Findbox1 *>(&d)) {
+            buttonShown = box->XiButton6->isVisibleTo(box);
+            box->XiButton6->click();
+            shown = box->Edit1->text();
+        }
+        d.done(0);
+        return 0;
+    });
+    TZR_Filtry::instance().FindBox(8, *ds, Fields, Captions, 4);
+    dictionary.setLibrary({});
+
+    EXPECT_TRUE(buttonShown);
+    EXPECT_EQ(shown, u"prasa"_s);
+    EXPECT_EQ(asked, QList<qint64>{4}) << "the dictionary the caller named, once";
 }
 
 } // namespace
