@@ -86,8 +86,9 @@ TEST(Program, SigtermWritesTheCloseEventAndTheCountersBeforeItEnds)
     EXPECT_TRUE(events.first().startsWith(QStringLiteral("Skasowano wykresy po przerwie"))) << events.first().toStdString();
     EXPECT_TRUE(events.value(1).startsWith(QStringLiteral("Uruchomienie programu po ")));
     EXPECT_EQ(events.last(), QStringLiteral("Zamknięcie programu"));
-    // The partial hour of each of the eight demonstration machines, and the counters file.
-    EXPECT_EQ(column(file, QStringLiteral("select sv from raporth order by sv")),
+    // The partial hour of each of the eight demonstration machines, and the counters file. A run
+    // in minute 58 or 59 also writes the hour's own rows, so the machines are counted once each.
+    EXPECT_EQ(column(file, QStringLiteral("select distinct sv from raporth order by sv")),
               QStringList({"1", "2", "3", "4", "5", "6", "7", "8"}));
     EXPECT_EQ(QFile(home.filePath(TSVBase::counterFileName())).size(), StanyNadzorcowSize);
 }

@@ -154,10 +154,11 @@ TEST_P(StationCounting, EveryPulseIsCountedAndRecorded)
         EXPECT_EQ(rig().station->svBase().stan(sv).cykle_mc, Pulses) << "machine " << sv;
 
     // Switching events reached the database (held back to one per 3 s per machine) and the
-    // shutdown's partial-hour rows carry every cycle.
+    // hourly rows carry every cycle: the shutdown's partial hour, and in minute 58 or 59 also
+    // the hour's own row written just before.
     rig().station->shutdown();
     EXPECT_GE(rig().count(QStringLiteral("log_ev where mode = 1")), Machines);
-    const auto rows = rig().rows(QStringLiteral("select sv, d_l from raporth order by sv"));
+    const auto rows = rig().rows(QStringLiteral("select sv, sum(d_l) from raporth group by sv order by sv"));
     ASSERT_EQ(rows.size(), size_t(Machines));
     for (const QVariantList &row : rows)
         EXPECT_EQ(row[1].toInt(), Pulses) << "machine " << row[0].toInt();
