@@ -198,3 +198,26 @@ QString TZR_DBTools::splf(const QString &mask)
     s.replace(QLatin1Char('^'), QLatin1Char('\''));
     return s;
 }
+
+namespace {
+
+TZR_DBTools::SQLUpdaterWindow &sqlUpdaterWindow()
+{
+    static TZR_DBTools::SQLUpdaterWindow window;
+    return window;
+}
+
+} // namespace
+
+TZR_DBTools::SQLUpdaterWindow TZR_DBTools::setSQLUpdaterWindow(SQLUpdaterWindow window)
+{
+    SQLUpdaterWindow previous = std::move(sqlUpdaterWindow());
+    sqlUpdaterWindow() = std::move(window);
+    return previous;
+}
+
+bool TZR_DBTools::SQLUpdater(DbQuery &ibq, const QStringList &S, const QString &nazwa)
+{
+    const SQLUpdaterWindow &window = sqlUpdaterWindow();
+    return window ? window(ibq, S, nazwa) : false;
+}

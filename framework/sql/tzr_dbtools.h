@@ -4,8 +4,10 @@
 #include "framework/helpers/tdatetime.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 class DbQuery;
@@ -103,4 +105,13 @@ public:
 
     // Template to Firebird string expression: ">" -> "||'", "<" -> "'||", "^" -> "'".
     static QString splf(const QString &mask);
+
+    // The update-script window: shows script S titled nazwa and runs it through ibq when the
+    // operator asks. The tools link no widgets, so the program installs it; installing returns
+    // the window it replaces.
+    using SQLUpdaterWindow = std::function<bool(DbQuery &ibq, const QStringList &S, const QString &nazwa)>;
+    static SQLUpdaterWindow setSQLUpdaterWindow(SQLUpdaterWindow window);
+    // True only when the operator ran the script and every block of it succeeded; false
+    // without an installed window.
+    bool SQLUpdater(DbQuery &ibq, const QStringList &S, const QString &nazwa);
 };
