@@ -108,6 +108,7 @@ int main(int argc, char *argv[])
     WidgetsApplicationShell shell;
     shell.setStopMessageHandler([&dialog](const QString &html) { dialog.OK_Stop(html); });
     root.CFG.setShell(&shell);
+    shell.setDebugHelper(&root.ZDebug);
     installSQLUpdaterWindow();
 
     // The station in one piece; its engine, link and recorder run on threads of their own.

@@ -3,9 +3,11 @@
 #include "framework/widgets/modalrunner.h"
 #include "framework/dialogs/tzr_f_datam.h"
 #include "framework/dialogs/widgetsapplicationshell.h"
+#include "framework/dialogs/tzr_zdebug_form.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QMessageBox>
 #include <QToolTip>
 
@@ -75,7 +77,7 @@ TEST(WidgetsApplicationShell, DebugWindowShowsTheStartReport)
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->findChild<QLabel *>(u"Panel1"_s)->text(), u"Tarvo"_s);
-    EXPECT_EQ(w->findChild<AdvMemo *>(u"AdvMemo1"_s)->toPlainText(), u"appname: Tarvo\ntemp: /tmp/"_s);
+    EXPECT_EQ(w->findChild<QPlainTextEdit *>(u"Memo1"_s)->toPlainText(), u"appname: Tarvo\ntemp: /tmp/"_s);
     EXPECT_TRUE(w->findChild<AdvMemo *>(u"AdvMemo1"_s)->hasSyntaxStyles());
 }
 
