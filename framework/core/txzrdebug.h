@@ -60,7 +60,7 @@ public:
     void setClock(const Clock *clock);
     // The steady system clock by default.
     void setTickSource(TickSource ticks);
-    // The application object's children and the top-level windows by default of the program.
+    // The application object's children by default; the program's shell adds its top-level windows.
     void setComponentSource(ComponentSource components) { m_components = std::move(components); }
 
     void IncCount(quint8 nr);
