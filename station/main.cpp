@@ -4,6 +4,7 @@
 #include "framework/core/txzerdanplus.h"
 #include "framework/dialogs/formslibrarydialog.h"
 #include "framework/dialogs/formslibrarylogwindows.h"
+#include "framework/dialogs/tzr_dbtools_updater.h"
 #include "framework/dialogs/widgetsapplicationshell.h"
 #include "framework/helpers/clock.h"
 #include "framework/helpers/qttranslation.h"
@@ -108,6 +109,8 @@ int main(int argc, char *argv[])
     WidgetsApplicationShell shell;
     shell.setStopMessageHandler([&dialog](const QString &html) { dialog.OK_Stop(html); });
     root.CFG.setShell(&shell);
+    shell.setDebugHelper(&root.ZDebug);
+    installSQLUpdaterWindow();
 
     // The station in one piece; its engine, link and recorder run on threads of their own.
     Station station({.folder = folder, .clock = Clock::system(), .cfg = root.CFG, .dbTools = root.DBTools,

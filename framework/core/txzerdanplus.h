@@ -7,6 +7,7 @@
 #include "framework/core/tzr_phtml.h"
 #include "framework/core/tzr_tools.h"
 #include "framework/core/tzrconfig.h"
+#include "framework/core/txzrdebug.h"
 #include "framework/helpers/tdatetime.h"
 #include "framework/sql/tzr_dbtools.h"
 
@@ -48,6 +49,8 @@ public:
     // Free for the application; the framework does not read it.
     QStringList s_info;
     std::array<TZRDatatransfer, 32> DataTransfer{};
+    // The developer's debug helper; silent unless the debug ini switched debugging on.
+    TXZRDebug ZDebug{CFG, [this]() -> TZR_Dialog & { return D(); }};
 
     // The installation's database password completes DBTools' login; it is a setting with no
     // built-in value (empty until the program reads it).

@@ -6,6 +6,8 @@
 #include "framework/helpers/delphicolor.h"
 #include "framework/dialogs/tzr_f_datam.h"
 #include "framework/dialogs/tzr_vcl.h"
+#include "framework/dialogs/tzr_zdebug_form.h"
+#include "framework/core/txzrdebug.h"
 #include "framework/helpers/housemarkup.h"
 
 #include <QApplication>
@@ -21,7 +23,10 @@ WidgetsApplicationShell::WidgetsApplicationShell(QWidget *mainWindow) : m_mainWi
 {
 }
 
-WidgetsApplicationShell::~WidgetsApplicationShell() = default;
+WidgetsApplicationShell::~WidgetsApplicationShell()
+{
+    setDebugHelper(nullptr);
+}
 
 QString WidgetsApplicationShell::title() const
 {
@@ -55,24 +60,34 @@ void WidgetsApplicationShell::setHintColor(quint32 colour)
 void WidgetsApplicationShell::showDebugWindow(const QString &appName, const QStringList &configInfo)
 {
     if (!m_debugWindow) {
-        m_debugWindow = std::make_unique<QWidget>();
-        m_debugWindow->setObjectName(u"ZR_F_Debug"_s);
-        m_debugWindow->resize(640, 420);
-        auto *header = new QLabel(m_debugWindow.get());
-        header->setObjectName(u"Panel1"_s);
-        header->setTextFormat(Qt::PlainText);
-        auto *memo = new AdvMemo(m_debugWindow.get());
-        memo->setObjectName(u"AdvMemo1"_s);
-        memo->setReadOnly(true);
-        TZR_VCL::ADVMemoSetOnlyStyle(memo);
-        auto *layout = new QVBoxLayout(m_debugWindow.get());
-        layout->addWidget(header);
-        layout->addWidget(memo, 1);
+        m_debugWindow = std::make_unique<TZR_ZDEBUG_FORM>();
+        TZR_VCL::ADVMemoSetOnlyStyle(m_debugWindow->messageMemo());
+        if (m_debugHelper)
+            m_debugHelper->setWindow(m_debugWindow.get());
     }
     m_debugWindow->setWindowTitle(appName);
-    m_debugWindow->findChild<QLabel *>(u"Panel1"_s)->setText(appName);
-    m_debugWindow->findChild<AdvMemo *>(u"AdvMemo1"_s)->setPlainText(configInfo.join(u'\n'));
+    m_debugWindow->setHeader(appName);
+    m_debugWindow->setConfigInfo(configInfo);
     m_debugWindow->show();
+}
+
+void WidgetsApplicationShell::setDebugHelper(TXZRDebug *helper)
+{
+    if (m_debugHelper && m_debugHelper != helper)
+        m_debugHelper->setWindow(nullptr);
+    m_debugHelper = helper;
+    if (!helper)
+        return;
+    helper->setWindow(m_debugWindow.get());
+    helper->setComponentSource([] {
+        // Top-level windows have no parent here, so they are listed beside the objects the
+        // application object owns.
+        QList<QObject *> out = qApp->children();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (!w->parent() && !out.contains(w))
+                out.append(w);
+        return out;
+    });
 }
 
 void WidgetsApplicationShell::showStopMessage(const QString &html)

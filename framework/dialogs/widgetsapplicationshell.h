@@ -10,7 +10,9 @@
 
 class QSystemTrayIcon;
 class QWidget;
+class TXZRDebug;
 class TZR_F_DataM;
+class TZR_ZDEBUG_FORM;
 
 class WidgetsApplicationShell final : public ApplicationShell
 {
@@ -43,14 +45,19 @@ public:
     using StopMessageHandler = std::function<void(const QString &html)>;
     void setStopMessageHandler(StopMessageHandler handler) { m_stopHandler = std::move(handler); }
 
+    // The debug helper that writes into the debug window once it exists; it lists the
+    // application's objects and top-level windows for WindowList.
+    void setDebugHelper(TXZRDebug *helper);
+
     TZR_F_DataM *resourceForm() const { return m_resourceForm.get(); }
-    QWidget *debugWindow() const { return m_debugWindow.get(); }
+    TZR_ZDEBUG_FORM *debugWindow() const { return m_debugWindow.get(); }
     QSystemTrayIcon *trayIcon() const { return m_trayIcon.get(); }
 
 private:
     QPointer<QWidget> m_mainWindow;
     std::unique_ptr<TZR_F_DataM> m_resourceForm;
-    std::unique_ptr<QWidget> m_debugWindow;
+    std::unique_ptr<TZR_ZDEBUG_FORM> m_debugWindow;
+    TXZRDebug *m_debugHelper = nullptr;
     std::unique_ptr<QSystemTrayIcon> m_trayIcon;
     StopMessageHandler m_stopHandler;
 };

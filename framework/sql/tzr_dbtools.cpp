@@ -209,6 +209,12 @@ TZR_DBTools::SQLWindowOpener &sqlWindowOpener()
     return opener;
 }
 
+TZR_DBTools::SQLUpdaterWindow &sqlUpdaterWindow()
+{
+    static TZR_DBTools::SQLUpdaterWindow window;
+    return window;
+}
+
 } // namespace
 
 void TZR_DBTools::setSQLWindowOpener(SQLWindowOpener opener)
@@ -240,4 +246,17 @@ bool TZR_DBTools::protectSQLWindowPassword(const QString &settingsIniPath)
     if (stored.isEmpty() || StoredPassword::isHashed(Cp1250::encode(stored)))
         return true;
     return ini.WriteString(SQLWindowSection, SQLWindowKey, QString::fromLatin1(StoredPassword::make(stored)));
+}
+
+TZR_DBTools::SQLUpdaterWindow TZR_DBTools::setSQLUpdaterWindow(SQLUpdaterWindow window)
+{
+    SQLUpdaterWindow previous = std::move(sqlUpdaterWindow());
+    sqlUpdaterWindow() = std::move(window);
+    return previous;
+}
+
+bool TZR_DBTools::SQLUpdater(DbQuery &ibq, const QStringList &S, const QString &nazwa)
+{
+    const SQLUpdaterWindow &window = sqlUpdaterWindow();
+    return window ? window(ibq, S, nazwa) : false;
 }

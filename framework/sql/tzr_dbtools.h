@@ -4,6 +4,7 @@
 #include "framework/helpers/tdatetime.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -134,4 +135,13 @@ public:
     // Replaces a password written in the clear by its stored form. False when such a value
     // could not be rewritten.
     static bool protectSQLWindowPassword(const QString &settingsIniPath);
+
+    // The update-script window: shows script S titled nazwa and runs it through ibq when the
+    // operator asks. The tools link no widgets, so the program installs it; installing returns
+    // the window it replaces.
+    using SQLUpdaterWindow = std::function<bool(DbQuery &ibq, const QStringList &S, const QString &nazwa)>;
+    static SQLUpdaterWindow setSQLUpdaterWindow(SQLUpdaterWindow window);
+    // True only when the operator ran the script and every block of it succeeded; false
+    // without an installed window.
+    bool SQLUpdater(DbQuery &ibq, const QStringList &S, const QString &nazwa);
 };

@@ -1,11 +1,16 @@
 #include "framework/core/tzr_tools.h"
+#include "framework/core/txzrdebug.h"
+#include "framework/core/tzrconfig.h"
+#include "tests/support/scripteddialog.h"
 #include "framework/dialogs/advmemo.h"
 #include "framework/widgets/modalrunner.h"
 #include "framework/dialogs/tzr_f_datam.h"
 #include "framework/dialogs/widgetsapplicationshell.h"
+#include "framework/dialogs/tzr_zdebug_form.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QMessageBox>
 #include <QToolTip>
 
@@ -75,8 +80,36 @@ TEST(WidgetsApplicationShell, DebugWindowShowsTheStartReport)
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->findChild<QLabel *>(u"Panel1"_s)->text(), u"Tarvo"_s);
-    EXPECT_EQ(w->findChild<AdvMemo *>(u"AdvMemo1"_s)->toPlainText(), u"appname: Tarvo\ntemp: /tmp/"_s);
+    EXPECT_EQ(w->findChild<QPlainTextEdit *>(u"Memo1"_s)->toPlainText(), u"appname: Tarvo\ntemp: /tmp/"_s);
     EXPECT_TRUE(w->findChild<AdvMemo *>(u"AdvMemo1"_s)->hasSyntaxStyles());
+}
+
+TEST(WidgetsApplicationShell, DebugHelperWritesIntoTheWindowItMadeAndListsTopLevelWindows)
+{
+    TZRConfig cfg;
+    cfg.A.Use_Debug = true;
+    ScriptedDialog dialog;
+    TXZRDebug helper(cfg, [&]() -> TZR_Dialog & { return dialog; });
+    {
+        WidgetsApplicationShell shell;
+        shell.setDebugHelper(&helper);
+        helper.SMessage(u"before the window"_s, false);
+        EXPECT_EQ(helper.window(), nullptr);
+
+        shell.showDebugWindow(u"Tarvo"_s, {});
+        ASSERT_EQ(helper.window(), static_cast<TZR_DebugWindow *>(shell.debugWindow()));
+        helper.SMessage(u"po starcie"_s, false);
+        EXPECT_EQ(shell.debugWindow()->findChild<AdvMemo *>(u"AdvMemo1"_s)->toPlainText(), u"po starcie\n"_s);
+
+        QWidget mainWindow;
+        mainWindow.setObjectName(u"ZR_F_Glowne"_s);
+        helper.WindowList();
+        const QStringList listed = dialog.lastCall().texts;
+        EXPECT_TRUE(listed.contains(u"ZR_F_Glowne  class:QWidget"_s)) << listed.join(u'|').toStdString();
+        EXPECT_TRUE(listed.contains(u"ZR_F_Debug  class:TZR_ZDEBUG_FORM"_s)) << listed.join(u'|').toStdString();
+    }
+    EXPECT_EQ(helper.window(), nullptr) << "the window went with the shell";
+    helper.SMessage(u"after"_s, false);
 }
 
 TEST(WidgetsApplicationShell, StopMessageGoesToTheHandlerOrAMessageBox)
