@@ -136,6 +136,62 @@ void removeTree(const QString &path)
         QDir(path).removeRecursively();
 }
 
+
+// The unpacked length of each folder's data, summed from the data block headers. libgcab takes
+// each file's bytes by its declared offset and size and passes over the rest, so data running past
+// the files would go unnoticed without this. Empty when the headers cannot be walked.
+std::vector<qint64> folderDataLengths(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    auto readAt = [&](qint64 pos, qint64 n) { return f.seek(pos) ? f.read(n) : QByteArray(); };
+    auto u16 = [](const QByteArray &b, int i) { return quint16(quint8(b[i]) | quint8(b[i + 1]) << 8); };
+    auto u32 = [&](const QByteArray &b, int i) { return quint32(u16(b, i)) | quint32(u16(b, i + 2)) << 16; };
+
+    const QByteArray head = readAt(0, 36);
+    if (head.size() != 36 || !head.startsWith("MSCF"))
+        return {};
+    const int folders = u16(head, 26);
+    const int flags = u16(head, 30);
+    qint64 pos = 36;
+    int folderReserve = 0, dataReserve = 0;
+    if (flags & 0x0004) { // reserved areas present
+        const QByteArray r = readAt(pos, 4);
+        if (r.size() != 4)
+            return {};
+        folderReserve = quint8(r[2]);
+        dataReserve = quint8(r[3]);
+        pos += 4 + u16(r, 0);
+    }
+    // The names of a previous and a next cabinet, each two NUL-ended strings.
+    const int strings = (flags & 0x0001 ? 2 : 0) + (flags & 0x0002 ? 2 : 0);
+    for (int i = 0; i < strings; ++i) {
+        const QByteArray rest = readAt(pos, 512);
+        const qsizetype end = rest.indexOf('\0');
+        if (end < 0)
+            return {};
+        pos += end + 1;
+    }
+    std::vector<qint64> lengths;
+    for (int i = 0; i < folders; ++i) {
+        const QByteArray folder = readAt(pos + qint64(i) * (8 + folderReserve), 8);
+        if (folder.size() != 8)
+            return {};
+        qint64 block = u32(folder, 0);
+        const int blocks = u16(folder, 4);
+        qint64 total = 0;
+        for (int b = 0; b < blocks; ++b) {
+            const QByteArray h = readAt(block, 8);
+            if (h.size() != 8)
+                return {};
+            total += u16(h, 6);
+            block += 8 + dataReserve + u16(h, 4);
+        }
+        lengths.push_back(total);
+    }
+    return lengths;
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -527,15 +583,19 @@ bool TCABFile::read(TProcessMode mode)
         qint64 size;
     };
     std::vector<Item> items;
+    std::vector<qint64> folderFileBytes;
     GPtrArray *folders = gcab_cabinet_get_folders(cabinet.get());
     for (guint i = 0; folders && i < folders->len; ++i) {
         auto *folder = static_cast<GCabFolder *>(g_ptr_array_index(folders, i));
         GSList *files = gcab_folder_get_files(folder);
+        qint64 bytes = 0;
         for (GSList *l = files; l; l = l->next) {
             auto *f = static_cast<GCabFile *>(l->data);
             items.push_back({f, archiveName(f), qint64(gcab_file_get_size(f))});
+            bytes += items.back().size;
         }
         g_slist_free(files);
+        folderFileBytes.push_back(bytes);
         if (items.size() > std::size_t(MaxEntries))
             return fail(ECABFileError::TooManyEntries, CABFile);
     }
@@ -595,6 +655,9 @@ bool TCABFile::read(TProcessMode mode)
             needed += it.size;
         }
     }
+    // A folder's data must end where its files end: more is data running past a declared size.
+    if (folderDataLengths(CABFile) != folderFileBytes)
+        return fail(ECABFileError::ExtractFailed, CABFile, QStringLiteral("data do not match the declared sizes"));
     const QStorageInfo storage(root);
     if (storage.isValid() && needed > storage.bytesAvailable())
         return fail(ECABFileError::NoSpace, TargetPath);

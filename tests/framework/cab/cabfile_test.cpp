@@ -562,6 +562,8 @@ TEST_F(CabCrafted, RefusedWholeWithNothingWritten)
         {"folder link pointing out", craftCabinet({good(), good("link\\x")}), {E::UnsafeName}, true},
         {"declared oversize", craftCabinet({good(), {"big", "tiny", 0x80000000u}}), {E::FileTooLarge}},
         {"data shorter than declared", craftCabinet({good(), {"short", "tiny", 100}}), {E::ExtractFailed}},
+        {"data running past the declared size", craftCabinet({good(), {"long", "tiny and more", 4}}),
+            {E::ExtractFailed}},
         {"truncated", valid.left(valid.size() - 3000), {E::ExtractFailed, E::ArchiveUnreadable}},
         {"header only", valid.left(40), {E::ArchiveUnreadable}},
         {"random bytes", garbage, {E::ArchiveUnreadable}},
