@@ -593,6 +593,10 @@ bool TCABFile::read(TProcessMode mode)
             auto *f = static_cast<GCabFile *>(l->data);
             items.push_back({f, archiveName(f), qint64(gcab_file_get_size(f))});
             bytes += items.back().size;
+            if (items.back().size > MaxFileSize) {
+                g_slist_free(files);
+                return fail(ECABFileError::FileTooLarge, items.back().name);
+            }
         }
         g_slist_free(files);
         folderFileBytes.push_back(bytes);
@@ -638,8 +642,6 @@ bool TCABFile::read(TProcessMode mode)
         const QStringList parts = safeNameParts(it.name);
         if (parts.isEmpty())
             return fail(ECABFileError::UnsafeName, it.name);
-        if (it.size > MaxFileSize)
-            return fail(ECABFileError::FileTooLarge, it.name);
         const QString target = root + QLatin1Char('/') + parts.join(QLatin1Char('/'));
         const QString ancestor = existingCanonicalAncestor(QFileInfo(target).path());
         if (ancestor.isEmpty() || !isInside(ancestor, root))

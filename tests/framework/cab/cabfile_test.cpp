@@ -586,10 +586,14 @@ TEST_F(CabCrafted, RefusedWholeWithNothingWritten)
         EXPECT_EQ(bytesOf(outside.filePath(QStringLiteral("victim.txt"))), QByteArray("keep")) << c.what;
         cab.CABFileContents().Clear();
     }
-    // Reading a foreign file returns false with a message too.
+    // Listing refuses a foreign file and a declared oversize file alike.
     writeFile(cab.CABFile, garbage);
     EXPECT_FALSE(cab.GetContents());
     EXPECT_EQ(cab.LastError().code(), ECABFileError::ArchiveUnreadable);
+    writeFile(cab.CABFile, craftCabinet({good(), {"big", "tiny", 0x80000000u}}));
+    EXPECT_FALSE(cab.GetContents());
+    EXPECT_EQ(cab.LastError().code(), ECABFileError::FileTooLarge);
+    EXPECT_TRUE(cab.LastError().message().contains(QStringLiteral("big")));
 }
 
 TEST_F(CabCrafted, AFileLinkAtATargetNameIsReplacedNotFollowed)
