@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <map>
+#include <set>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -656,6 +657,18 @@ bool TCABFile::read(TProcessMode mode)
             plan.push_back({&it, target, {}});
             needed += it.size;
         }
+    }
+    // A name that must be both a file and a folder, or that a folder already holds, would stop the
+    // extraction half way: refused here instead.
+    std::set<QString> plannedFolders;
+    for (const Planned &p : plan)
+        for (QString f = QFileInfo(p.target).path(); f.size() > root.size(); f = QFileInfo(f).path())
+            plannedFolders.insert(f);
+    for (const Planned &p : plan) {
+        struct stat st;
+        const bool isFolder = ::lstat(QFile::encodeName(p.target).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+        if (isFolder || plannedFolders.count(p.target))
+            return fail(ECABFileError::UnsafeName, p.item->name, QStringLiteral("a folder has this name"));
     }
     // A folder's data must end where its files end: more is data running past a declared size.
     if (folderDataLengths(CABFile) != folderFileBytes)

@@ -552,14 +552,16 @@ TEST_F(CabCrafted, RefusedWholeWithNothingWritten)
         const char *what;
         QByteArray bytes;
         std::vector<int> codes; // why it may be refused
-        bool folderLink = false; // "link" inside the target points at the outside folder
+        enum { Nothing, FolderLinkOut, FolderAtName } planted = Nothing;
     } cases[] = {
         {"parent folder", craftCabinet({good(), good("..\\x")}), {E::UnsafeName}},
         {"parent folder deep", craftCabinet({good(), good("a/../../x")}), {E::UnsafeName}},
         {"absolute", craftCabinet({good(), good("/etc/x")}), {E::UnsafeName}},
         {"drive", craftCabinet({good(), good("C:\\x")}), {E::UnsafeName}},
         {"empty name", craftCabinet({good(), good("")}), {E::UnsafeName, E::ArchiveUnreadable}},
-        {"folder link pointing out", craftCabinet({good(), good("link\\x")}), {E::UnsafeName}, true},
+        {"folder link pointing out", craftCabinet({good(), good("link\\x")}), {E::UnsafeName}, Case::FolderLinkOut},
+        {"a folder where a file goes", craftCabinet({good(), good("d")}), {E::UnsafeName}, Case::FolderAtName},
+        {"one name both file and folder", craftCabinet({good(), good("e"), good("e\\x")}), {E::UnsafeName}},
         {"declared oversize", craftCabinet({good(), {"big", "tiny", 0x80000000u}}), {E::FileTooLarge}},
         {"data shorter than declared", craftCabinet({good(), {"short", "tiny", 100}}), {E::ExtractFailed}},
         {"data running past the declared size", craftCabinet({good(), {"long", "tiny and more", 4}}),
@@ -573,8 +575,10 @@ TEST_F(CabCrafted, RefusedWholeWithNothingWritten)
     for (const Case &c : cases) {
         QDir(target.path()).removeRecursively();
         QDir().mkpath(target.path());
-        if (c.folderLink)
+        if (c.planted == Case::FolderLinkOut)
             plantLink(QStringLiteral("link"), outside.path());
+        if (c.planted == Case::FolderAtName)
+            QDir().mkpath(target.filePath(QStringLiteral("d/keep")));
         const QStringList before = treeOf(target.path());
         writeFile(cab.CABFile, c.bytes);
 
