@@ -317,6 +317,9 @@ TEST_P(CabRoundTrip, ExtractsOneNamedOrTheSelectedFilesAndKeepsRefusedOverwrites
 
     ASSERT_TRUE(reader.ExtractFile(QStringLiteral("BAZA\\duzy.fdb")));
     EXPECT_EQ(treeOf(target.path()), (QStringList{QStringLiteral("baza"), QStringLiteral("baza/DUZY.FDB")}));
+    ASSERT_TRUE(reader.ExtractFile(str("BAZA\\DANE\\ZAŻÓŁĆ GĘŚLĄ JAŹŃ.TXT")));
+    EXPECT_EQ(bytesOf(target.filePath(str("baza/dane/Zażółć gęślą jaźń.txt"))), str("Łódź").toUtf8());
+    QDir(target.path()).removeRecursively();
 
     ASSERT_TRUE(reader.GetContents());
     reader.CABFileContents()[0].Selected = true; // pusty.txt
