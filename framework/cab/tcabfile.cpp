@@ -1,4 +1,4 @@
-#include "framework/cab/cabfile.h"
+#include "framework/cab/tcabfile.h"
 
 // GLib's headers use "signals" as a member name, which Qt may define as a keyword.
 #ifdef signals
@@ -13,6 +13,7 @@
 #include <QStorageInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -56,12 +57,6 @@ QString fileNamePart(const QString &path)
 {
     const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     return path.mid(cut + 1);
-}
-
-QString folderPart(const QString &path)
-{
-    const qsizetype cut = path.lastIndexOf(QLatin1Char('/'));
-    return cut < 0 ? QStringLiteral(".") : path.left(cut + 1);
 }
 
 // A cabinet keeps DOS times: local time, two-second steps, years 1980..2107. libgcab writes the
@@ -194,133 +189,6 @@ std::vector<qint64> folderDataLengths(const QString &path)
     return lengths;
 }
 } // namespace
-
-// ---------------------------------------------------------------------------------------------
-
-ECABFileError::ECABFileError(int code, QString fileName, QString detail)
-    : m_code(code), m_fileName(std::move(fileName)), m_detail(std::move(detail))
-{
-}
-
-QString ECABFileError::textOf(int code)
-{
-    switch (code) {
-    case NoError: return QStringLiteral("No error");
-    case OpenFile: return QStringLiteral("Failure opening file to be stored in cabinet");
-    case ReadFile: return QStringLiteral("Failure reading file to be stored in cabinet");
-    case OutOfMemory: return QStringLiteral("Insufficient memory in FCI");
-    case TempFile: return QStringLiteral("Could not create a temporary file");
-    case BadCompressionType: return QStringLiteral("Unknown compression type");
-    case CreateCabinet: return QStringLiteral("Could not create cabinet file");
-    case UserAbort: return QStringLiteral("Client requested abort");
-    case CompressFailed: return QStringLiteral("Failure compressing data");
-    case FileTooLarge: return QStringLiteral("File too large for a cabinet (2 GiB or more)");
-    case ArchiveUnreadable: return QStringLiteral("Not a readable cabinet file");
-    case UnsafeName: return QStringLiteral("Archive name leads outside the target folder");
-    case TooManyEntries: return QStringLiteral("Too many files in the cabinet");
-    case NoSpace: return QStringLiteral("Not enough free space in the target folder");
-    case ExtractFailed: return QStringLiteral("Failure extracting file");
-    case NotSupported: return QStringLiteral("Self-extracting archives cannot be built on this system");
-    default: return QStringLiteral("Unknown error");
-    }
-}
-
-QString ECABFileError::text() const
-{
-    return textOf(m_code);
-}
-
-QString ECABFileError::message() const
-{
-    QString s = text();
-    if (!m_fileName.isEmpty())
-        s += QStringLiteral(": ") + m_fileName;
-    if (!m_detail.isEmpty())
-        s += QStringLiteral(" (") + m_detail + QLatin1Char(')');
-    return s;
-}
-
-// ---------------------------------------------------------------------------------------------
-
-TCABFileEntry &TCABFileContents::Add()
-{
-    return m_items.emplace_back();
-}
-
-TCABFileEntry &TCABFileContents::Insert(int)
-{
-    return Add();
-}
-
-void TCABFileContents::AddRelFolder(const QString &fileSpec, const QString &relativePath)
-{
-    const QString folder = folderPart(fileSpec);
-    const QDir dir(folder);
-    const QStringList found = dir.entryList({fileNamePart(fileSpec)},
-        QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
-    for (const QString &name : found) {
-        TCABFileEntry &e = Add();
-        e.Name = dir.filePath(name);
-        e.RelPath = relativePath;
-    }
-}
-
-void TCABFileContents::AddFiles(const QString &fileSpec, const QString &relativePath, bool subDirectory)
-{
-    const QString folder = folderPart(fileSpec);
-    const QString mask = fileNamePart(fileSpec);
-    const QDir dir(folder);
-    // Linked folders are not entered: a link to a parent would never end.
-    const QFileInfoList found = dir.entryInfoList({mask},
-        QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-        QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo &fi : found) {
-        if (fi.isDir()) {
-            if (!subDirectory || fi.isSymLink())
-                continue;
-            // With no relative folder the subfolder's name alone: a leading "\" would make the
-            // stored names absolute.
-            QString rel = relativePath;
-            if (!rel.isEmpty() && !rel.endsWith(QLatin1Char('\\')))
-                rel += QLatin1Char('\\');
-            AddFiles(dir.filePath(fi.fileName()) + QLatin1Char('/') + mask, rel + fi.fileName(), true);
-        } else {
-            TCABFileEntry &e = Add();
-            e.Name = dir.filePath(fi.fileName());
-            e.RelPath = relativePath;
-        }
-    }
-}
-
-bool TCABFileContents::IsInList(const QString &name) const
-{
-    for (const auto &e : m_items)
-        if (e.Name.compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
-bool TCABFileContents::IsSelected(const QString &name) const
-{
-    for (const auto &e : m_items)
-        if (e.Name.compare(name, Qt::CaseInsensitive) == 0)
-            return e.Selected;
-    return false;
-}
-
-void TCABFileContents::SelectAll()
-{
-    for (auto &e : m_items)
-        e.Selected = true;
-}
-
-void TCABFileContents::SelectNone()
-{
-    for (auto &e : m_items)
-        e.Selected = false;
-}
-
-// ---------------------------------------------------------------------------------------------
 
 TCABFile::TCABFile() = default;
 

@@ -1,4 +1,4 @@
-#include "framework/cab/cabfile.h"
+#include "framework/cab/tcabfile.h"
 #include "tests/support/tempfolder.h"
 
 #include <gtest/gtest.h>

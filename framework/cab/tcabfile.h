@@ -2,109 +2,18 @@
 // extracts it, through libgcab. No widgets: errors come back as results and error texts.
 #pragma once
 
+#include "framework/cab/ecabfileerror.h"
+#include "framework/cab/tcabfilecontents.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 
-#include <cstdint>
 #include <functional>
-#include <vector>
-
-class TCABFile;
-
-// The error of the last failed operation: a code with its text, and the file it concerns.
-class ECABFileError
-{
-public:
-    // Codes 0..8 are the cabinet compressor's own; the ones below are ours.
-    enum Code {
-        NoError = 0,
-        OpenFile = 1,
-        ReadFile = 2,
-        OutOfMemory = 3,
-        TempFile = 4,
-        BadCompressionType = 5,
-        CreateCabinet = 6,
-        UserAbort = 7,
-        CompressFailed = 8,
-        FileTooLarge = 100,
-        ArchiveUnreadable = 101,
-        UnsafeName = 102,
-        TooManyEntries = 103,
-        NoSpace = 104,
-        ExtractFailed = 105,
-        NotSupported = 106,
-    };
-
-    ECABFileError() = default;
-    ECABFileError(int code, QString fileName = {}, QString detail = {});
-
-    int code() const { return m_code; }
-    // The text of the code alone.
-    QString text() const;
-    // The text, the file it concerns and what the library or the system said.
-    QString message() const;
-    QString fileName() const { return m_fileName; }
-
-    static QString textOf(int code);
-
-private:
-    int m_code = NoError;
-    QString m_fileName;
-    QString m_detail;
-};
 
 enum TCompressionType { typNone, typMSZIP, typLZX };
 enum TLZXMemory { lzxLowest, lzxLower, lzxLow, lzxMedium, lzxHigh, lzxHigher, lzxHighest };
 enum TProcessMode { pmContents, pmExtractAll, pmExtractFile, pmExtractSelected };
-
-class TCABFileEntry
-{
-public:
-    // Full path of a file to pack, or the name inside the archive.
-    QString Name;
-    // Folder inside the archive ("\" separated) for a file to pack.
-    QString RelPath;
-    qint64 Size = 0;
-    // Local time, whole seconds.
-    QDateTime Date;
-    bool DateCorrect = true;
-    bool Selected = false;
-};
-
-class TCABFileContents
-{
-public:
-    explicit TCABFileContents(TCABFile *owner) : m_owner(owner) {}
-
-    TCABFile *owner() const { return m_owner; }
-    int Count() const { return int(m_items.size()); }
-    TCABFileEntry &operator[](int i) { return m_items.at(std::size_t(i)); }
-    const TCABFileEntry &operator[](int i) const { return m_items.at(std::size_t(i)); }
-    std::vector<TCABFileEntry> &items() { return m_items; }
-    const std::vector<TCABFileEntry> &items() const { return m_items; }
-
-    void Clear() { m_items.clear(); }
-    // Both append; the reference lives until the list changes.
-    TCABFileEntry &Add();
-    TCABFileEntry &Insert(int index);
-
-    void AddFolder(const QString &fileSpec) { AddRelFolder(fileSpec, QString()); }
-    // Every file (not folder) matching fileSpec ("folder/mask"), stored under relativePath.
-    void AddRelFolder(const QString &fileSpec, const QString &relativePath);
-    // Every file matching fileSpec under relativePath; with subDirectory, matching subfolders
-    // too, each stored under relativePath + "\" + its name.
-    void AddFiles(const QString &fileSpec, const QString &relativePath, bool subDirectory);
-
-    bool IsInList(const QString &name) const;
-    bool IsSelected(const QString &name) const;
-    void SelectAll();
-    void SelectNone();
-
-private:
-    TCABFile *m_owner;
-    std::vector<TCABFileEntry> m_items;
-};
 
 class TCABFile
 {
