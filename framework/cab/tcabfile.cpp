@@ -538,12 +538,12 @@ bool TCABFile::read(TProcessMode mode)
         if (isFolder || plannedFolders.count(p.target))
             return fail(ECABFileError::UnsafeName, p.item->name, QStringLiteral("a folder has this name"));
     }
-    // A folder's data must end where its files end: more is data running past a declared size.
-    if (folderDataLengths(CABFile) != folderFileBytes)
-        return fail(ECABFileError::ExtractFailed, CABFile, QStringLiteral("data do not match the declared sizes"));
     const QStorageInfo storage(root);
     if (storage.isValid() && needed > storage.bytesAvailable())
         return fail(ECABFileError::NoSpace, TargetPath);
+    // A folder's data must end where its files end: more is data running past a declared size.
+    if (folderDataLengths(CABFile) != folderFileBytes)
+        return fail(ECABFileError::ExtractFailed, CABFile, QStringLiteral("data do not match the declared sizes"));
 
     // Asked only once the archive is known to be sound.
     std::vector<Planned> allowed;

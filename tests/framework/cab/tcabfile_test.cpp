@@ -550,6 +550,10 @@ TEST_F(CabCrafted, RefusedWholeWithNothingWritten)
         x = x * 1664525u + 1013904223u;
         garbage.append(char(x >> 24));
     }
+    // 30,000 files just under 2 GiB each declare about 64 TiB, more than any test machine has free.
+    std::vector<CraftedFile> huge{good()};
+    for (int i = 0; i < 30000; ++i)
+        huge.push_back({"f" + QByteArray::number(i), {}, quint32(TCABFile::MaxFileSize)});
     using E = ECABFileError;
     struct Case {
         const char *what;
@@ -566,6 +570,7 @@ TEST_F(CabCrafted, RefusedWholeWithNothingWritten)
         {"a folder where a file goes", craftCabinet({good(), good("d")}), {E::UnsafeName}, Case::FolderAtName},
         {"one name both file and folder", craftCabinet({good(), good("e"), good("e\\x")}), {E::UnsafeName}},
         {"declared oversize", craftCabinet({good(), {"big", "tiny", 0x80000000u}}), {E::FileTooLarge}},
+        {"more than the free space", craftCabinet(huge), {E::NoSpace}},
         {"data shorter than declared", craftCabinet({good(), {"short", "tiny", 100}}), {E::ExtractFailed}},
         {"data running past the declared size", craftCabinet({good(), {"long", "tiny and more", 4}}),
             {E::ExtractFailed}},
