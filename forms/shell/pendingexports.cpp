@@ -50,26 +50,6 @@ QBN_EXPORT std::int32_t ZDLLVidaCalcInt(TDLL_Params p) noexcept
     return low32(p.i1);
 }
 
-QBN_EXPORT std::int32_t ZDLLinieditor(TDLL_Params) noexcept
-{
-    return 0;
-}
-
-QBN_EXPORT std::int32_t ZDLLDBError1(TDLL_Params) noexcept
-{
-    return 1;
-}
-
-QBN_EXPORT bool ZDLLLOG_EUREKASET(TDLL_Text) noexcept
-{
-    return false;
-}
-
-QBN_EXPORT std::int32_t ZDLLMAILSETINI(TDLL_Params) noexcept
-{
-    return 0;
-}
-
 QBN_EXPORT void ZDLLEdytorSQL(TDLL_DBHandle) noexcept
 {
 }
