@@ -382,6 +382,31 @@ TEST_F(SettingsDialogs, CrashReportSettingsShowDefaultsAskAndWriteTheNineKeys)
     EXPECT_TRUE(again.questions.isEmpty());
 }
 
+TEST_F(SettingsDialogs, CrashReportPasswordThatCannotBeProtectedIsNotWrittenAndTheFormStaysOpen)
+{
+    // A key file others may read is refused, so the password cannot be protected.
+    config.write(u"TarvoVidaSV/protect.key"_s, QByteArray(32, 'k'));
+    ASSERT_TRUE(QFile::setPermissions(config.filePath(u"TarvoVidaSV/protect.key"_s),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    const QByteArray ini = path(u"sets.ini"_s).toUtf8();
+    Script s;
+    s.answers = {true};
+    bool openAfterMessage = false;
+    s.form = [&](QDialog &d) {
+        typeText(child<QLineEdit>(d, "Edit7"), u"tajne"_s);
+        click(d, "XiButton1");
+        openAfterMessage = d.isVisible();
+        click(d, "XiButton2");
+    };
+    auto driver = drive(s);
+    EXPECT_FALSE(ZDLLLOG_EUREKASET(ini.constData()));
+    EXPECT_TRUE(openAfterMessage);
+    ASSERT_EQ(s.messages.size(), 1);
+    EXPECT_TRUE(s.messages[0].startsWith(u"Hasło (pass w sekcji [EurekaSets]) nie zostało zapisane: "_s))
+        << s.messages[0].toStdString();
+    EXPECT_FALSE(QFile::exists(path(u"sets.ini"_s)));
+}
+
 // ---- the mail accounts -----------------------------------------------------------------------
 
 TEST_F(SettingsDialogs, MailAccountsFillTheTabsAndWriteOnlyOnOk)
