@@ -64,15 +64,20 @@ QString settingsWriteProblem(const QString &path)
     return {};
 }
 
-QString saveSettingsText(const QString &path, const QString &text, bool withBom)
+namespace {
+
+QString saveText(const QString &path, const QByteArray &bytes, bool ownerOnly)
 {
     if (const QString problem = settingsWriteProblem(path); !problem.isEmpty())
         return problem;
-    QByteArray bytes = withBom ? QByteArray("\xEF\xBB\xBF") : QByteArray();
-    bytes += text.toUtf8();
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return cannotWrite(path, f.errorString());
+    if (ownerOnly && !f.setPermissions(QFile::ReadOwner | QFile::WriteOwner)) {
+        const QString why = f.errorString();
+        f.cancelWriting();
+        return cannotWrite(path, why);
+    }
     if (f.write(bytes) != bytes.size()) {
         const QString why = f.errorString();
         f.cancelWriting();
@@ -81,6 +86,20 @@ QString saveSettingsText(const QString &path, const QString &text, bool withBom)
     if (!f.commit())
         return cannotWrite(path, f.errorString());
     return {};
+}
+
+} // namespace
+
+QString saveSettingsText(const QString &path, const QString &text, bool withBom)
+{
+    QByteArray bytes = withBom ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+    bytes += text.toUtf8();
+    return saveText(path, bytes, false);
+}
+
+QString saveReportText(const QString &path, const QString &text)
+{
+    return saveText(path, text.toUtf8(), true);
 }
 
 // ---- the connection-error report -------------------------------------------------------------
@@ -164,9 +183,6 @@ SecretSetting::Stored SecretSetting::toStore(const ProtectedValue &protector, co
 
 namespace {
 
-// Protects the passwords first, so that a password that cannot be protected leaves the whole
-// file as it was; then writes the keys in order and stops at the first that fails (a file that
-// refuses one key refuses them all).
 struct IniWrite
 {
     QString section;
@@ -174,6 +190,9 @@ struct IniWrite
     QString value;
 };
 
+// The callers protect their passwords before they come here, so a password that cannot be
+// protected leaves the whole file as it was. The keys are written in order up to the first that
+// fails (a file that refuses one key refuses them all).
 QStringList writeKeys(const QString &iniPath, const QList<IniWrite> &writes)
 {
     if (const QString problem = settingsWriteProblem(iniPath); !problem.isEmpty())

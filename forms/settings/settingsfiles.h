@@ -39,6 +39,9 @@ QString settingsWriteProblem(const QString &path);
 // Returns "" on success, otherwise a message naming the file.
 QString saveSettingsText(const QString &path, const QString &text, bool withBom);
 
+// Saves a report as UTF-8, readable by its owner only (it quotes connection details).
+QString saveReportText(const QString &path, const QString &text);
+
 // ---- the connection-error report -------------------------------------------------------------
 
 struct ConnectionReport

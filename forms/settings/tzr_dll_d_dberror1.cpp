@@ -141,7 +141,7 @@ void TZR_DLL_D_DBERROR1::saveReportToFile()
     if (runModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString path = dialog.selectedFiles().constFirst();
-    const QString problem = saveSettingsText(path, reportLines().join(u'\n') + u'\n', false);
+    const QString problem = saveReportText(path, reportLines().join(u'\n') + u'\n');
     if (!problem.isEmpty())
         ZDLLInfo(4, problem);
 }

@@ -280,6 +280,10 @@ TEST_F(ConnectionError, ReportsMaskSecretsWhileTheMemoShowsTheFile)
     EXPECT_EQ(lines[9], u"plik ini: "_s + path(u"serwer.ini"_s));
     EXPECT_EQ(lines.mid(10, 3), (QStringList{u"[baza]"_s, u"serwer=localhost"_s, u"password=*****"_s}));
     EXPECT_FALSE(file.contains(u"masterkey"_s));
+    constexpr QFile::Permissions everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                            | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                            | QFile::WriteOther | QFile::ExeOther;
+    EXPECT_EQ(QFile::permissions(path(u"raport.txt"_s)) & everyone, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 TEST_F(ConnectionError, CancelledSaveDialogWritesNothing)
