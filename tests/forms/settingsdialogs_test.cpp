@@ -5,6 +5,10 @@
 #include "forms/shell/qbnforms.h"
 
 #include "formdriver.h"
+#include "forms/settings/tzr_dll_d_dberror1.h"
+#include "forms/settings/tzr_dll_d_iniedit.h"
+#include "forms/settings/tzr_dll_log_eurekaset.h"
+#include "forms/settings/tzr_mail_setform.h"
 #include "framework/helpers/protectedvalue.h"
 #include "framework/helpers/tinifile.h"
 #include "framework/widgets/htmllabel.h"
@@ -14,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -25,6 +30,7 @@
 #include <QTabWidget>
 
 #include <deque>
+#include <memory>
 
 using namespace formtest;
 using namespace Qt::StringLiterals;
@@ -103,6 +109,72 @@ protected:
 QPlainTextEdit *memo(QDialog &d)
 {
     return child<QPlainTextEdit>(d, "AdvMemo1");
+}
+
+// Every text a user reads on the form: labels, buttons, check boxes, combo rows and tabs.
+QStringList textsOn(QDialog &form)
+{
+    QStringList texts;
+    for (const QLabel *l : form.findChildren<QLabel *>())
+        texts << l->text();
+    for (const QAbstractButton *b : form.findChildren<QAbstractButton *>())
+        texts << b->text();
+    for (const qbn::TXiButton *b : form.findChildren<qbn::TXiButton *>())
+        texts << b->caption();
+    for (const QComboBox *c : form.findChildren<QComboBox *>()) {
+        for (int i = 0; i < c->count(); ++i)
+            texts << c->itemText(i);
+    }
+    for (const QTabWidget *t : form.findChildren<QTabWidget *>()) {
+        for (int i = 0; i < t->count(); ++i)
+            texts << t->tabText(i);
+    }
+    return texts;
+}
+
+TEST(SettingsForms, SizesAndTextsAsDesigned)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<std::unique_ptr<QDialog>()> make;
+        QSize client;
+        QStringList texts;
+    };
+    const Case cases[] = {
+        {"ini editor", [] { return std::make_unique<qbn::TZR_DLL_D_IniEdit>(); }, {736, 504}, {u"OK"_s, u"Anuluj"_s}},
+        {"connection error",
+         [] { return std::make_unique<qbn::TZR_DLL_D_DBERROR1>(); },
+         {706, 530},
+         {u"Brak połączenia z bazą danych "_s, u"Program próbował połączyć się z bazą danych o nazwie i adresie"_s,
+          u"Zwrócono następujący opis błędu"_s, u"Plik ini z konfiguracją połączenia"_s, u"Odblokuj edycje"_s,
+          u"Raport do pliku TXT"_s, u"Raport do schowka"_s, u"OK"_s}},
+        {"crash-report settings",
+         [] { return std::make_unique<qbn::TZR_DLL_LOG_EurekaSet>(); },
+         {528, 387},
+         {u" Ustawienia systemu raportowania błędów EurekaLog"_s,
+          u"Uwaga - zmiany będą obowiązywać po ponownym uruchomieniu aplikacji"_s,
+          u"Miejsce zapisu  plliku logu z błędami"_s, u"Nie zapisuj pliku logu"_s, u"W katalogu danych aplikacji"_s,
+          u"W katalogu aplikacji"_s, u"W katalogu Moje Dokumenty"_s, u"W katalogu wskazanym niżej"_s,
+          u"Wysyłanie listu E-Mail z raportem"_s, u"Nie wysyłaj"_s, u"Wyślij do producenta"_s,
+          u"Wyślij na mój adres - sam wyśle do producenta"_s, u"Mój adres pod który należy wysłać  raport"_s,
+          u"Parametry konta z którego należy wysłać raport"_s, u"Adres Mail"_s, u"Host"_s, u"Port"_s, u"Login"_s,
+          u"Hasło"_s, u"OK"_s, u"Anuluj"_s}},
+        {"mail accounts",
+         [] { return std::make_unique<qbn::TZR_Mail_SetForm>(); },
+         {426, 251},
+         {u"Konto 1"_s, u"Konto 2"_s, u"Konto 3"_s, u"Nazwa konta"_s, u"Nazwa serwera"_s, u"Użytkownik "_s,
+          u"Hasło użytkownika"_s, u"Widoczny adres"_s, u"Port serwera"_s, u"Wymagana autoryzacja SMTP"_s, u"i"_s,
+          u"OK"_s, u"Anuluj"_s}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<QDialog> form = c.make();
+        EXPECT_EQ(form->size(), c.client);
+        const QStringList shown = textsOn(*form);
+        for (const QString &t : c.texts)
+            EXPECT_TRUE(shown.contains(t)) << "missing \"" << t.toStdString() << "\"";
+    }
 }
 
 // ---- the ini editor ------------------------------------------------------------------------
