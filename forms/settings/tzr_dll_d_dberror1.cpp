@@ -1,7 +1,8 @@
 #include "forms/settings/tzr_dll_d_dberror1.h"
 
 #include "forms/settings/inimemo.h"
-#include "forms/settings/settingsfiles.h"
+#include "forms/settings/connectionreport.h"
+#include "forms/settings/settingstext.h"
 #include "forms/shell/gradientpanel.h"
 #include "forms/shell/zr_dll_tools.h"
 #include "framework/widgets/modalrunner.h"

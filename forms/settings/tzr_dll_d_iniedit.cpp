@@ -1,7 +1,7 @@
 #include "forms/settings/tzr_dll_d_iniedit.h"
 
 #include "forms/settings/inimemo.h"
-#include "forms/settings/settingsfiles.h"
+#include "forms/settings/settingstext.h"
 #include "forms/shell/gradientpanel.h"
 #include "forms/shell/zr_dll_tools.h"
 #include "framework/widgets/htmllabel.h"

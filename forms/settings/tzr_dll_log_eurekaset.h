@@ -1,7 +1,7 @@
 // The crash-report settings dialog behind ZDLLLOG_EUREKASET: [EurekaSets] of the settings ini.
 #pragma once
 
-#include "forms/settings/settingsfiles.h"
+#include "forms/settings/eurekasettings.h"
 #include "framework/widgets/tagdialog.h"
 
 class QComboBox;

@@ -1,7 +1,7 @@
 // The mail accounts dialog behind ZDLLMAILSETINI: [mail1]..[mail3] of an ini file, a tab each.
 #pragma once
 
-#include "forms/settings/settingsfiles.h"
+#include "forms/settings/mailsettings.h"
 #include "framework/widgets/tagdialog.h"
 
 #include <array>

@@ -2,7 +2,10 @@
 // the ini file's secrets masked; loading and saving edited files, refusals naming the file; the
 // crash-report and mail-account keys with their passwords protected, an unreadable stored
 // password kept, and nothing written when a password cannot be protected.
-#include "forms/settings/settingsfiles.h"
+#include "forms/settings/connectionreport.h"
+#include "forms/settings/eurekasettings.h"
+#include "forms/settings/mailsettings.h"
+#include "forms/settings/settingstext.h"
 
 #include "framework/helpers/cp1250.h"
 #include "framework/helpers/delphiformat.h"
