@@ -98,12 +98,13 @@ QString saveReportText(const QString &path, const QString &text)
 
 QStringList writeIniKeys(const QString &iniPath, const QList<IniKeyWrite> &writes)
 {
-    if (const QString problem = settingsWriteProblem(iniPath); !problem.isEmpty())
-        return {problem};
+    // The ini class resolves a relative name against its own folder; check the file it writes.
     TIniFile ini(iniPath);
+    if (const QString problem = settingsWriteProblem(ini.FileName()); !problem.isEmpty())
+        return {problem};
     for (const IniKeyWrite &w : writes) {
         if (!ini.WriteString(w.section, w.key, w.value))
-            return {cannotWrite(iniPath, u"klucz %1 sekcji [%2]"_s.arg(w.key, w.section))};
+            return {cannotWrite(ini.FileName(), u"klucz %1 sekcji [%2]"_s.arg(w.key, w.section))};
     }
     return {};
 }

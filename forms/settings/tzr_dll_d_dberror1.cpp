@@ -5,6 +5,7 @@
 #include "forms/settings/settingstext.h"
 #include "forms/shell/gradientpanel.h"
 #include "forms/shell/zr_dll_tools.h"
+#include "framework/helpers/housemarkup.h"
 #include "framework/widgets/modalrunner.h"
 #include "framework/widgets/txibutton.h"
 
@@ -144,7 +145,7 @@ void TZR_DLL_D_DBERROR1::saveReportToFile()
     const QString path = dialog.selectedFiles().constFirst();
     const QString problem = saveReportText(path, reportLines().join(u'\n') + u'\n');
     if (!problem.isEmpty())
-        ZDLLInfo(4, problem);
+        ZDLLInfo(4, HouseMarkup::escapeOperatorText(problem));
 }
 
 void TZR_DLL_D_DBERROR1::copyReport()
@@ -158,7 +159,7 @@ void TZR_DLL_D_DBERROR1::okClick()
     if (zmiana && ZDLLYesNo(u"Zmieniono plik ini. Zapisać zmiany ?"_s)) {
         const QString problem = saveSettingsText(m_iniPath, AdvMemo1->toPlainText(), m_hadBom);
         if (!problem.isEmpty()) {
-            ZDLLInfo(4, problem);
+            ZDLLInfo(4, HouseMarkup::escapeOperatorText(problem));
             return;
         }
         zmiana = false;

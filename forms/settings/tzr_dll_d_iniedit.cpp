@@ -4,6 +4,7 @@
 #include "forms/settings/settingstext.h"
 #include "forms/shell/gradientpanel.h"
 #include "forms/shell/zr_dll_tools.h"
+#include "framework/helpers/housemarkup.h"
 #include "framework/widgets/htmllabel.h"
 #include "framework/widgets/txibutton.h"
 
@@ -78,7 +79,7 @@ void TZR_DLL_D_IniEdit::XiButton1Click()
     if (edch && !AdvMemo1->isReadOnly() && ZDLLYesNo(u"Zapisać zmiany w pliku ini ?"_s)) {
         const QString problem = saveSettingsText(inifilename, AdvMemo1->toPlainText(), m_hadBom);
         if (!problem.isEmpty()) {
-            ZDLLInfo(4, problem);
+            ZDLLInfo(4, HouseMarkup::escapeOperatorText(problem));
             return;
         }
         edch = false;

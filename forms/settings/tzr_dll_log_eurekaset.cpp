@@ -3,6 +3,7 @@
 #include "forms/dialogs/formpictures.h"
 #include "forms/shell/gradientpanel.h"
 #include "forms/shell/zr_dll_tools.h"
+#include "framework/helpers/housemarkup.h"
 #include "framework/helpers/protectedvalue.h"
 #include "framework/widgets/passwordcharstyle.h"
 #include "framework/widgets/txibutton.h"
@@ -147,7 +148,7 @@ void TZR_DLL_LOG_EurekaSet::okClick()
     edited.login = Edit6->text();
     const QStringList problems = edited.save(AppSetIniFile, ProtectedValue(), Edit7->text(), m_passEdited);
     if (!problems.isEmpty()) {
-        ZDLLInfo(4, problems.join(u"<br>"_s));
+        ZDLLInfo(4, HouseMarkup::escapeOperatorText(problems.join(u'\n')).replace(u'\n', u"<br>"_s));
         return;
     }
     closeWithTag(TagOk);

@@ -1,6 +1,7 @@
 #include "forms/settings/tzr_mail_setform.h"
 
 #include "forms/shell/zr_dll_tools.h"
+#include "framework/helpers/housemarkup.h"
 #include "framework/helpers/protectedvalue.h"
 #include "framework/widgets/passwordcharstyle.h"
 #include "framework/widgets/txibutton.h"
@@ -117,7 +118,7 @@ void TZR_Mail_SetForm::okClick()
     }
     const QStringList problems = m_loaded.save(m_iniPath, ProtectedValue(), edits);
     if (!problems.isEmpty()) {
-        ZDLLInfo(4, problems.join(u"<br>"_s));
+        ZDLLInfo(4, HouseMarkup::escapeOperatorText(problems.join(u'\n')).replace(u'\n', u"<br>"_s));
         return;
     }
     closeWithTag(TagOk);

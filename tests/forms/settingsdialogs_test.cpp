@@ -258,8 +258,10 @@ TEST_F(SettingsDialogs, IniEditorHonoursTheReadOnlyWish)
 
 TEST_F(SettingsDialogs, IniEditorOnAReadOnlyFileSaysSoAndStaysOpen)
 {
-    folder.write(u"plik.ini"_s, "x=1\n");
-    readOnly(u"plik.ini"_s);
+    // The message names the file as it is, markup characters and all.
+    const QString name = u"plik & <kopia>.ini"_s;
+    folder.write(name, "x=1\n");
+    readOnly(name);
     Script s;
     s.answers = {true};
     bool openAfterMessage = false;
@@ -271,11 +273,11 @@ TEST_F(SettingsDialogs, IniEditorOnAReadOnlyFileSaysSoAndStaysOpen)
         click(d, "XiButton2");
     };
     auto driver = drive(s);
-    EXPECT_EQ(iniEditor(path(u"plik.ini"_s)), 0);
+    EXPECT_EQ(iniEditor(path(name)), 0);
     EXPECT_TRUE(openAfterMessage);
     ASSERT_EQ(s.messages.size(), 1);
-    EXPECT_TRUE(s.messages[0].contains(path(u"plik.ini"_s))) << s.messages[0].toStdString();
-    EXPECT_EQ(folder.read(u"plik.ini"_s), QByteArray("x=1\n"));
+    EXPECT_TRUE(s.messages[0].contains(path(name))) << s.messages[0].toStdString();
+    EXPECT_EQ(folder.read(name), QByteArray("x=1\n"));
 }
 
 // ---- the connection-error report -------------------------------------------------------------
