@@ -17,26 +17,6 @@ void cancelUsrr(TDLL_USRR *result)
 
 } // namespace
 
-QBN_EXPORT std::int32_t ZDLLinieditor(TDLL_Params) noexcept
-{
-    return 0;
-}
-
-QBN_EXPORT std::int32_t ZDLLDBError1(TDLL_Params) noexcept
-{
-    return 1;
-}
-
-QBN_EXPORT bool ZDLLLOG_EUREKASET(TDLL_Text) noexcept
-{
-    return false;
-}
-
-QBN_EXPORT std::int32_t ZDLLMAILSETINI(TDLL_Params) noexcept
-{
-    return 0;
-}
-
 QBN_EXPORT void ZDLLUSR_FL(std::int32_t *result, TDLL_DBHandle, TDLL_ParamsEx, TDLL_ParamsEx) noexcept
 {
     // The user list writes this whenever it closes, whichever way.

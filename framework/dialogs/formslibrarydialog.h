@@ -35,6 +35,8 @@ public:
     QString GetBarCode(const QString &wn) override;
     QString LCDKey(const QString &wn, bool aPass) override;
     QString GetIEAdress(const QString &wNAme) override;
+    // The library's editor: ReadOnly only shows the file. True after "OK" even when the user then
+    // declined to save the changes (or there was nothing to save); false after "Anuluj" or closing.
     bool IniEdytor(const QString &WN, const QString &aCaption, const QString &FileName, bool ReadOnly) override;
     void DBError(const QString &WN, const QString &aBaseName, const QString &aError,
                  const QString &aIniFile) override;

@@ -24,3 +24,9 @@ void FormsLibraryLogWindows::Log1View(const QString &connectionName, const TLog1
     fillViewerBlock(set, texts, block);
     ZDLLLog1View(texts.database(connectionName), block, allowDelete);
 }
+
+bool FormsLibraryLogWindows::EurekaSetBox(const QString &iniFile)
+{
+    TDLL_CallTexts texts;
+    return ZDLLLOG_EUREKASET(texts(iniFile));
+}

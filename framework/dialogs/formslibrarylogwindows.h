@@ -1,5 +1,5 @@
 // The event log's windows as the forms library shows them: the viewer over the program's
-// connection. The crash-report settings dialog has no form yet and answers "not saved".
+// connection and the crash-report settings dialog on the settings ini.
 #pragma once
 
 #include "forms/shell/qbnforms.h"
@@ -14,4 +14,6 @@ public:
     static void fillViewerBlock(const TLog1set &set, TDLL_CallTexts &texts, TDLL_ParamsEx &block);
 
     void Log1View(const QString &connectionName, const TLog1set &set, bool allowDelete) override;
+    // True once the dialog wrote [EurekaSets]; the new settings count from the next start.
+    bool EurekaSetBox(const QString &iniFile) override;
 };

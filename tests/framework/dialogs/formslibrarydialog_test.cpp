@@ -5,6 +5,7 @@
 #include "framework/dialogs/formslibrarydialog.h"
 #include "framework/dialogs/formslibrarylogwindows.h"
 #include "framework/dialogs/htmlchecklist.h"
+#include "framework/helpers/tinifile.h"
 #include "framework/widgets/htmllabel.h"
 #include "framework/dialogs/tzr_d_touchdialogform.h"
 #include "framework/widgets/tdtselector.h"
@@ -447,17 +448,85 @@ TEST_F(FacadeTest, GetFolderGivesTheChosenFolderOrNothing)
     EXPECT_EQ(D.GetFolder(path, u"Folder kopii"_s, QString()), QString());
 }
 
-// ---- operations whose library dialogs give their cancel result without a window -----------
+// ---- settings files --------------------------------------------------------------------------
 
-TEST_F(FacadeTest, PendingLibraryDialogsAnswerAsCancelled)
+TEST_F(FacadeTest, IniEditorShowsTheFileAndIsTrueAfterOkOnly)
 {
-    DialogAnswerer answerer;
+    TempFolder folder;
+    folder.write(u"set.ini"_s, "[a]\nx=1\n");
+    const QString file = folder.filePath(u"set.ini"_s);
+    struct Case
+    {
+        const char *name;
+        QString path;
+        bool readOnly;
+        const char *button;
+        bool result;
+    };
+    const Case cases[] = {
+        {"read-only wish, OK", file, true, "XiButton1", true},
+        {"editable, Anuluj", file, false, "XiButton2", false},
+        {"missing file, OK", folder.filePath(u"brak.ini"_s), false, "XiButton1", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        bool memoReadOnly = false;
+        QString memoText, shownPath;
+        DialogAnswerer answerer({[&](QWidget &w) {
+            auto *memo = child<QPlainTextEdit>(w, "AdvMemo1");
+            memoReadOnly = memo->isReadOnly();
+            memoText = memo->toPlainText();
+            shownPath = child<QLineEdit>(w, "Edit1")->text();
+            click(w, c.button);
+        }});
+        EXPECT_EQ(D.IniEdytor(u"<b>Ustawienia</b>"_s, u"Ini"_s, c.path, c.readOnly), c.result);
+        EXPECT_EQ(answerer.seen(), QStringList{u"ZR_DLL_D_IniEdit|Ini"_s});
+        const bool exists = c.path == file;
+        EXPECT_EQ(memoReadOnly, c.readOnly || !exists);
+        EXPECT_EQ(memoText, exists ? u"[a]\nx=1\n"_s : QString());
+        EXPECT_EQ(shownPath, exists ? file : u"Nie znaleziono pliku [ "_s + c.path + u" ]"_s);
+    }
+    EXPECT_EQ(folder.read(u"set.ini"_s), QByteArray("[a]\nx=1\n"));
+}
 
-    EXPECT_FALSE(D.IniEdytor(u"<b>Ustawienia</b>"_s, u"Ini"_s, u"/nonexistent/set.ini"_s, true));
-    D.DBError(u"Błąd"_s, u"baza"_s, u"connection lost"_s, u"/nonexistent/set.ini"_s);
+TEST_F(FacadeTest, ConnectionErrorShowsWhatFailed)
+{
+    QString database, iniLine;
+    DialogAnswerer answerer({[&](QWidget &w) {
+        database = child<QLineEdit>(w, "Edit1")->text();
+        iniLine = child<QLineEdit>(w, "Edit2")->text();
+        click(w, "XiButton3");
+    }});
+    D.DBError(u"Błąd"_s, u"localhost:stacja"_s, u"connection lost"_s, u"/nonexistent/set.ini"_s);
+    EXPECT_EQ(answerer.seen(), QStringList{u"ZR_DLL_D_DBERROR1|Błąd"_s});
+    EXPECT_EQ(database, u"localhost:stacja"_s);
+    EXPECT_EQ(iniLine, u"Nie znaleziono pliku INI [ /nonexistent/set.ini ]"_s);
+}
 
-    QTest::qWait(20);
-    EXPECT_TRUE(answerer.seen().isEmpty()) << answerer.seen().join(u", "_s).toStdString();
+TEST(FormsLibraryLogWindows, CrashReportSettingsBoxIsTrueOnceSaved)
+{
+    TempFolder folder, config;
+    ScopedEnv xdg("XDG_CONFIG_HOME", config.path());
+    const QString ini = folder.filePath(u"TarvoVidaSVSets.ini"_s);
+    FormsLibraryLogWindows windows;
+    {
+        // The question opens inside the click, so the click runs after the answerer's own poll.
+        DialogAnswerer answerer({[](QWidget &w) {
+                                     QPointer<QWidget> form = &w;
+                                     QTimer::singleShot(0, [form] {
+                                         if (form)
+                                             click(*form, "XiButton1");
+                                     });
+                                 },
+                                 clickOk});
+        EXPECT_TRUE(windows.EurekaSetBox(ini));
+        EXPECT_EQ(answerer.seen(), (QStringList{u"ZR_DLL_LOG_EurekaSet|EurekaLog dla oprogramowania Velmar"_s,
+                                                u"ZR_DLL_D_D1|?"_s}));
+    }
+    EXPECT_EQ(TIniFile(ini).ReadSection(u"EurekaSets"_s).size(), 9);
+
+    DialogAnswerer cancel({clickCancel});
+    EXPECT_FALSE(windows.EurekaSetBox(ini));
 }
 
 // ---- number, duration, month, year, date and address prompts --------------------------------
