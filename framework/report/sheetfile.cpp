@@ -79,10 +79,11 @@ bool writeXlsxSheet(const QString &path, const QString &sheetName, const QList<S
     lxw_workbook *wb = workbook_new(tmpName.constData());
     if (!wb)
         return fail(error, path, QStringLiteral("nie można utworzyć skoroszytu"));
-    // Sheet names are at most 31 characters and some characters are not allowed in them.
+    // Sheet names are at most 31 characters, some characters are not allowed in them and an
+    // apostrophe may not open or close one: a caption that breaks a rule is mended, not refused.
     QString name = sheetName.left(31);
     for (QChar &ch : name)
-        if (QStringLiteral("[]:*?/\\").contains(ch))
+        if (QStringLiteral("[]:*?/\\'").contains(ch))
             ch = QLatin1Char('_');
     if (name.trimmed().isEmpty())
         name = QStringLiteral("Arkusz1");

@@ -156,6 +156,12 @@ TEST_F(ExportWriters, XlsxKeepsNumbersAsNumbersAndTextAsText)
             want.removeFirst();
         EXPECT_EQ(rows, want) << withHeader;
     }
+    // A caption no sheet may be named still gives a workbook.
+    grid.caption = u"'Raport: zmiana [1/2]?* z dnia 2024-05-01 i dalej'"_s;
+    const QString path = dir.filePath(u"arkusz.xlsx"_s);
+    QString error;
+    ASSERT_TRUE(writeGridXlsx(grid, path, false, &error)) << error.toStdString();
+    EXPECT_EQ(pythonRows(XlsxReader, path).size(), 3);
 }
 
 TEST_F(ExportWriters, XmlParsesBackWithNamedFieldsAndNoEmptyCells)
