@@ -171,6 +171,15 @@ TEST_F(ExportFormDb, SnapshotTakesEveryRowByModeAndLeavesTheCurrentRow)
     ASSERT_TRUE(ds->open()) << ds->lastError().toStdString();
     EXPECT_EQ(ExportGrid::fromRequest(request).textRows(true), QList<QStringList>{ExpectedGrid[0]})
         << "an empty data set gives the header only";
+
+    // Dates, times and a float read as text show as the station's formats show them.
+    ds->setSelectSql(u"select cast('2024-05-03' as date) as NAZWA, cast('07:05:09' as time) as ILE, "
+                     u"cast(2.5 as double precision) as WAGA, cast(null as timestamp) as CZAS from rdb$database"_s);
+    ASSERT_TRUE(ds->open()) << ds->lastError().toStdString();
+    for (int i = 0; i < 4; ++i)
+        request.f[size_t(i)].mode = 0;
+    EXPECT_EQ(ExportGrid::fromRequest(request).textRows(false),
+              (QList<QStringList>{{u"2024-05-03"_s, u"07:05:09"_s, u"2.5"_s, QString(), u"0"_s}}));
 }
 
 TEST_F(ExportFormDb, FirstShowingFillsTheGridOnceAndTheListShowsAndHidesColumns)
