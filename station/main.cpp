@@ -6,6 +6,7 @@
 #include "framework/dialogs/formslibrarylogwindows.h"
 #include "framework/dialogs/tzr_dbtools_updater.h"
 #include "framework/dialogs/widgetsapplicationshell.h"
+#include "framework/export/tds_export_form.h"
 #include "framework/helpers/clock.h"
 #include "framework/helpers/qttranslation.h"
 #include "framework/helpers/tmysystem.h"
@@ -156,6 +157,8 @@ int main(int argc, char *argv[])
         return new TR_CPM(TZR_WF::instance(), station.config(), station.tmdm().connectionName(),
                           root.CFG.A.AppLIniFile.get(), Clock::system(), owner);
     });
+    // Report command 13 (export) opens the export window over the report's rows.
+    installExportForm(TZR_WF::instance(), [&root]() -> TZR_Dialog & { return root.D(); }, &window);
     installEfficiencyWindow(launcher, station.config(), [&station](int nsv) { return station.svBase().stan(nsv); },
                             root.CFG, &window);
     TZR_Filtry::installAsDataObjectFindBox();

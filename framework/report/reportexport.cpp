@@ -1,6 +1,7 @@
 #include "framework/report/reportexport.h"
 
 #include "framework/report/reportpainter.h"
+#include "framework/report/sheetfile.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -16,7 +17,6 @@
 #include <QTextTable>
 #include <QXmlStreamWriter>
 
-#include <xlsxwriter.h>
 
 #include <algorithm>
 #include <functional>
@@ -32,31 +32,14 @@ bool fail(QString *error, const QString &path, const QString &why)
     return false;
 }
 
-void ownerOnly(const QString &path)
+bool writeWhole(const QString &path, QString *error, const std::function<bool(QIODevice &)> &write)
 {
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-}
-
-// Opens a QSaveFile, lets `write` fill it and commits it only when everything went well.
-bool writeWhole(const QString &path, QString *error, const std::function<bool(QSaveFile &)> &write)
-{
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return fail(error, path, f.errorString());
-    if (!write(f)) {
-        const QString why = f.error() != QFileDevice::NoError ? f.errorString() : QStringLiteral("błąd zapisu");
-        f.cancelWriting();
-        return fail(error, path, why);
-    }
-    if (!f.commit())
-        return fail(error, path, f.errorString());
-    ownerOnly(path);
-    return true;
+    return writeFileWith(path, write, error);
 }
 
 bool writeBytes(const QString &path, const QByteArray &bytes, QString *error)
 {
-    return writeWhole(path, error, [&](QSaveFile &f) { return f.write(bytes) == bytes.size(); });
+    return writeFileWhole(path, bytes, error);
 }
 
 QString oneLine(const QString &s)
@@ -66,16 +49,6 @@ QString oneLine(const QString &s)
     t.replace(QLatin1Char('\n'), QLatin1Char(' '));
     t.replace(QLatin1Char('\r'), QLatin1Char(' '));
     return t;
-}
-
-QString csvField(const QString &s)
-{
-    if (!s.contains(QLatin1Char(',')) && !s.contains(QLatin1Char('"')) && !s.contains(QLatin1Char('\n'))
-        && !s.contains(QLatin1Char('\r')))
-        return s;
-    QString q = s;
-    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
 QString rtfEscape(const QString &s)
@@ -139,7 +112,7 @@ QStringList pngPageFiles(const QString &path, qsizetype pages)
 
 bool exportPdf(const ReportDocument &doc, const QString &path, QString *error)
 {
-    return writeWhole(path, error, [&](QSaveFile &f) {
+    return writeWhole(path, error, [&](QIODevice &f) {
         QPdfWriter w(&f);
         w.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
         w.setResolution(600);
@@ -153,7 +126,7 @@ bool exportPng(const ReportDocument &doc, const QString &path, QString *error, q
     const QStringList files = pngPageFiles(path, doc.pages.size());
     for (qsizetype i = 0; i < files.size(); ++i) {
         const QImage image = renderReportPage(doc, i, dpi);
-        const bool ok = writeWhole(files[i], error, [&](QSaveFile &f) {
+        const bool ok = writeWhole(files[i], error, [&](QIODevice &f) {
             QImageWriter w(&f, "png");
             return w.write(image);
         });
@@ -165,15 +138,7 @@ bool exportPng(const ReportDocument &doc, const QString &path, QString *error, q
 
 QByteArray csvBytes(const ReportTable &t)
 {
-    const ExportSheet s = exportSheet(t);
-    QString out;
-    for (const QStringList &row : s.rows) {
-        QStringList fields;
-        for (const QString &cell : row)
-            fields.append(csvField(cell));
-        out += fields.join(QLatin1Char(',')) + QLatin1String("\r\n");
-    }
-    return QByteArray("\xEF\xBB\xBF") + out.toUtf8();
+    return csvText(exportSheet(t).rows);
 }
 
 QByteArray textBytes(const ReportTable &t)
@@ -251,49 +216,25 @@ bool exportHtml(const ReportTable &t, const QString &path, QString *error)
 
 bool exportXlsx(const ReportTable &t, const QString &path, QString *error)
 {
-    // libxlsxwriter writes only to a named file: it writes to a private folder first, and the
-    // finished workbook then goes whole into place.
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        return fail(error, path, dir.errorString());
-    const QString tmp = dir.filePath(QStringLiteral("raport.xlsx"));
-    const QByteArray tmpName = QFile::encodeName(tmp);
-    lxw_workbook *wb = workbook_new(tmpName.constData());
-    if (!wb)
-        return fail(error, path, QStringLiteral("nie można utworzyć skoroszytu"));
-    lxw_worksheet *ws = workbook_add_worksheet(wb, "Raport");
-    lxw_format *bold = workbook_add_format(wb);
-    format_set_bold(bold);
     const ExportSheet s = exportSheet(t);
-    for (qsizetype c = 0; c < s.columns.size(); ++c)
-        worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), std::max(4.0, s.columns[c].width / 7.0), nullptr);
+    QList<SheetRow> rows;
+    rows.reserve(s.rows.size());
     for (qsizetype r = 0; r < s.rows.size(); ++r) {
-        const bool data = s.isDataRow(r);
-        for (qsizetype c = 0; c < s.rows[r].size(); ++c) {
-            const QString &cell = s.rows[r][c];
-            if (cell.isEmpty())
-                continue;
-            const std::optional<double> v = data ? cellNumber(cell) : std::nullopt;
-            if (v)
-                worksheet_write_number(ws, lxw_row_t(r), lxw_col_t(c), *v, nullptr);
-            else
-                worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), cell.toUtf8().constData(),
-                                       r == s.firstDataRow - 1 ? bold : nullptr);
-        }
+        SheetRow row;
+        for (const QString &cell : s.rows[r])
+            row.append(SheetCell{cell, s.isDataRow(r) ? cellNumber(cell) : std::nullopt});
+        rows.append(row);
     }
-    const lxw_error rc = workbook_close(wb);
-    if (rc != LXW_NO_ERROR)
-        return fail(error, path, QString::fromUtf8(lxw_strerror(rc)));
-    QFile in(tmp);
-    if (!in.open(QIODevice::ReadOnly))
-        return fail(error, path, in.errorString());
-    return writeBytes(path, in.readAll(), error);
+    QList<double> widths;
+    for (const TFRX_C &c : s.columns)
+        widths.append(std::max(4.0, c.width / 7.0));
+    return writeXlsxSheet(path, QStringLiteral("Raport"), rows, s.firstDataRow - 1, widths, error);
 }
 
 bool exportXml(const ReportTable &t, const QString &path, QString *error)
 {
     const ExportSheet s = exportSheet(t);
-    return writeWhole(path, error, [&](QSaveFile &f) {
+    return writeWhole(path, error, [&](QIODevice &f) {
         const QString ns = QStringLiteral("urn:schemas-microsoft-com:office:spreadsheet");
         QXmlStreamWriter x(&f);
         x.setAutoFormatting(true);

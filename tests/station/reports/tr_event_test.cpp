@@ -3,10 +3,12 @@
 // reports window that "Raporty" opens with all four reports.
 #include "station/reports/tr_event.h"
 
+#include "framework/export/tds_export_form.h"
 #include "framework/helpers/delphiformat.h"
 #include "framework/helpers/tinifile.h"
 #include "framework/report/tfr_tool.h"
 #include "framework/widgets/htmllabel.h"
+#include "framework/widgets/modalrunner.h"
 #include "framework/widgets/tvqdbgrid.h"
 #include "station/data/ttmdm.h"
 #include "station/reports/tr_comment.h"
@@ -273,6 +275,36 @@ TEST_F(EventWindow, FindAndExportHandTheirColumnsOver)
     });
     EXPECT_EQ(window.CommandGetSet(13, 0), 13);
     EXPECT_EQ(exported, 1);
+}
+
+TEST_F(EventWindow, ExportCommandOpensTheExportWindowOverTheShownRows)
+{
+    reload();
+    window.dataSet().setRecNo(2);
+    installExportForm(wf, [this]() -> TZR_Dialog & { return dialog; });
+    int opened = 0;
+    QList<QStringList> rows;
+    QString title;
+    fw::ScopedModalRunner runner([&](QDialog &d) {
+        auto *form = qobject_cast<TDS_Export_form *>(&d);
+        if (!form)
+            return int(QDialog::Rejected);
+        ++opened;
+        EXPECT_TRUE(form->isModal());
+        d.show();
+        QCoreApplication::processEvents();
+        title = d.windowTitle();
+        rows = form->grid().textRows(true);
+        d.reject();
+        return int(QDialog::Rejected);
+    });
+    EXPECT_EQ(window.CommandGetSet(13, 0), 13);
+    ASSERT_EQ(opened, 1);
+    EXPECT_EQ(title, u"Zdarzenia"_s);
+    ASSERT_EQ(rows.size(), 6) << "the header and the five events of May";
+    EXPECT_EQ(rows[0], (QStringList{u"Czas"_s, u"Maszyna"_s, u"Zdarzenie"_s}));
+    EXPECT_EQ(rows[4], (QStringList{u"2024-05-20 09:00:00"_s, u"PROGRAM"_s, u"Start programu"_s}));
+    EXPECT_EQ(window.dataSet().recNo(), 2) << "the report keeps its current row";
 }
 
 TEST_F(EventWindow, PrintoutHasTheTitlesTheFooterSettingAndFittedColumns)
