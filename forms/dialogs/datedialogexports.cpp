@@ -2,6 +2,8 @@
 // block, set up the form, run it, write the result record.
 #include "forms/shell/qbnforms.h"
 
+#include "forms/calc/calculatorhooks.h"
+
 #include "forms/dialogs/browserwindowlist.h"
 #include "forms/dialogs/tzr_dll_d_dtf1.h"
 #include "forms/dialogs/tzr_dll_d_dtf2.h"
@@ -13,7 +15,6 @@
 #include "forms/shell/exportguard.h"
 #include "forms/shell/resulttext.h"
 #include "forms/shell/zr_dll_tools.h"
-#include "framework/widgets/tmultiedit.h"
 
 using namespace qbn;
 
@@ -34,27 +35,6 @@ ResultText &heldPageName()
     return held;
 }
 
-// The library's own value editors reach the library's calculators; without this their button
-// would set the value to 0.
-void hookLibraryCalculators()
-{
-    TMultiEditHooks hooks = TMultiEdit::hooks();
-    hooks.intCalc = [](const QString &caption, int, int, int value) {
-        const QByteArray text = caption.toUtf8();
-        TDLL_Params p;
-        p.s1 = text.constData();
-        p.i1 = value;
-        return int(ZDLLVidaCalcInt(p));
-    };
-    hooks.floatCalc = [](const QString &caption, double, double, double value) {
-        const QByteArray text = caption.toUtf8();
-        TDLL_Params p;
-        p.s1 = text.constData();
-        p.d1 = value;
-        return double(ZDLLVidaCalc(p));
-    };
-    TMultiEdit::setHooks(hooks);
-}
 } // namespace
 
 QBN_EXPORT void ZDLLdialogGetNum(TDLL_NUMR *result, TDLL_Params p) noexcept
@@ -64,7 +44,8 @@ QBN_EXPORT void ZDLLdialogGetNum(TDLL_NUMR *result, TDLL_Params p) noexcept
     guardedVoid(
         "ZDLLdialogGetNum",
         [&] {
-            hookLibraryCalculators();
+            // Called without DLL_Start too: the editor's calculator button must reach the library's own.
+            useLibraryCalculators();
             TZR_DLL_D_GetNum form(libraryOwner());
             form.setup(PCharToStr(p.s1), PCharToStr(p.s2), low32(p.i1), p.b1, p.d1, low32(p.i2), low32(p.i3));
             if (form.showModalTag() != TagDialog::TagOk) {
