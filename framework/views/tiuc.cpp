@@ -4,6 +4,7 @@
 #include "framework/helpers/tdatetime.h"
 #include "framework/sql/dataset.h"
 #include "framework/sql/tmyfibdatabase.h"
+#include "framework/views/tzr_dictionary.h"
 #include "framework/widgets/tmultiedit.h"
 
 #include <QComboBox>
@@ -488,4 +489,15 @@ qint32 TIUC::OK()
     if (mode == 1)
         return Update() ? idd : 0;
     return Insert();
+}
+
+qint32 TIUC::slownik(fw::TMultiEdit &me)
+{
+    int nr = 0;
+    for (const TCg &c : C)
+        if (c.use && c.sl != 0 && c.me && c.me->objectName() == me.objectName())
+            nr = c.sl;
+    const qint32 id = m_pick ? m_pick(nr, me) : TZR_DICTIONARY::instance().ToMultiEdit(nr, me);
+    me.setTag(id);
+    return id;
 }

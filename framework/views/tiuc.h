@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <array>
+#include <functional>
 
 class AdvMemo;
 class QComboBox;
@@ -100,6 +101,14 @@ public:
     // The parameter values by column name (lower case), as Insert (insertMode) or Update binds them.
     QVariantMap Params(bool insertMode) const;
 
+    // A dictionary pick into the editor (phrase as text); the chosen id, 0 after cancel.
+    using DictionaryPick = std::function<qint32(int nr, fw::TMultiEdit &editor)>;
+    // The phrase dictionaries by default.
+    void setDictionaryPick(DictionaryPick pick) { m_pick = std::move(pick); }
+    // Picks from the dictionary of the last binding with a dictionary number whose editor has
+    // me's name; me's Tag becomes the id chosen. Returns that id.
+    qint32 slownik(fw::TMultiEdit &me);
+
     QString lastError() const { return m_lastError; }
 
 private:
@@ -113,4 +122,5 @@ private:
 
     QString m_connection;
     QString m_lastError;
+    DictionaryPick m_pick;
 };

@@ -395,4 +395,42 @@ TEST_F(IucDb, RequiredEditorsThatAreEmptyTurnLightRed)
     }
 }
 
+TEST_F(IucDb, DictionaryPickUsesTheLastNumberBoundToTheEditorsName)
+{
+    quint8 idx = 0;
+    auto *a = editor(meString);
+    a->setObjectName(u"MultiEdit1"_s);
+    auto *twin = editor(meString);
+    twin->setObjectName(u"MultiEdit1"_s);
+    auto *other = editor(meString);
+    other->setObjectName(u"MultiEdit2"_s);
+    iu->As_me(idx, u"nazwa"_s, a, false);
+    iu->C[0].sl = 3;
+    iu->As_me(idx, u"kod$x"_s, other, false);
+    iu->C[1].sl = 8;
+    iu->As_me(idx, u"kat_nazwa"_s, twin, false);
+    iu->C[2].sl = 5;
+    iu->As_me(idx, u"opis"_s, a, false); // no number: passed over
+
+    QList<int> asked;
+    QList<qint32> answers = {12, 0};
+    iu->setDictionaryPick([&](int nr, fw::TMultiEdit &e) {
+        asked << nr;
+        const qint32 id = answers.takeFirst();
+        if (id)
+            e.setvString(u"wybrane"_s);
+        return id;
+    });
+    EXPECT_EQ(iu->slownik(*a), 12);
+    EXPECT_EQ(a->Tag(), 12);
+    EXPECT_EQ(a->vString(), u"wybrane"_s);
+    // A cancelled pick still sets the Tag to what the dictionary gave.
+    auto *none = editor(meString);
+    none->setObjectName(u"Inny"_s);
+    none->setTag(4);
+    EXPECT_EQ(iu->slownik(*none), 0);
+    EXPECT_EQ(none->Tag(), 0);
+    EXPECT_EQ(asked, (QList<int>{5, 0}));
+}
+
 } // namespace
