@@ -11,6 +11,7 @@
 #include "framework/helpers/qttranslation.h"
 #include "framework/helpers/tmysystem.h"
 #include "framework/sql/firebirdsignals.h"
+#include "framework/views/tdo_edit.h"
 #include "framework/views/tzr_filtry.h"
 #include "framework/windows/tzr_wf.h"
 #include "station/app/station.h"
@@ -162,6 +163,7 @@ int main(int argc, char *argv[])
     installEfficiencyWindow(launcher, station.config(), [&station](int nsv) { return station.svBase().stan(nsv); },
                             root.CFG, &window);
     TZR_Filtry::installAsDataObjectFindBox();
+    TDO_EDIT::installAsDataObjectEditForm();
 
     std::unique_ptr<RsMonitorWindow> monitor;
     TMTARVOFORM::Windows windows;
