@@ -171,11 +171,12 @@ DbServiceResult run(const QString &server, const DbServiceLogin &login, const Sp
 DbServiceResult DbBackupService::backup(const DbConnectionName &database, const DbServiceLogin &login,
                                         const QString &backupFile, const LineSink &line)
 {
-    // The engine of this process writes the file: created owner-only before it starts, since
-    // it carries every user's password hashes; the engine truncates it and keeps the mode.
+    // The engine of this process writes the file: made owner-only before it starts, since it
+    // carries every user's password hashes; the engine truncates it and keeps the mode. A backup
+    // of the same minute is replaced, as the server replaces it.
     if (database.embedded()) {
         QFile file(backupFile);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return {false, file.errorString()};
         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     }

@@ -49,12 +49,19 @@ TEST(DatabaseBackup, RestoresIntoAFileWhoseRowsReadBackAndKeepsTheLoginOutOfSigh
             ASSERT_TRUE(q.exec(QStringLiteral("insert into BK_T values (%1, 'wiersz %1')").arg(i)));
     }
     const TDateTime when = TDateTime::encode(2026, 5, 4, 13, 7);
+    const QString folder = QFileInfo(db.filePath()).absolutePath();
+    const QString backup = folder + QStringLiteral("/test_2026_05_04_13_07.gbk");
+    {
+        // An earlier backup of the same minute, readable by all: replaced, and owner-only after.
+        QFile old(backup);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(100000, 'x'));
+        old.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    }
     Recorded rec;
     const DbServiceResult r = DatabaseBackup::run({db.filePath()}, login(), when, rec.sink());
     ASSERT_TRUE(r.ok) << r.error.toStdString();
 
-    const QString folder = QFileInfo(db.filePath()).absolutePath();
-    const QString backup = folder + QStringLiteral("/test_2026_05_04_13_07.gbk");
     EXPECT_EQ(backupsIn(folder), QStringList{QStringLiteral("test_2026_05_04_13_07.gbk")});
     EXPECT_EQ(QFileInfo(backup).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
               QFile::ReadOwner | QFile::WriteOwner);
