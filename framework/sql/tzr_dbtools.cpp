@@ -215,6 +215,12 @@ TZR_DBTools::SQLUpdaterWindow &sqlUpdaterWindow()
     return window;
 }
 
+TZR_DBTools::DatabaseToolWindow &databaseToolWindow(TZR_DBTools::DatabaseToolWindowKind kind)
+{
+    static std::array<TZR_DBTools::DatabaseToolWindow, 3> windows;
+    return windows[std::size_t(kind)];
+}
+
 } // namespace
 
 void TZR_DBTools::setSQLWindowOpener(SQLWindowOpener opener)
@@ -259,4 +265,37 @@ bool TZR_DBTools::SQLUpdater(DbQuery &ibq, const QStringList &S, const QString &
 {
     const SQLUpdaterWindow &window = sqlUpdaterWindow();
     return window ? window(ibq, S, nazwa) : false;
+}
+
+TZR_DBTools::DatabaseToolWindow TZR_DBTools::setDatabaseToolWindow(DatabaseToolWindowKind kind,
+                                                                    DatabaseToolWindow window)
+{
+    DatabaseToolWindow previous = std::move(databaseToolWindow(kind));
+    databaseToolWindow(kind) = std::move(window);
+    return previous;
+}
+
+bool TZR_DBTools::openDatabaseToolWindow(DatabaseToolWindowKind kind)
+{
+    // A copy: the window may install another one while it is open.
+    const DatabaseToolWindow window = databaseToolWindow(kind);
+    if (!window)
+        return false;
+    window(*this);
+    return true;
+}
+
+bool TZR_DBTools::ZDBInfo()
+{
+    return openDatabaseToolWindow(DatabaseToolWindowKind::Information);
+}
+
+bool TZR_DBTools::DataBaseBackup()
+{
+    return openDatabaseToolWindow(DatabaseToolWindowKind::Backup);
+}
+
+bool TZR_DBTools::DataBaseCopyForm()
+{
+    return openDatabaseToolWindow(DatabaseToolWindowKind::Copy);
 }

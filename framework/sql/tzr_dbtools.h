@@ -144,4 +144,17 @@ public:
     // True only when the operator ran the script and every block of it succeeded; false
     // without an installed window.
     bool SQLUpdater(DbQuery &ibq, const QStringList &S, const QString &nazwa);
+
+    // The database information, backup and copy windows, each made for one call, shown modally
+    // and freed. The program installs them (these tools link no widgets); installing returns the
+    // window it replaces. An opener without an installed window does nothing and says false.
+    enum class DatabaseToolWindowKind { Information, Backup, Copy };
+    using DatabaseToolWindow = std::function<void(TZR_DBTools &tools)>;
+    static DatabaseToolWindow setDatabaseToolWindow(DatabaseToolWindowKind kind, DatabaseToolWindow window);
+    bool ZDBInfo();
+    bool DataBaseBackup();
+    bool DataBaseCopyForm();
+
+private:
+    bool openDatabaseToolWindow(DatabaseToolWindowKind kind);
 };

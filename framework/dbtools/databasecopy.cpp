@@ -1,0 +1,213 @@
+#include "framework/dbtools/databasecopy.h"
+
+#include "framework/dbtools/dbbackupservice.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <sys/stat.h>
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+struct FileId
+{
+    dev_t device;
+    ino_t inode;
+    bool operator==(const FileId &) const = default;
+};
+
+std::optional<FileId> fileId(const QString &path)
+{
+    struct stat st{};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return FileId{st.st_dev, st.st_ino};
+}
+
+struct Attached
+{
+    QString connectionName;
+    QString path;
+    std::optional<FileId> id;
+};
+
+// Only files this host opens can be frozen and compared: embedded names and "localhost:".
+std::vector<Attached> attachedFiles(const QStringList &connections)
+{
+    std::vector<Attached> out;
+    for (const QString &c : connections) {
+        const QSqlDatabase db = QSqlDatabase::database(c, false);
+        if (!db.isValid() || !db.isOpen())
+            continue;
+        const DbConnectionName n = DbConnectionName::split(db.databaseName());
+        if (!n.embedded() && n.server.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) != 0)
+            continue;
+        out.push_back({c, n.path, fileId(n.path)});
+    }
+    return out;
+}
+
+// The engine marks a database frozen by BEGIN BACKUP in its header page; a copy taken meanwhile
+// carries the mark and would look for the original's difference file. The flags word sits at
+// byte 42 of the header page (page type 1, the file's first bytes), the backup state in bits 10
+// and 11.
+bool clearBackupState(QByteArray &head, qint64 size, QString *error)
+{
+    constexpr qint64 FlagsOffset = 42;
+    constexpr quint16 BackupStateMask = 0x0C00;
+    if (size < FlagsOffset + 2 || head[0] != 1) {
+        *error = QStringLiteral("not a database file");
+        return false;
+    }
+    quint16 flags = quint16(quint8(head[FlagsOffset])) | quint16(quint8(head[FlagsOffset + 1]) << 8);
+    flags &= ~BackupStateMask;
+    head[FlagsOffset] = char(flags & 0xff);
+    head[FlagsOffset + 1] = char(flags >> 8);
+    return true;
+}
+
+bool copyFile(const QString &source, const QString &destination, bool frozenDatabase, QString *error)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *error = in.errorString();
+        return false;
+    }
+    QSaveFile out(destination);
+    if (!out.open(QIODevice::WriteOnly)) {
+        *error = out.errorString();
+        return false;
+    }
+    // The files hold every user's password hashes.
+    out.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    bool first = true;
+    for (;;) {
+        const qint64 n = in.read(buffer.data(), buffer.size());
+        if (n < 0) {
+            *error = in.errorString();
+            out.cancelWriting();
+            return false;
+        }
+        if (n == 0)
+            break;
+        if (first && frozenDatabase && !clearBackupState(buffer, n, error)) {
+            out.cancelWriting();
+            return false;
+        }
+        first = false;
+        if (out.write(buffer.constData(), n) != n) {
+            *error = out.errorString();
+            out.cancelWriting();
+            return false;
+        }
+    }
+    // commit() flushes to disk before it renames over the destination.
+    if (!out.commit()) {
+        *error = out.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool exec(const QString &connection, const QString &statement, QString *error)
+{
+    QSqlQuery q(QSqlDatabase::database(connection, false));
+    if (q.exec(statement))
+        return true;
+    *error = q.lastError().text();
+    return false;
+}
+
+} // namespace
+
+bool DatabaseCopy::isValidEntry(const QString &entry)
+{
+    return !entry.isEmpty() && !entry.contains(QLatin1Char('/')) && !entry.contains(QLatin1Char('\\')) &&
+           !entry.contains(QStringLiteral("..")) && entry != QStringLiteral(".");
+}
+
+DatabaseCopyResult DatabaseCopy::copy(const DatabaseCopyRequest &request)
+{
+    DatabaseCopyResult result;
+    const auto refuse = [&](const QString &reason) {
+        result.outcome = DatabaseCopyResult::Outcome::Refused;
+        result.reason = reason;
+        return result;
+    };
+    // QDir("") is the current folder: an empty text names no folder at all.
+    const QFileInfo target(request.target.trimmed());
+    if (request.target.trimmed().isEmpty() || !target.isDir()) {
+        result.outcome = DatabaseCopyResult::Outcome::TargetNotFound;
+        return result;
+    }
+    QString folder = request.databaseFolder;
+    folder.remove(QStringLiteral("localhost:"));
+    const QString sourceFolder = QFileInfo(folder).canonicalFilePath();
+    if (!sourceFolder.isEmpty() && target.canonicalFilePath() == sourceFolder)
+        return refuse(QStringLiteral("Katalog docelowy jest katalogiem bazy danych"));
+
+    QStringList entries;
+    for (const QString &e : request.entries) {
+        if (e.isEmpty())
+            continue;
+        if (!isValidEntry(e))
+            return refuse(QStringLiteral("Niedozwolona nazwa pliku na liście kopii: ") + e);
+        entries.append(e);
+    }
+
+    const std::vector<Attached> attached = attachedFiles(request.attachedConnections);
+    std::vector<std::optional<FileId>> sourceIds;
+    for (const QString &e : entries)
+        sourceIds.push_back(fileId(QDir(folder).filePath(e)));
+    const QDir targetDir(target.absoluteFilePath());
+    for (const QString &e : entries) {
+        const std::optional<FileId> dest = fileId(targetDir.filePath(e));
+        if (!dest)
+            continue;
+        bool live = false;
+        for (const auto &s : sourceIds)
+            live = live || (s && *s == *dest);
+        for (const Attached &a : attached)
+            live = live || (a.id && *a.id == *dest);
+        if (live)
+            return refuse(QStringLiteral("Plik docelowy jest plikiem bazy danych: ") + targetDir.filePath(e));
+    }
+
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QString &e = entries[i];
+        const Attached *frozen = nullptr;
+        for (const Attached &a : attached)
+            if (sourceIds[i] && a.id && *a.id == *sourceIds[i])
+                frozen = &a;
+        QString error;
+        bool ok = true;
+        if (frozen)
+            ok = exec(frozen->connectionName, QStringLiteral("ALTER DATABASE BEGIN BACKUP"), &error);
+        if (ok)
+            ok = copyFile(QDir(folder).filePath(e), targetDir.filePath(e), frozen != nullptr, &error);
+        if (frozen) {
+            // Ended whatever the copy did: the database would otherwise keep growing its difference file.
+            QString endError;
+            if (!exec(frozen->connectionName, QStringLiteral("ALTER DATABASE END BACKUP"), &endError) && ok) {
+                ok = false;
+                error = endError;
+            }
+        }
+        if (ok)
+            result.copied.append(e);
+        else
+            result.failures.append(e + QStringLiteral(": ") + error);
+    }
+    if (!result.failures.isEmpty())
+        result.outcome = DatabaseCopyResult::Outcome::Failed;
+    return result;
+}

@@ -1,0 +1,45 @@
+// Plain copies of the database files into a folder of the operator's choice. The live database is
+// never a target, each file is replaced whole or not at all, and a database this program has
+// attached is frozen while its file is read, so the copy is consistent while the station writes.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+struct DatabaseCopyRequest
+{
+    // The database folder as the connection name gives it ("localhost:" is dropped).
+    QString databaseFolder;
+    // File names inside that folder; empty entries are skipped.
+    QStringList entries;
+    // The operator's target folder.
+    QString target;
+    // Qt connection names of the databases this program keeps open; a file of one of them is
+    // copied between BEGIN BACKUP and END BACKUP on that connection.
+    QStringList attachedConnections;
+};
+
+struct DatabaseCopyResult
+{
+    enum class Outcome { Copied, TargetNotFound, Refused, Failed };
+    Outcome outcome = Outcome::Copied;
+    // Why the request was refused (Refused).
+    QString reason;
+    // One line per file that could not be copied, "name: error" (Failed).
+    QStringList failures;
+    QStringList copied;
+};
+
+class DatabaseCopy
+{
+public:
+    // A copy-list entry names a file directly in the database folder: no separator, no "..".
+    static bool isValidEntry(const QString &entry);
+
+    // Refuses the whole request before anything is written when the target is missing (an empty
+    // text included), an entry is not a plain file name, or a destination is the database folder
+    // itself or the same file (path or inode) as a source or an attached database. Otherwise
+    // copies every entry it can, each through a temporary file flushed and renamed over the
+    // destination, owner read/write only, and lists each one that failed.
+    static DatabaseCopyResult copy(const DatabaseCopyRequest &request);
+};

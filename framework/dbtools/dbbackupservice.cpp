@@ -1,0 +1,203 @@
+#include "framework/dbtools/dbbackupservice.h"
+
+#include "framework/helpers/tmytime.h"
+
+#include <QFile>
+
+#include <ibase.h>
+
+#include <array>
+
+DbConnectionName DbConnectionName::split(const QString &connectionName)
+{
+    const qsizetype colon = connectionName.indexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return DbConnectionName{QString(), connectionName};
+    return DbConnectionName{connectionName.left(colon), connectionName.mid(colon + 1)};
+}
+
+DbServiceLogin DbServiceLogin::fromLines(const QString &loginLine, const QString &passwordLine)
+{
+    const auto valueOf = [](const QString &line, QLatin1StringView key) {
+        return line.startsWith(key, Qt::CaseInsensitive) ? line.mid(key.size()) : QString();
+    };
+    return DbServiceLogin{valueOf(loginLine, QLatin1StringView("user_name=")),
+                          valueOf(passwordLine, QLatin1StringView("password="))};
+}
+
+QString backupFileNameFor(const QString &databasePath, TDateTime now)
+{
+    const qsizetype cut = std::max(databasePath.lastIndexOf(QLatin1Char('/')), databasePath.lastIndexOf(QLatin1Char('\\')));
+    const QString folder = databasePath.left(cut + 1);
+    QString name = databasePath.mid(cut + 1);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        name.truncate(dot);
+    return folder + name + QLatin1Char('_') + Tmytime::DateFileName(now, false) + QStringLiteral(".gbk");
+}
+
+namespace {
+
+// A service parameter block: one-byte tags, then lengths of one byte (attach) or two (start).
+class Spb
+{
+public:
+    explicit Spb(std::initializer_list<char> head) : m_bytes(head.begin(), qsizetype(head.size())) {}
+    void tag(char t) { m_bytes.append(t); }
+    void string1(char t, const QByteArray &v)
+    {
+        m_bytes.append(t);
+        m_bytes.append(char(std::min<qsizetype>(v.size(), 255)));
+        m_bytes.append(v.left(255));
+    }
+    void string2(char t, const QByteArray &v)
+    {
+        m_bytes.append(t);
+        m_bytes.append(char(v.size() & 0xff));
+        m_bytes.append(char((v.size() >> 8) & 0xff));
+        m_bytes.append(v.left(0xffff));
+    }
+    void int4(char t, quint32 v)
+    {
+        m_bytes.append(t);
+        for (int i = 0; i < 4; ++i)
+            m_bytes.append(char((v >> (8 * i)) & 0xff));
+    }
+    const QByteArray &bytes() const { return m_bytes; }
+    // Wipes what it held (the login) once the service has it.
+    ~Spb() { m_bytes.fill('\0'); }
+
+private:
+    QByteArray m_bytes;
+};
+
+QString statusText(const ISC_STATUS *status)
+{
+    QString text;
+    std::array<char, 1024> buffer{};
+    const ISC_STATUS *cursor = status;
+    while (fb_interpret(buffer.data(), buffer.size(), &cursor) > 0) {
+        if (!text.isEmpty())
+            text += QLatin1Char(' ');
+        text += QString::fromUtf8(buffer.data());
+    }
+    return text.isEmpty() ? QStringLiteral("unknown service error") : text;
+}
+
+// One attachment to a service manager, detached when it goes.
+class ServiceAttachment
+{
+public:
+    DbServiceResult attach(const QString &server, const DbServiceLogin &login)
+    {
+        const QByteArray name =
+            (server.isEmpty() ? QString() : server + QLatin1Char(':')).toUtf8() + QByteArrayLiteral("service_mgr");
+        Spb spb{isc_spb_version, isc_spb_current_version};
+        if (!login.user.isEmpty())
+            spb.string1(isc_spb_user_name, login.user.toUtf8());
+        if (!login.password.isEmpty())
+            spb.string1(isc_spb_password, login.password.toUtf8());
+        ISC_STATUS_ARRAY status{};
+        if (isc_service_attach(status, 0, name.constData(), &m_handle, quint16(spb.bytes().size()),
+                               spb.bytes().constData()))
+            return {false, statusText(status)};
+        return {true, {}};
+    }
+
+    DbServiceResult start(const Spb &request)
+    {
+        ISC_STATUS_ARRAY status{};
+        if (isc_service_start(status, &m_handle, nullptr, quint16(request.bytes().size()), request.bytes().constData()))
+            return {false, statusText(status)};
+        return {true, {}};
+    }
+
+    // Reads the verbose output to its end. A failure of the running service comes back as the
+    // query's status; gbak's own error lines are taken as a failure too.
+    DbServiceResult readLines(const DbBackupService::LineSink &sink)
+    {
+        const char items[] = {isc_info_svc_line};
+        std::array<char, 4096> buffer{};
+        QString gbakError;
+        for (;;) {
+            ISC_STATUS_ARRAY status{};
+            if (isc_service_query(status, &m_handle, nullptr, 0, nullptr, sizeof items, items, buffer.size(),
+                                  buffer.data()))
+                return {false, statusText(status)};
+            const char *p = buffer.data();
+            if (*p++ != isc_info_svc_line)
+                return {false, QStringLiteral("unexpected service answer")};
+            const int length = isc_vax_integer(p, 2);
+            p += 2;
+            if (length <= 0)
+                break;
+            const QString line = QString::fromUtf8(p, length);
+            if (line.contains(QLatin1StringView("ERROR:")) && gbakError.isEmpty())
+                gbakError = line.trimmed();
+            if (sink)
+                sink(line);
+        }
+        if (!gbakError.isEmpty())
+            return {false, gbakError};
+        return {true, {}};
+    }
+
+    ~ServiceAttachment()
+    {
+        if (m_handle) {
+            ISC_STATUS_ARRAY status{};
+            isc_service_detach(status, &m_handle);
+        }
+    }
+
+private:
+    isc_svc_handle m_handle = 0;
+};
+
+DbServiceResult run(const QString &server, const DbServiceLogin &login, const Spb &request,
+                    const DbBackupService::LineSink &line)
+{
+    ServiceAttachment service;
+    DbServiceResult r = service.attach(server, login);
+    if (r.ok)
+        r = service.start(request);
+    if (r.ok)
+        r = service.readLines(line);
+    return r;
+}
+
+} // namespace
+
+DbServiceResult DbBackupService::backup(const DbConnectionName &database, const DbServiceLogin &login,
+                                        const QString &backupFile, const LineSink &line)
+{
+    // The engine of this process writes the file: made owner-only before it starts, since it
+    // carries every user's password hashes; the engine truncates it and keeps the mode. A backup
+    // of the same minute is replaced, as the server replaces it.
+    if (database.embedded()) {
+        QFile file(backupFile);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return {false, file.errorString()};
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+    Spb request{isc_action_svc_backup};
+    request.string2(isc_spb_dbname, database.path.toUtf8());
+    request.string2(isc_spb_bkp_file, backupFile.toUtf8());
+    request.tag(isc_spb_verbose);
+    request.int4(isc_spb_options, isc_spb_bkp_ignore_limbo);
+    DbServiceResult r = run(database.server, login, request, line);
+    if (!r.ok && database.embedded())
+        QFile::remove(backupFile);
+    return r;
+}
+
+DbServiceResult DbBackupService::restore(const DbConnectionName &target, const DbServiceLogin &login,
+                                         const QString &backupFile, const LineSink &line)
+{
+    Spb request{isc_action_svc_restore};
+    request.string2(isc_spb_bkp_file, backupFile.toUtf8());
+    request.string2(isc_spb_dbname, target.path.toUtf8());
+    request.tag(isc_spb_verbose);
+    request.int4(isc_spb_options, isc_spb_res_create);
+    return run(target.server, login, request, line);
+}

@@ -1,0 +1,245 @@
+// Plain copies of the database files: consistent while another connection writes, never onto the
+// live database, every failure listed, and the database size the information window shows.
+#include "framework/dbtools/databasecopy.h"
+#include "framework/dbtools/dbinformation.h"
+
+#include "tests/support/tempfolder.h"
+#include "tests/support/testdatabase.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include <unistd.h>
+
+namespace {
+
+QByteArray hashOf(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+int countRows(const QString &file, const QString &table, QString *error)
+{
+    const QString name = QStringLiteral("copycheck");
+    int n = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
+        db.setDatabaseName(file);
+        db.setUserName(QStringLiteral("SYSDBA"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("select count(*) from ") + table) && q.next())
+                n = q.value(0).toInt();
+            else
+                *error = q.lastError().text();
+            db.close();
+        } else {
+            *error = db.lastError().text();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return n;
+}
+
+class DatabaseCopyTest : public ::testing::Test
+{
+protected:
+    QString folder() const { return QFileInfo(db.filePath()).absolutePath() + QLatin1Char('/'); }
+    QString fileName() const { return QFileInfo(db.filePath()).fileName(); }
+
+    DatabaseCopyRequest request(const QString &target) const
+    {
+        return DatabaseCopyRequest{folder(), {fileName()}, target, {db.connectionName()}};
+    }
+
+    TestDatabase db;
+    TempFolder target;
+};
+
+TEST_F(DatabaseCopyTest, ACopyTakenWhileAnotherConnectionInsertsOpensAndReads)
+{
+    {
+        QSqlQuery q(db.db());
+        ASSERT_TRUE(q.exec(QStringLiteral("create table CP_T (ID integer, C varchar(40))")));
+    }
+    std::atomic<bool> stop{false};
+    std::atomic<int> inserted{0};
+    std::thread writer([&] {
+        const QString name = QStringLiteral("copywriter");
+        {
+            QSqlDatabase w = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
+            w.setDatabaseName(db.filePath());
+            w.setUserName(QStringLiteral("SYSDBA"));
+            if (w.open()) {
+                QSqlQuery q(w);
+                while (!stop.load()) {
+                    if (q.exec(QStringLiteral("insert into CP_T values (%1, 'wiersz')").arg(inserted.load())))
+                        ++inserted;
+                }
+                w.close();
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+    });
+    while (inserted.load() < 50)
+        std::this_thread::yield();
+    const DatabaseCopyResult r = DatabaseCopy::copy(request(target.path()));
+    const int before = inserted.load();
+    while (inserted.load() < before + 50)
+        std::this_thread::yield(); // the station goes on writing after the copy
+    stop = true;
+    writer.join();
+
+    ASSERT_EQ(r.outcome, DatabaseCopyResult::Outcome::Copied) << r.failures.join(u'\n').toStdString();
+    EXPECT_EQ(r.copied, QStringList{fileName()});
+    const QString copy = target.filePath(fileName());
+    EXPECT_EQ(QFileInfo(copy).permissions() & ~(QFile::ReadUser | QFile::WriteUser), QFile::ReadOwner | QFile::WriteOwner);
+    QString error;
+    const int rows = countRows(copy, QStringLiteral("CP_T"), &error);
+    EXPECT_GE(rows, 50) << error.toStdString();
+    EXPECT_LE(rows, before);
+
+    QSqlQuery state(db.db());
+    ASSERT_TRUE(state.exec(QStringLiteral("select mon$backup_state from mon$database")) && state.next());
+    EXPECT_EQ(state.value(0).toInt(), 0) << "the live database is unfrozen after the copy";
+    EXPECT_FALSE(QFileInfo::exists(db.filePath() + QStringLiteral(".delta")));
+}
+
+struct RefusalCase
+{
+    const char *label;
+    enum Target { DatabaseFolder, LinkToDatabaseFolder, HardLinkAtDestination, Empty, Missing } target;
+    const char *entry; // nullptr: the database's own file
+    DatabaseCopyResult::Outcome outcome;
+};
+
+class DatabaseCopyRefusal : public DatabaseCopyTest, public ::testing::WithParamInterface<RefusalCase>
+{};
+
+TEST_P(DatabaseCopyRefusal, WritesNothingAndLeavesTheDatabaseUnchanged)
+{
+    const RefusalCase &c = GetParam();
+    const QByteArray before = hashOf(db.filePath());
+    QString t;
+    switch (c.target) {
+    case RefusalCase::DatabaseFolder: t = folder(); break;
+    case RefusalCase::LinkToDatabaseFolder:
+        t = target.filePath(QStringLiteral("link"));
+        ASSERT_TRUE(QFile::link(QFileInfo(db.filePath()).absolutePath(), t));
+        break;
+    case RefusalCase::HardLinkAtDestination:
+        t = target.path();
+        ASSERT_EQ(::link(QFile::encodeName(db.filePath()).constData(),
+                         QFile::encodeName(target.filePath(fileName())).constData()), 0);
+        break;
+    case RefusalCase::Empty: t = QString(); break;
+    case RefusalCase::Missing: t = target.filePath(QStringLiteral("nie_ma")); break;
+    }
+    DatabaseCopyRequest req = request(t);
+    if (c.entry)
+        req.entries = QStringList{fileName(), QString::fromUtf8(c.entry)};
+    const DatabaseCopyResult r = DatabaseCopy::copy(req);
+    EXPECT_EQ(r.outcome, c.outcome);
+    EXPECT_TRUE(r.copied.isEmpty());
+    if (c.outcome == DatabaseCopyResult::Outcome::Refused) {
+        EXPECT_FALSE(r.reason.isEmpty());
+    }
+    EXPECT_EQ(hashOf(db.filePath()), before);
+    const QStringList left = QDir(folder()).entryList(QDir::Files);
+    EXPECT_EQ(left, QStringList{fileName()}) << "no temporary file or copy beside the database";
+    if (c.target != RefusalCase::HardLinkAtDestination) {
+        EXPECT_TRUE(QDir(target.path()).entryList(QDir::Files).isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DatabaseCopyRefusal,
+    ::testing::Values(
+        RefusalCase{"database_folder", RefusalCase::DatabaseFolder, nullptr, DatabaseCopyResult::Outcome::Refused},
+        RefusalCase{"link_to_database_folder", RefusalCase::LinkToDatabaseFolder, nullptr,
+                    DatabaseCopyResult::Outcome::Refused},
+        RefusalCase{"hard_link_at_destination", RefusalCase::HardLinkAtDestination, nullptr,
+                    DatabaseCopyResult::Outcome::Refused},
+        RefusalCase{"empty_target_text", RefusalCase::Empty, nullptr, DatabaseCopyResult::Outcome::TargetNotFound},
+        RefusalCase{"missing_target", RefusalCase::Missing, nullptr, DatabaseCopyResult::Outcome::TargetNotFound},
+        RefusalCase{"missing_target_before_a_bad_entry", RefusalCase::Missing, "../etc/passwd",
+                    DatabaseCopyResult::Outcome::TargetNotFound}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+TEST_F(DatabaseCopyTest, EntriesOutsideTheDatabaseFolderAreRefused)
+{
+    for (const char *entry : {"../x.fdb", "sub/x.fdb", "sub\\x.fdb", "..", "."}) {
+        DatabaseCopyRequest req = request(target.path());
+        req.entries.append(QString::fromUtf8(entry));
+        const DatabaseCopyResult r = DatabaseCopy::copy(req);
+        EXPECT_EQ(r.outcome, DatabaseCopyResult::Outcome::Refused) << entry;
+        EXPECT_TRUE(QDir(target.path()).entryList(QDir::Files).isEmpty()) << entry;
+    }
+}
+
+TEST_F(DatabaseCopyTest, EveryFileThatFailsIsListedAndAnOlderCopyStaysIntact)
+{
+    const QString extra = folder() + QStringLiteral("zdjecia.dat");
+    {
+        QFile f(extra);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("nowe");
+    }
+    target.write(QStringLiteral("brak.fdb"), "starsza kopia");
+    DatabaseCopyRequest req = request(target.path());
+    req.entries = QStringList{QStringLiteral("brak.fdb"), QString(), QStringLiteral("zdjecia.dat"),
+                              QStringLiteral("tez_brak.fdb")};
+    const DatabaseCopyResult r = DatabaseCopy::copy(req);
+    EXPECT_EQ(r.outcome, DatabaseCopyResult::Outcome::Failed);
+    EXPECT_EQ(r.copied, QStringList{QStringLiteral("zdjecia.dat")});
+    ASSERT_EQ(r.failures.size(), 2);
+    EXPECT_TRUE(r.failures[0].startsWith(QStringLiteral("brak.fdb: "))) << r.failures[0].toStdString();
+    EXPECT_TRUE(r.failures[1].startsWith(QStringLiteral("tez_brak.fdb: "))) << r.failures[1].toStdString();
+    EXPECT_EQ(target.read(QStringLiteral("brak.fdb")), QByteArray("starsza kopia"));
+    EXPECT_EQ(target.read(QStringLiteral("zdjecia.dat")), QByteArray("nowe"));
+    EXPECT_EQ(QDir(target.path()).entryList(QDir::Files).size(), 2) << "no temporary file left";
+}
+
+TEST(DatabaseInformation, SizeIsPagesTimesPageSizeAndAClosedDatabaseSaysSo)
+{
+    TestDatabase db;
+    const std::optional<qint64> size = DbInformation::databaseSize(db.connectionName());
+    ASSERT_TRUE(size.has_value());
+    EXPECT_EQ(*size, QFileInfo(db.filePath()).size());
+    db.db().close();
+    EXPECT_FALSE(DbInformation::databaseSize(db.connectionName()).has_value());
+    EXPECT_FALSE(DbInformation::databaseSize(QStringLiteral("no such connection")).has_value());
+}
+
+TEST(DatabaseInformation, SizeTextGroupsThousandsPastTwoGigabytes)
+{
+    const QChar g(0x00A0);
+    const struct
+    {
+        std::optional<qint64> size;
+        QString text;
+    } cases[] = {
+        {qint64(0), QStringLiteral("0")},
+        {qint64(999), QStringLiteral("999")},
+        {qint64(16384), QStringLiteral("16") + g + QStringLiteral("384")},
+        {qint64(3221225472), QStringLiteral("3") + g + QStringLiteral("221") + g + QStringLiteral("225") + g +
+                                 QStringLiteral("472")},
+        {std::nullopt, QStringLiteral("brak połączenia")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DbInformation::sizeText(c.size), c.text) << c.text.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,205 @@
+// The database information, backup and copy windows over real embedded databases, driven by their
+// buttons offscreen, and the database tools' openers that reach them.
+#include "framework/dialogs/databasetoolwindows.h"
+
+#include "framework/helpers/tinifile.h"
+#include "framework/sql/tzr_dbtools.h"
+#include "framework/dbtools/dbinformation.h"
+#include "framework/widgets/txibutton.h"
+#include "tests/support/scripteddialog.h"
+#include "tests/support/tempfolder.h"
+#include "tests/support/testdatabase.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Password = QStringLiteral("Haslo-Bazy-42");
+
+class DatabaseToolWindows : public ::testing::Test
+{
+protected:
+    DatabaseToolsSetup setup()
+    {
+        DatabaseToolsSetup s;
+        s.appName = QStringLiteral("TarvoVidaSV");
+        s.baseConnection = main.connectionName();
+        s.fotoConnection = foto.connectionName();
+        s.fileConnection = QStringLiteral("no connection of that name");
+        s.settingsIni = settings.filePath(QStringLiteral("sets.ini"));
+        s.dialog = &dialog;
+        return s;
+    }
+
+    void click(QWidget &form, const char *name)
+    {
+        auto *b = form.findChild<QWidget *>(QString::fromLatin1(name));
+        ASSERT_NE(b, nullptr) << name;
+        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+    }
+
+    TestDatabase main;
+    TestDatabase foto;
+    TempFolder settings;
+    ScriptedDialog dialog;
+    TZR_DBTools tools;
+};
+
+TEST_F(DatabaseToolWindows, InformationShowsTheConfiguredDatabasesWithTheirSizes)
+{
+    const struct
+    {
+        const char *label;
+        bool useFoto;
+        bool useFiles;
+        QStringList rows;
+    } cases[] = {
+        {"main_only", false, false, {QStringLiteral("1")}},
+        {"with_photos", true, false, {QStringLiteral("1"), QStringLiteral("2")}},
+        {"all_three", true, true, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}},
+    };
+    for (const auto &c : cases) {
+        DatabaseToolsSetup s = setup();
+        s.useFoto = c.useFoto;
+        s.useFiles = c.useFiles;
+        TZR_DB_DBINFO form(s);
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("Lokalizacja baz programu TarvoVidaSV"));
+        for (const QString &n : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}) {
+            auto *edit = form.findChild<QLineEdit *>(QStringLiteral("Edit") + n);
+            EXPECT_EQ(edit != nullptr, c.rows.contains(n)) << c.label << " row " << n.toStdString();
+        }
+        auto *size1 = form.findChild<QLabel *>(QStringLiteral("LabelSize1"));
+        ASSERT_NE(size1, nullptr);
+        EXPECT_EQ(size1->text(), DbInformation::sizeText(QFileInfo(main.filePath()).size())) << c.label;
+        EXPECT_EQ(form.findChild<QLineEdit *>(QStringLiteral("Edit1"))->text(), main.filePath());
+        if (c.useFiles) {
+            EXPECT_EQ(form.findChild<QLabel *>(QStringLiteral("LabelSize3"))->text(), QStringLiteral("brak połączenia"));
+        }
+    }
+    DatabaseToolsSetup s = setup();
+    TZR_DB_DBINFO one(s);
+    s.useFoto = true;
+    TZR_DB_DBINFO two(s);
+    EXPECT_LT(one.height(), two.height()) << "the window shrinks to the rows it shows";
+    one.show();
+    click(one, "SpeedButton1");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), main.filePath());
+}
+
+TEST_F(DatabaseToolWindows, BackupWritesBothDatabasesAndKeepsTheLoginOutOfTheMemos)
+{
+    tools.dbc_login = QStringLiteral("user_name=SYSDBA");
+    tools.dbc_password = QStringLiteral("password=") + Password;
+    DatabaseToolsSetup s = setup();
+    s.useFoto = true;
+    TZR_DBTools_Backup form(s, tools);
+    form.show();
+    click(form, "XiButton1");
+    const QString status = form.findChild<QPlainTextEdit *>(QStringLiteral("Memo2"))->toPlainText();
+    const QString output = form.findChild<QPlainTextEdit *>(QStringLiteral("Memo1"))->toPlainText();
+    EXPECT_EQ(status.count(QStringLiteral(" wygeneraowano w katalogu bazy")), 2) << status.toStdString();
+    EXPECT_FALSE(output.isEmpty());
+    EXPECT_FALSE(status.contains(Password));
+    EXPECT_FALSE(output.contains(Password));
+    EXPECT_EQ(dialog.callCount(QStringLiteral("OK_Stop")), 0);
+    for (const TestDatabase *db : {&main, &foto})
+        EXPECT_EQ(QDir(QFileInfo(db->filePath()).absolutePath()).entryList({QStringLiteral("*.gbk")}).size(), 1);
+}
+
+TEST_F(DatabaseToolWindows, AFailedBackupStopsWithItsReasonAndNoSuccessLine)
+{
+    {
+        QSqlDatabase db = main.db();
+        db.close();
+        db.setDatabaseName(settings.filePath(QStringLiteral("brak.fdb")));
+    }
+    DatabaseToolsSetup s = setup();
+    s.useFoto = true;
+    TZR_DBTools_Backup form(s, tools);
+    form.show();
+    click(form, "XiButton1");
+    const QString status = form.findChild<QPlainTextEdit *>(QStringLiteral("Memo2"))->toPlainText();
+    EXPECT_FALSE(status.contains(QStringLiteral("wygeneraowano"))) << status.toStdString();
+    ASSERT_EQ(dialog.callCount(QStringLiteral("OK_Stop")), 1);
+    EXPECT_TRUE(dialog.calls(QStringLiteral("OK_Stop"))[0].texts.value(0).startsWith(
+        QStringLiteral("Błąd kopii bazy brak.fdb: ")));
+    EXPECT_TRUE(QDir(QFileInfo(foto.filePath()).absolutePath()).entryList({QStringLiteral("*.gbk")}).isEmpty())
+        << "no photo backup after a failed main one";
+}
+
+TEST_F(DatabaseToolWindows, CopyRefusesAMissingOrLiveTargetAndCopiesIntoAChosenOne)
+{
+    const QString file = QFileInfo(main.filePath()).fileName();
+    tools.bazy_do_kopiowania[0] = file;
+    TempFolder target;
+    const struct
+    {
+        const char *label;
+        QString target;
+        QString stop; // empty: copied
+    } cases[] = {
+        {"empty_text", QString(), QStringLiteral("Nie znalazłem wskazanego katalogu")},
+        {"missing_folder", target.filePath(QStringLiteral("nie_ma")), QStringLiteral("Nie znalazłem wskazanego katalogu")},
+        {"database_folder", QFileInfo(main.filePath()).absolutePath(), QStringLiteral("Katalog docelowy jest katalogiem bazy danych")},
+        {"chosen_folder", target.path(), QString()},
+    };
+    for (const auto &c : cases) {
+        dialog.clear();
+        dialog.answer(QStringLiteral("GetFolder"), c.target.isEmpty() ? QStringLiteral(" ") : c.target);
+        TZR_DBTools_KopiaBaz form(setup(), tools);
+        EXPECT_EQ(form.database_path, QFileInfo(main.filePath()).absolutePath() + QLatin1Char('/'));
+        form.show();
+        click(form, "MultiEdit1Browse");
+        form.findChild<QLineEdit *>(QStringLiteral("MultiEdit1"))->setText(c.target);
+        click(form, "XiButton1");
+        const QString status = form.findChild<QLabel *>(QStringLiteral("Panel1"))->text();
+        if (c.stop.isEmpty()) {
+            EXPECT_EQ(status, QStringLiteral("Pliki skopiowane")) << c.label;
+            EXPECT_EQ(dialog.callCount(QStringLiteral("OK_Stop")), 0) << c.label;
+            EXPECT_TRUE(QFileInfo::exists(target.filePath(file))) << c.label;
+        } else {
+            ASSERT_EQ(dialog.callCount(QStringLiteral("OK_Stop")), 1) << c.label;
+            EXPECT_EQ(dialog.calls(QStringLiteral("OK_Stop"))[0].texts.value(0), c.stop) << c.label;
+            EXPECT_NE(status, QStringLiteral("Pliki skopiowane")) << c.label;
+        }
+    }
+    EXPECT_EQ(TIniFile(setup().settingsIni).ReadString(QStringLiteral("kopia_bazy"), QStringLiteral("pth"), QString()),
+              target.path()) << "the chosen folder is kept for the next opening";
+    TZR_DBTools_KopiaBaz again(setup(), tools);
+    EXPECT_EQ(again.findChild<QLineEdit *>(QStringLiteral("MultiEdit1"))->text(), target.path());
+}
+
+TEST(DatabaseToolOpeners, OpenTheInstalledWindowOnlyWithTheirTools)
+{
+    using Kind = TZR_DBTools::DatabaseToolWindowKind;
+    TZR_DBTools tools;
+    EXPECT_FALSE(tools.ZDBInfo());
+    EXPECT_FALSE(tools.DataBaseBackup());
+    EXPECT_FALSE(tools.DataBaseCopyForm());
+    QStringList opened;
+    for (const auto &[kind, name] : {std::pair{Kind::Information, "info"}, std::pair{Kind::Backup, "backup"},
+                                     std::pair{Kind::Copy, "copy"}})
+        TZR_DBTools::setDatabaseToolWindow(kind, [&opened, &tools, name = QString::fromLatin1(name)](TZR_DBTools &t) {
+            EXPECT_EQ(&t, &tools);
+            opened.append(name);
+        });
+    EXPECT_TRUE(tools.DataBaseCopyForm());
+    EXPECT_TRUE(tools.ZDBInfo());
+    EXPECT_TRUE(tools.DataBaseBackup());
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("copy"), QStringLiteral("info"), QStringLiteral("backup")}));
+    for (Kind k : {Kind::Information, Kind::Backup, Kind::Copy})
+        TZR_DBTools::setDatabaseToolWindow(k, nullptr);
+    EXPECT_FALSE(tools.ZDBInfo());
+}
+
+} // namespace
