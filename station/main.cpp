@@ -4,6 +4,7 @@
 #include "framework/core/txzerdanplus.h"
 #include "framework/dialogs/formslibrarydialog.h"
 #include "framework/dialogs/formslibrarylogwindows.h"
+#include "framework/dialogs/databasetoolwindows.h"
 #include "framework/dialogs/tzr_dbtools_updater.h"
 #include "framework/dialogs/widgetsapplicationshell.h"
 #include "framework/export/tds_export_form.h"
@@ -113,6 +114,7 @@ int main(int argc, char *argv[])
     root.CFG.setShell(&shell);
     shell.setDebugHelper(&root.ZDebug);
     installSQLUpdaterWindow();
+    installDatabaseToolWindows();
 
     // The station in one piece; its engine, link and recorder run on threads of their own.
     Station station({.folder = folder, .clock = Clock::system(), .cfg = root.CFG, .dbTools = root.DBTools,
