@@ -146,7 +146,8 @@ void TZ_DLL_User_Form::resort()
         }
     }
     XDBGrid1->setSource(&m_source);
-    if (m_data.isOpen() && m_data.recordCount() > 0) {
+    if (m_data.isOpen()) {
+        // The stored password column is never shown.
         for (const QString &hidden : {u"pass"_s, u"zablokowany"_s, u"kontakty"_s, u"opis"_s})
             XDBGrid1->Column_Visible(hidden, false);
         XDBGrid1->Column_As_string(u"id"_s, u"ID"_s, 40, 0, 0);
@@ -156,7 +157,8 @@ void TZ_DLL_User_Form::resort()
         XDBGrid1->Column_As_string(u"wydzial"_s, u"Dział / Wydział"_s, 170, 0, 0);
         XDBGrid1->SetStyl(1, false);
         XDBGrid1->applyProperties();
-        XDBGrid1->setCurrentIndex(XDBGrid1->model()->index(0, 1));
+        if (m_data.recordCount() > 0)
+            XDBGrid1->setCurrentIndex(XDBGrid1->model()->index(0, 1));
     }
     connect(XDBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this, &TZ_DLL_User_Form::showCurrent,
             Qt::UniqueConnection);

@@ -223,4 +223,29 @@ TEST_F(PersonnelForm, FailedInsertShowsWhyKeepsTheTypedDataAndOpensNoRightsEdito
     EXPECT_EQ(column(u"select count(*) from personel"_s).value(0), u"0"_s);
 }
 
+TEST_F(PersonnelForm, DeleteAsksByTheThirdColumnAndRemovesOnlyOnYes)
+{
+    const int nowak = addPerson(u"Nowak"_s, u"Jan"_s, u"Operator"_s, u"Prasy"_s);
+    addPerson(u"Zając"_s, u"Ewa"_s, u"Operator"_s, u"Prasy"_s);
+    QSqlQuery q(db.db());
+    ASSERT_TRUE(q.exec(u"insert into uprawnienia (idusera, dkey) values (%1, '.')"_s.arg(nowak)));
+    for (const char *answer : {"XiButton2", "XiButton1"}) {
+        SCOPED_TRACE(answer);
+        Driver driver;
+        driver.on(u"ZR_DLL_D_D1"_s, [answer](QDialog &d) { click(d, answer); });
+        QStringList after;
+        driver.on(u"Z_DLL_User_Form"_s, [&](QDialog &d) {
+            click(d, "XiButton5");
+            after = surnames(d);
+            click(d, "XiButton2");
+        });
+        runF1(driver);
+        EXPECT_EQ(driver.messages, QStringList{u"usunąć Nowak"_s});
+        const bool yes = std::string(answer) == "XiButton1";
+        EXPECT_EQ(after, yes ? QStringList{u"Zając"_s} : (QStringList{u"Nowak"_s, u"Zając"_s}));
+    }
+    // The person's rights row stays.
+    EXPECT_EQ(column(u"select count(*) from uprawnienia"_s).value(0), u"1"_s);
+}
+
 } // namespace
