@@ -7,18 +7,67 @@
 #include "framework/widgets/tvqdbgrid.h"
 #include "framework/widgets/txibutton.h"
 
+#include <functional>
+
 #include <QCheckBox>
 #include <QCollator>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace qbn {
+
+namespace {
+
+// Persons who no longer work (or are blocked) stand out in bold red.
+class BlockedRows : public QStyledItemDelegate
+{
+public:
+    BlockedRows(QAbstractItemDelegate *gridDelegate, std::function<bool(int)> blocked, QObject *parent)
+        : QStyledItemDelegate(parent)
+        , m_gridDelegate(gridDelegate)
+        , m_blocked(std::move(blocked))
+    {
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (!m_blocked(index.row())) {
+            m_gridDelegate->paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem look(option);
+        look.font.setBold(true);
+        // The grid draws its own text colour; an unselected blocked row is drawn here instead.
+        const auto *grid = qobject_cast<const TVQDBGrid *>(parent());
+        const GridProperties &props = grid->properties();
+        if (option.state.testFlag(QStyle::State_Selected) || index.column() >= props.Columns.size()) {
+            m_gridDelegate->paint(painter, look, index);
+            return;
+        }
+        painter->save();
+        painter->fillRect(option.rect, DelphiColor::toQColor(props.Columns[index.column()].Color, Qt::white));
+        painter->setFont(look.font);
+        painter->setPen(Qt::red);
+        const QRect text = option.rect.adjusted(2, 0, -3, 0);
+        painter->drawText(text, int(Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt())) | Qt::TextSingleLine,
+                          QFontMetrics(look.font).elidedText(index.data().toString(), Qt::ElideRight, text.width()));
+        painter->restore();
+    }
+
+private:
+    QAbstractItemDelegate *m_gridDelegate;
+    std::function<bool(int)> m_blocked;
+};
+
+} // namespace
 
 const QStringList TZ_DLL_User_Form::orderNames = {u"Nazwisko"_s, u"Wydział, Nazwisko"_s, u"Funkcja, Nazwisko"_s,
                                                   u"Numer ID"_s};
@@ -63,6 +112,10 @@ TZ_DLL_User_Form::TZ_DLL_User_Form(const QString &connectionName, QWidget *paren
     pal.setColor(QPalette::Highlight, QColor(0x00, 0x00, 0xA0));
     pal.setColor(QPalette::HighlightedText, Qt::white);
     XDBGrid1->setPalette(pal);
+    XDBGrid1->setItemDelegate(new BlockedRows(XDBGrid1->itemDelegate(), [this](int row) {
+        const int col = m_data.fieldIndex(u"zablokowany"_s);
+        return m_data.isOpen() && col >= 0 && row >= 0 && row < m_data.recordCount() && m_data.value(row, col).toInt() != 0;
+    }, XDBGrid1));
 
     QWidget *Panel3 = addPanel(this, u"Panel3"_s, 110);
     auto *contactLabel = new QLabel(u"Kontakty"_s, Panel3);

@@ -248,4 +248,32 @@ TEST_F(PersonnelForm, DeleteAsksByTheThirdColumnAndRemovesOnlyOnYes)
     EXPECT_EQ(column(u"select count(*) from uprawnienia"_s).value(0), u"1"_s);
 }
 
+TEST_F(PersonnelForm, BlockedPersonsAreDrawnInRed)
+{
+    addPerson(u"Adamski"_s, u"Jan"_s, u"Operator"_s, u"Prasy"_s);
+    addPerson(u"Borek"_s, u"Ewa"_s, u"Operator"_s, u"Prasy"_s, u"x"_s, 1);
+    addPerson(u"Cichy"_s, u"Jan"_s, u"Operator"_s, u"Prasy"_s);
+    Driver driver;
+    std::vector<bool> redInRow;
+    driver.on(u"Z_DLL_User_Form"_s, [&](QDialog &d) {
+        child<QCheckBox>(d, "CheckBox1")->setChecked(true);
+        auto *grid = child<qbn::TVQDBGrid>(d, "XDBGrid1");
+        const QImage shot = grid->viewport()->grab().toImage();
+        const int col = grid->properties().columnIndex(u"nazwisko"_s);
+        for (int row = 0; row < 3; ++row) {
+            const QRect cell = grid->visualRect(grid->model()->index(row, col));
+            bool red = false;
+            for (int y = cell.top(); y <= cell.bottom() && !red; ++y)
+                for (int x = cell.left(); x <= cell.right() && !red; ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    red = c.red() > 180 && c.green() < 90 && c.blue() < 90;
+                }
+            redInRow.push_back(red);
+        }
+        click(d, "XiButton2");
+    });
+    runF1(driver);
+    EXPECT_EQ(redInRow, (std::vector<bool>{false, true, false}));
+}
+
 } // namespace
