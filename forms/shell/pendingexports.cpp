@@ -37,16 +37,6 @@ QBN_EXPORT void ZDLLUSR_UINFO(TDLL_DBHandle, std::int32_t) noexcept
 {
 }
 
-QBN_EXPORT void ZDLLUSER_F1(TDLL_USRR *result, TDLL_DBHandle, TDLL_ParamsEx) noexcept
-{
-    cancelUsrr(result);
-}
-
-QBN_EXPORT void ZDLLUSER_LIST(TDLL_USRR *result, TDLL_DBHandle, TDLL_Text, std::int32_t) noexcept
-{
-    cancelUsrr(result);
-}
-
 QBN_EXPORT std::int32_t ZDLLFOTO_LI(TDLL_DBHandle, std::int32_t, std::int32_t, std::int32_t, TDLL_WideText) noexcept
 {
     return 0;

@@ -1,0 +1,223 @@
+#include "forms/users/personnelstore.h"
+
+#include "framework/helpers/storedpassword.h"
+#include "framework/sql/dataset.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <new>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace qbn {
+
+const QString PersonnelStore::passwordTakenText = u"Tego hasła nie można użyć. Podaj inne hasło.  "_s;
+
+const QString PersonnelStore::insertSql =
+    u"insert into PERSONEL ( NAZWISKO, IMIE, FUNKCJA, PASS,  ZABLOKOWANY, KONTAKTY, OPIS,wydzial ) \n"
+    u"VALUES (  :NAZWISKO, :IMIE, :FUNKCJA, :PASS,  :BLOKADA, :KONTAKT, :UWAGI,:wydzial ) "_s;
+
+const QString PersonnelStore::updateSql =
+    u"update PERSONEL set  NAZWISKO =:NAZWISKO, IMIE =:IMIE, FUNKCJA =:FUNKCJA, PASS =:PASS,zablokowany =:blokada, "
+    u"KONTAKTY =:KONTAKT, OPIS =:uwagi, wydzial=:wydzial\nWHERE id = :id"_s;
+
+namespace {
+
+// Statements in one transaction: all committed, or all rolled back with the first reason.
+class Transaction
+{
+public:
+    explicit Transaction(const QString &connection)
+        : m_db(QSqlDatabase::database(connection, false))
+    {
+        m_open = m_db.transaction();
+        if (!m_open)
+            m_error = m_db.lastError().text();
+    }
+    ~Transaction()
+    {
+        if (m_open)
+            m_db.rollback();
+    }
+
+    // Runs one statement with ":name" parameters; the first value of its first row (a
+    // "returning" column) goes to *returned.
+    bool run(const QString &sql, const DataSet::Params &params, QVariant *returned = nullptr)
+    {
+        if (!m_open)
+            return false;
+        QStringList names;
+        QSqlQuery q(m_db);
+        if (!q.prepare(DataSet::positionalSql(sql, &names)))
+            return fail(q);
+        for (const QString &name : names)
+            q.addBindValue(params.value(name));
+        if (!q.exec())
+            return fail(q);
+        if (returned) {
+            if (!q.next()) {
+                m_error = u"Brak identyfikatora nowego wiersza"_s;
+                return false;
+            }
+            *returned = q.value(0);
+        }
+        return true;
+    }
+
+    bool commit()
+    {
+        if (!m_open)
+            return false;
+        if (!m_db.commit()) {
+            m_error = m_db.lastError().text();
+            return false;
+        }
+        m_open = false;
+        return true;
+    }
+
+    QString error() const { return m_error; }
+
+private:
+    bool fail(const QSqlQuery &q)
+    {
+        m_error = q.lastError().text();
+        return false;
+    }
+
+    QSqlDatabase m_db;
+    bool m_open = false;
+    QString m_error;
+};
+
+QVariant nullableText(const QString &text, int maxLength)
+{
+    return text.left(maxLength);
+}
+
+// The value written to PASS: a newly typed text in the stored form; anything else as read.
+std::optional<QString> storedValue(const PersonPassword &password, QString *error)
+{
+    if (!password.newlyTyped)
+        return password.value;
+    try {
+        return QString::fromLatin1(StoredPassword::make(password.value));
+    } catch (const std::bad_alloc &) {
+        if (error)
+            *error = u"Brak pamięci do zapisania hasła"_s;
+        return std::nullopt;
+    }
+}
+
+DataSet::Params personParams(const PersonFields &f, const QString &pass)
+{
+    return {
+        {u"nazwisko"_s, nullableText(f.nazwisko, 50)},
+        {u"imie"_s, nullableText(f.imie, 50)},
+        {u"funkcja"_s, nullableText(f.funkcja, 100)},
+        {u"pass"_s, pass},
+        {u"blokada"_s, f.blocked ? 1 : 0},
+        {u"kontakt"_s, nullableText(f.kontakty, 1000)},
+        {u"uwagi"_s, nullableText(f.opis, 1000)},
+        {u"wydzial"_s, nullableText(f.wydzial, 50)},
+    };
+}
+
+void setError(QString *out, const QString &text)
+{
+    if (out)
+        *out = text;
+}
+
+} // namespace
+
+PersonnelStore::PersonnelStore(QString connectionName)
+    : m_connection(std::move(connectionName))
+    , m_search(m_connection, {{u"personel"_s, u"id"_s, u"pass"_s}, {u"uprawnienia"_s, u"idusera"_s, u"pass2"_s}})
+{
+}
+
+PersonnelStore::PasswordCheck PersonnelStore::checkNewPassword(const QString &typed, QString *error) const
+{
+    LoginPasswordSearch::Match match;
+    if (!m_search.find(typed, &match, error))
+        return PasswordCheck::Failed;
+    return match.found() ? PasswordCheck::Taken : PasswordCheck::Free;
+}
+
+std::optional<int> PersonnelStore::insertPerson(const PersonFields &fields, const PersonPassword &password,
+                                                QString *error) const
+{
+    const std::optional<QString> pass = storedValue(password, error);
+    if (!pass)
+        return std::nullopt;
+    Transaction t(m_connection);
+    QVariant id;
+    // The new row's own id, never the table's highest (another station may insert meanwhile).
+    if (!t.run(insertSql + u" returning ID"_s, personParams(fields, *pass), &id) || !t.commit()) {
+        setError(error, t.error());
+        return std::nullopt;
+    }
+    return id.toInt();
+}
+
+bool PersonnelStore::updatePerson(int id, const PersonFields &fields, const PersonPassword &password,
+                                  QString *error) const
+{
+    const std::optional<QString> pass = storedValue(password, error);
+    if (!pass)
+        return false;
+    DataSet::Params params = personParams(fields, *pass);
+    params.insert(u"id"_s, id);
+    Transaction t(m_connection);
+    if (!t.run(updateSql, params) || !t.commit()) {
+        setError(error, t.error());
+        return false;
+    }
+    return true;
+}
+
+QString PersonnelStore::rightsKey(int idu, QString *error) const
+{
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    if (!q.prepare(u"select dkey from uprawnienia where idusera = ?"_s)) {
+        setError(error, q.lastError().text());
+        return QString();
+    }
+    q.addBindValue(idu);
+    if (!q.exec()) {
+        setError(error, q.lastError().text());
+        return QString();
+    }
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+bool PersonnelStore::saveRights(int idu, const QString &klucz, const QString &newBadgeCode, QString *error) const
+{
+    std::optional<QString> badge;
+    if (!newBadgeCode.isEmpty()) {
+        badge = storedValue({newBadgeCode, true}, error);
+        if (!badge)
+            return false;
+    }
+    Transaction t(m_connection);
+    QVariant count;
+    bool ok = t.run(u"select count(*) from uprawnienia where idusera = :id"_s, {{u"id"_s, idu}}, &count);
+    if (ok && count.toInt() > 0)
+        ok = t.run(u"UPDATE uprawnienia set dkey= :ss \nWHERE idusera = :id"_s, {{u"ss"_s, klucz}, {u"id"_s, idu}});
+    else if (ok)
+        ok = t.run(u"Insert into uprawnienia (dkey, idusera) Values ( :str, :num)"_s, {{u"str"_s, klucz}, {u"num"_s, idu}});
+    if (ok && badge)
+        ok = t.run(u"update uprawnienia set pass2 = :pass2 where idusera = :id"_s, {{u"pass2"_s, *badge}, {u"id"_s, idu}});
+    if (!ok || !t.commit()) {
+        setError(error, t.error());
+        return false;
+    }
+    return true;
+}
+
+} // namespace qbn
