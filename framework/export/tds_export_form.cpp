@@ -137,7 +137,12 @@ TDS_Export_form::TDS_Export_form(TDS_Export_set &request, TZR_Dialog &dialog, QW
     main->addLayout(body, 1);
 }
 
-TDS_Export_form::~TDS_Export_form() = default;
+TDS_Export_form::~TDS_Export_form()
+{
+    // QDialog's destructor hides the form, and the hidden header still asks the model for its
+    // titles: by then the snapshot the model reads is gone, so the view lets go of it first.
+    sg1->setModel(nullptr);
+}
 
 TDS_Export_form::SaveFileChooser TDS_Export_form::setSaveFileChooser(SaveFileChooser chooser)
 {
