@@ -1,8 +1,19 @@
 #include "forms/dict/dictgrid.h"
 
+#include "framework/helpers/delphicolor.h"
+#include "framework/sql/tmyfibdatabase.h"
 #include "framework/widgets/tvqdbgrid.h"
 
+#include <QPalette>
+
 namespace qbn {
+
+void colourField(QLineEdit *edit, int rows)
+{
+    QPalette pal = edit->palette();
+    pal.setColor(QPalette::Base, DelphiColor::toQColor(TmyFibDataBase::FiltrEditColor(rows, edit->text())));
+    edit->setPalette(pal);
+}
 
 DictGrid::DictGrid(const QString &connectionName, TVQDBGrid *grid)
     : m_data(connectionName), m_source(m_data), m_grid(grid)

@@ -6,12 +6,16 @@
 #include "framework/sql/dataset.h"
 #include "framework/widgets/datasetgridsource.h"
 
+#include <QLineEdit>
 #include <QString>
 #include <QVariant>
 
 namespace qbn {
 
 class TVQDBGrid;
+
+// Colours a filter field by what it found: the house colours for an empty field, rows or none.
+void colourField(QLineEdit *edit, int rows);
 
 class DictGrid
 {

@@ -49,13 +49,6 @@ void paintColumns(TVQDBGrid *grid, DelphiColor::TColor colour)
     grid->applyProperties();
 }
 
-void colourField(QLineEdit *edit, int rows)
-{
-    QPalette pal = edit->palette();
-    pal.setColor(QPalette::Base, DelphiColor::toQColor(TmyFibDataBase::FiltrEditColor(rows, edit->text())));
-    edit->setPalette(pal);
-}
-
 } // namespace
 
 TZR_DIC_C1::TZR_DIC_C1(const QString &connectionName, QWidget *parent)

@@ -44,13 +44,6 @@ private:
     QAbstractItemDelegate *m_gridDelegate;
 };
 
-void colourField(QLineEdit *edit, int rows)
-{
-    QPalette pal = edit->palette();
-    pal.setColor(QPalette::Base, DelphiColor::toQColor(TmyFibDataBase::FiltrEditColor(rows, edit->text())));
-    edit->setPalette(pal);
-}
-
 } // namespace
 
 TZR_DIC_F1::TZR_DIC_F1(const QString &connectionName, QWidget *parent)
