@@ -70,11 +70,17 @@ public:
             return QStringLiteral("no temporary folder");
         port = freeLoopbackPort();
         const QDir root(folder.filePath(QStringLiteral("root")));
-        QDir().mkpath(root.path());
+        QDir().mkpath(root.filePath(QStringLiteral("intl")));
         QDir().mkpath(folder.filePath(QStringLiteral("lock")));
-        for (const char *name : {"plugins", "intl", "UDF", "firebird.msg", "lib", "plugins.conf"})
+        for (const char *name : {"plugins", "UDF", "firebird.msg", "lib", "plugins.conf", "intl/fbintl.conf"})
             QFile::link(EngineFolder + QLatin1Char('/') + QString::fromLatin1(name),
                         root.filePath(QString::fromLatin1(name)));
+        // The server follows links to its character-set module and refuses one that resolves outside
+        // its own root: a linked module loads, but every character set of it then reports "not
+        // installed" (a restore fails on the first WIN1250 column). The module is copied instead.
+        if (!QFile::copy(EngineFolder + QStringLiteral("/intl/libfbintl.so"),
+                         root.filePath(QStringLiteral("intl/libfbintl.so"))))
+            return QStringLiteral("the character-set module was not copied into the server's root");
         const QString security = folder.filePath(QStringLiteral("security3.fdb"));
         folder.write(QStringLiteral("root/firebird.conf"),
                      QStringLiteral("RemoteServicePort = %1\nRemoteBindAddress = 127.0.0.1\nSecurityDatabase = %2\n"
