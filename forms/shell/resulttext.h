@@ -33,4 +33,19 @@ private:
     std::vector<char> m_bytes;
 };
 
+// The three texts of a pick's result record (txt1..txt3), held together until the export's next call.
+struct ResultTexts3
+{
+    ResultText txt1;
+    ResultText txt2;
+    ResultText txt3;
+
+    void wipe() noexcept
+    {
+        txt1.wipe();
+        txt2.wipe();
+        txt3.wipe();
+    }
+};
+
 } // namespace qbn

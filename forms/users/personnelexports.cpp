@@ -14,20 +14,8 @@ using namespace qbn;
 
 namespace {
 
-// The texts a pick hands out, held until its export's next call.
-struct HeldTexts
-{
-    ResultText txt1;
-    ResultText txt2;
-    ResultText txt3;
-
-    void wipe()
-    {
-        txt1.wipe();
-        txt2.wipe();
-        txt3.wipe();
-    }
-};
+// The texts each export hands out, held until its next call.
+using HeldTexts = ResultTexts3;
 
 HeldTexts &heldF1()
 {
