@@ -34,12 +34,6 @@ HeldTexts &heldC1()
     return texts;
 }
 
-void cancelIdr(TDLL_IDR *result)
-{
-    result->id = 0;
-    result->txt1 = result->txt2 = result->txt3 = result->txt4 = ResultText::empty();
-}
-
 DictMode modeOf(std::int64_t i2)
 {
     switch (static_cast<quint8>(i2 & 0xFF)) {
@@ -56,7 +50,7 @@ void runFlatList(const char *name, HeldTexts &held, TDLL_IDR *result, TDLL_DBHan
 {
     if (!result)
         return;
-    cancelIdr(result);
+    cancelPick(result);
     guardedVoid(
         name,
         [&] {
@@ -70,7 +64,7 @@ void runFlatList(const char *name, HeldTexts &held, TDLL_IDR *result, TDLL_DBHan
             result->txt1 = held.txt1.set(form.chosenPhrase);
             result->txt2 = held.txt2.set(form.chosenCode);
         },
-        [result] { cancelIdr(result); });
+        [result] { cancelPick(result); });
 }
 
 } // namespace
@@ -116,7 +110,7 @@ QBN_EXPORT void ZDLLDICC1(TDLL_IDR *result, TDLL_DBHandle db, TDLL_Params p) noe
 {
     if (!result)
         return;
-    cancelIdr(result);
+    cancelPick(result);
     guardedVoid(
         "ZDLLDICC1",
         [&] {
@@ -140,5 +134,5 @@ QBN_EXPORT void ZDLLDICC1(TDLL_IDR *result, TDLL_DBHandle db, TDLL_Params p) noe
             result->txt2 = held.txt2.set(form.groupCode);
             result->txt3 = held.txt3.set(form.itemPhrase);
         },
-        [result] { cancelIdr(result); });
+        [result] { cancelPick(result); });
 }

@@ -5,18 +5,6 @@
 #include "forms/shell/exportguard.h"
 #include "forms/shell/resulttext.h"
 
-namespace {
-
-void cancelUsrr(TDLL_USRR *result)
-{
-    if (!result)
-        return;
-    result->id = 0;
-    result->txt1 = result->txt2 = result->txt3 = qbn::ResultText::empty();
-}
-
-} // namespace
-
 QBN_EXPORT void ZDLLUSR_FL(std::int32_t *result, TDLL_DBHandle, TDLL_ParamsEx, TDLL_ParamsEx) noexcept
 {
     // The user list writes this whenever it closes, whichever way.
@@ -26,7 +14,7 @@ QBN_EXPORT void ZDLLUSR_FL(std::int32_t *result, TDLL_DBHandle, TDLL_ParamsEx, T
 
 QBN_EXPORT void ZDLLUSR_GET(TDLL_USRR *result, TDLL_DBHandle, TDLL_Params) noexcept
 {
-    cancelUsrr(result);
+    qbn::cancelPick(result);
 }
 
 QBN_EXPORT void ZDLLUSER_AUTOLSET(bool, TDLL_Text) noexcept

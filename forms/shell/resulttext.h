@@ -48,4 +48,21 @@ struct ResultTexts3
     }
 };
 
+// A pick's result record as a cancel leaves it: id 0 and every text the empty text.
+inline void cancelPick(TDLL_IDR *result) noexcept
+{
+    if (!result)
+        return;
+    result->id = 0;
+    result->txt1 = result->txt2 = result->txt3 = result->txt4 = ResultText::empty();
+}
+
+inline void cancelPick(TDLL_USRR *result) noexcept
+{
+    if (!result)
+        return;
+    result->id = 0;
+    result->txt1 = result->txt2 = result->txt3 = ResultText::empty();
+}
+
 } // namespace qbn

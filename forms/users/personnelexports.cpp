@@ -29,19 +29,13 @@ HeldTexts &heldList()
     return texts;
 }
 
-void cancelUsrr(TDLL_USRR *result)
-{
-    result->id = 0;
-    result->txt1 = result->txt2 = result->txt3 = ResultText::empty();
-}
-
 } // namespace
 
 QBN_EXPORT void ZDLLUSER_LIST(TDLL_USRR *result, TDLL_DBHandle db, TDLL_Text caption, std::int32_t) noexcept
 {
     if (!result)
         return;
-    cancelUsrr(result);
+    cancelPick(result);
     guardedVoid(
         "ZDLLUSER_LIST",
         [&] {
@@ -57,14 +51,14 @@ QBN_EXPORT void ZDLLUSER_LIST(TDLL_USRR *result, TDLL_DBHandle db, TDLL_Text cap
             result->txt2 = held.txt2.set(form.imie);
             result->txt3 = held.txt3.set(form.opis);
         },
-        [result] { cancelUsrr(result); });
+        [result] { cancelPick(result); });
 }
 
 QBN_EXPORT void ZDLLUSER_F1(TDLL_USRR *result, TDLL_DBHandle db, TDLL_ParamsEx p) noexcept
 {
     if (!result)
         return;
-    cancelUsrr(result);
+    cancelPick(result);
     guardedVoid(
         "ZDLLUSER_F1",
         [&] {
@@ -90,5 +84,5 @@ QBN_EXPORT void ZDLLUSER_F1(TDLL_USRR *result, TDLL_DBHandle db, TDLL_ParamsEx p
             result->txt2 = held.txt2.set(form.imie);
             result->txt3 = held.txt3.set(form.opis);
         },
-        [result] { cancelUsrr(result); });
+        [result] { cancelPick(result); });
 }
