@@ -2,6 +2,7 @@
 // database: what the operator's clicks commit, what a failure leaves, and the ids returned.
 #include "forms/shell/qbnforms.h"
 
+#include "tests/forms/modalanswerer.h"
 #include "tests/support/testdatabase.h"
 
 #include <QApplication>
@@ -24,41 +25,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Answers the library's modal windows as they open (or come back to the top), a step each; a
-// window with no step left is closed by its border. The answers come from a timer inside the
-// library's own modal loops.
-class ModalAnswerer
-{
-public:
-    using Step = std::function<void(QWidget &)>;
-
-    explicit ModalAnswerer(QList<Step> steps) : m_steps(std::move(steps))
-    {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { poll(); });
-        m_timer.start();
-    }
-    const QStringList &seen() const { return m_seen; }
-
-private:
-    void poll()
-    {
-        QWidget *w = QApplication::activeModalWidget();
-        if (!w || w == m_current || !w->isVisible())
-            return;
-        m_current = w;
-        m_seen << w->objectName();
-        if (m_steps.isEmpty())
-            w->close();
-        else
-            m_steps.takeFirst()(*w);
-    }
-
-    QList<Step> m_steps;
-    QStringList m_seen;
-    QPointer<QWidget> m_current;
-    QTimer m_timer;
-};
+using formtest::ModalAnswerer;
 
 template <class W = QWidget>
 W *named(QWidget &form, const char *name)
