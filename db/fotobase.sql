@@ -12,9 +12,11 @@ SET SQL DIALECT 3;
 SET AUTODDL ON;
 
 /* JPEG photos, kept either by their own id (idp, id1 both NULL) or as the
-   one photo of an owner pair (idp, id1). Inserts never give the id; the
-   program reads a new row's id back as max(id), which an identity column
-   keeps true. The unique index backs the "one photo per owner pair" rule:
+   one photo of an owner pair (idp, id1). Inserts never give the id: the
+   identity column assigns it and the insert hands it back ("returning ID"),
+   never max(id), since another client of a shared photo database may insert
+   at the same time. The unique index backs the "one photo per owner pair"
+   rule (a writer whose insert it refuses stores its photo as the update):
    Firebird lets any number of rows with both keys NULL through, so photos
    kept by id are not affected. */
 CREATE TABLE fotografie (
