@@ -347,7 +347,8 @@ QRect TmyGraph::miniaturkaRect(QSize picture, QSize control)
         h = control.height();
         w = h * ratio;
     }
-    const int rw = roundEven(w), rh = roundEven(h);
+    // A very thin picture would round to nothing on its short side; it still shows as a line.
+    const int rw = std::max(1, roundEven(w)), rh = std::max(1, roundEven(h));
     return QRect((control.width() - rw) / 2, (control.height() - rh) / 2, rw, rh);
 }
 

@@ -254,6 +254,9 @@ TEST(TmyGraph, ThumbnailShrinksKeepsProportionsAndCentres)
         {"TallIntoSquare", {100, 400}, {100, 100}, {37, 0, 25, 100}},
         {"TallerThanWideControl", {300, 300}, {200, 100}, {50, 0, 100, 100}},
         {"SmallerIsNeverEnlarged", {50, 20}, {100, 100}, {25, 40, 50, 20}},
+        {"ThinKeepsItsRow", {1000, 10}, {100, 100}, {0, 49, 100, 1}},
+        {"VeryWideKeepsAPixelRow", {100000, 10}, {100, 100}, {0, 49, 100, 1}},
+        {"VeryTallKeepsAPixelColumn", {10, 100000}, {100, 100}, {49, 0, 1, 100}},
         {"NoHeight", {50, 0}, {100, 100}, {}},
         {"NoWidth", {0, 50}, {100, 100}, {}},
     };
@@ -269,6 +272,12 @@ TEST(TmyGraph, ThumbnailShrinksKeepsProportionsAndCentres)
     EXPECT_EQ(control.pixel(50, 10), qRgb(128, 0, 0));
     EXPECT_EQ(control.pixel(50, 50), qRgb(0, 255, 0));
     EXPECT_EQ(control.pixel(50, 90), qRgb(128, 0, 0));
+
+    QImage thin(2000, 4, QImage::Format_RGB32);
+    thin.fill(Qt::green);
+    TmyGraph::miniaturka(thin, control, DelphiColor::clMaroon);
+    EXPECT_EQ(control.pixel(50, 49), qRgb(0, 255, 0)) << "a very thin picture still shows";
+    EXPECT_EQ(control.pixel(50, 48), qRgb(128, 0, 0));
 }
 
 TEST(TmyGraph, FileExistAndGraphWantsAnExistingPictureFile)
