@@ -24,13 +24,3 @@ QBN_EXPORT void ZDLLUSER_AUTOLSET(bool, TDLL_Text) noexcept
 QBN_EXPORT void ZDLLUSR_UINFO(TDLL_DBHandle, std::int32_t) noexcept
 {
 }
-
-QBN_EXPORT std::int32_t ZDLLFOTO_LI(TDLL_DBHandle, std::int32_t, std::int32_t, std::int32_t, TDLL_WideText) noexcept
-{
-    return 0;
-}
-
-QBN_EXPORT std::int32_t ZDLLFOTOID_LI(TDLL_DBHandle, std::int32_t, std::int32_t, TDLL_WideText) noexcept
-{
-    return 0;
-}
