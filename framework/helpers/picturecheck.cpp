@@ -99,16 +99,23 @@ Result checkJpeg(const Bytes &b, Result r)
     qint64 leastData = 0;
     qint64 entropyData = 0;
     for (;;) {
-        if (pos >= b.n || b.p[pos] != 0xFF)
-            return finish(r, Verdict::Damaged);
-        while (pos < b.n && b.p[pos] == 0xFF) // fill bytes before a marker
-            ++pos;
-        if (pos >= b.n)
-            return finish(r, Verdict::Damaged);
-        const uchar marker = b.p[pos++];
+        // The next marker, found the way the decoder finds it: stray bytes before it are skipped
+        // (some writers leave a few; the decoder only warns), FF FF is a fill byte, FF 00 no marker.
+        uchar marker = 0;
+        while (marker == 0) {
+            const void *ff = pos < b.n ? std::memchr(b.p + pos, 0xFF, size_t(b.n - pos)) : nullptr;
+            if (!ff)
+                return finish(r, Verdict::Damaged);
+            pos = static_cast<const uchar *>(ff) - b.p;
+            while (pos < b.n && b.p[pos] == 0xFF)
+                ++pos;
+            if (pos >= b.n)
+                return finish(r, Verdict::Damaged);
+            marker = b.p[pos++];
+        }
         if (marker == 0xD9) // EOI
             return finish(r, haveFrame && haveScan && entropyData >= leastData ? Verdict::Ok : Verdict::Damaged);
-        if (marker == 0x00 || marker == 0xD8)
+        if (marker == 0xD8)
             return finish(r, Verdict::Damaged);
         if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) // standalone: RSTn, TEM
             continue;

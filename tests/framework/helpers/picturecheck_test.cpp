@@ -203,6 +203,8 @@ TEST(PictureCheck, VerdictFormatAndSizeOfEachFixture)
             QSize(2000, 2000), Verdict::Ok},
         {"JPEG with a zero width", withJpegSize(goodJpeg, 0, 200), anyFormat, none, Verdict::Damaged,
             PictureCheck::Jpeg, QSize(0, 200), Verdict::Damaged},
+        {"JPEG with stray bytes between segments", QByteArray(goodJpeg).insert(frameHeaderAt(goodJpeg), "abc"),
+            anyFormat, none, Verdict::Ok, PictureCheck::Jpeg, s, Verdict::Ok},
         {"JPEG padded with zeros", padded(goodJpeg, goodJpeg.size() + 5000), anyFormat, none, Verdict::Ok,
             PictureCheck::Jpeg, s, Verdict::Ok},
         {"JPEG followed by a second picture", goodJpeg + jpeg(40, 30), anyFormat, none, Verdict::Ok,
