@@ -363,6 +363,25 @@ TEST_F(DatabasePackTest, RefusalsWriteNothingAndLeaveTheDatabaseUnchanged)
     }
 }
 
+// Without the date in its name a second packing replaces the first archive whole.
+TEST_F(DatabasePackTest, ASecondPackingUnderTheSameNameReplacesTheArchive)
+{
+    target.write(QStringLiteral("kopia.cab"), "starsze archiwum");
+    const DatabasePackResult r = DatabaseCopy::pack(packRequest(target.path()));
+    ASSERT_EQ(r.outcome, DatabasePackResult::Outcome::Packed) << r.error.toStdString();
+    EXPECT_NE(target.read(QStringLiteral("kopia.cab")), QByteArray("starsze archiwum"));
+    EXPECT_EQ(QFileInfo(target.filePath(QStringLiteral("kopia.cab"))).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+              QFile::ReadOwner | QFile::WriteOwner);
+    TempFolder unpacked;
+    outsidereader::run(QStringLiteral("cabextract"),
+                       {QStringLiteral("-q"), QStringLiteral("-d"), unpacked.path(), target.filePath(QStringLiteral("kopia.cab"))});
+    QString error;
+    EXPECT_GE(countRows(unpacked.filePath(QStringLiteral("baza/") + fileName()), QStringLiteral("rdb$relations"), &error), 1)
+        << error.toStdString();
+    EXPECT_EQ(QDir(target.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("kopia.cab")});
+}
+
 // A packing that fails half way shows why and leaves no archive: an older one stays as it was.
 TEST_F(DatabasePackTest, AFailedPackingLeavesNoArchiveAndTheDatabaseUnfrozen)
 {
