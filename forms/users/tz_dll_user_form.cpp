@@ -4,6 +4,8 @@
 #include "forms/users/tz_dll_user_form_edit.h"
 #include "forms/users/tz_dll_user_uprawnienia.h"
 #include "forms/users/tz_dll_users_list.h"
+#include "framework/helpers/delphicolor.h"
+#include "framework/widgets/tmultifiltr.h"
 #include "framework/widgets/tvqdbgrid.h"
 #include "framework/widgets/txibutton.h"
 
@@ -103,8 +105,11 @@ TZ_DLL_User_Form::TZ_DLL_User_Form(const QString &connectionName, QWidget *paren
     ComboBox1->setObjectName(u"ComboBox1"_s);
     ComboBox1->addItems(orderNames);
     ComboBox1->setGeometry(78, 3, 180, 24);
-    auto *deptLabel = new QLabel(u"Wydział"_s, Panel2);
-    deptLabel->setGeometry(270, 6, 60, 18);
+    // Nothing here chooses a department: the indicator shows one set for the list and clears it.
+    MultiFiltr1 = new TMultiFiltr(Panel2);
+    MultiFiltr1->setObjectName(u"MultiFiltr1"_s);
+    MultiFiltr1->setGeometry(270, 5, 300, 20);
+    MultiFiltr1->setFCaption(u"Wydział"_s);
 
     XDBGrid1 = new TVQDBGrid(this);
     XDBGrid1->setObjectName(u"XDBGrid1"_s);
@@ -149,6 +154,7 @@ TZ_DLL_User_Form::TZ_DLL_User_Form(const QString &connectionName, QWidget *paren
     connect(button("XiButton5"), &TXiButton::clicked, this, &TZ_DLL_User_Form::deleteClicked);
     connect(button("XiButton6"), &TXiButton::clicked, this, &TZ_DLL_User_Form::rightsClicked);
     connect(CheckBox1, &QCheckBox::toggled, this, &TZ_DLL_User_Form::sort);
+    connect(MultiFiltr1, &TMultiFiltr::OnB2Click, this, &TZ_DLL_User_Form::sort);
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TZ_DLL_User_Form::resort);
 }
 
@@ -169,6 +175,12 @@ void TZ_DLL_User_Form::sort()
     QString sql = u"Select * from personel where  id>0 "_s;
     if (!CheckBox1->isChecked())
         sql += u"\nand zablokowany=0"_s;
+    m_data.clearParams();
+    if (MultiFiltr1->filtr_on()) {
+        sql += u"\nand  upper(wydzial)=:gr"_s;
+        // Compared upper-cased on both sides: a department written in mixed case still matches.
+        m_data.setParam(u"gr"_s, MultiFiltr1->filtr_txt().toUpper());
+    }
     m_data.setSelectSql(sql);
     if (!m_data.open())
         ZDLLInfo(3, m_data.lastError());
@@ -209,6 +221,12 @@ void TZ_DLL_User_Form::resort()
         XDBGrid1->Column_As_string(u"funkcja"_s, u"Funkcja"_s, 175, 0, 0);
         XDBGrid1->Column_As_string(u"wydzial"_s, u"Dział / Wydział"_s, 170, 0, 0);
         XDBGrid1->SetStyl(1, false);
+        // Titles bold, maroon but for the id's.
+        for (TXColumn &column : XDBGrid1->properties().Columns) {
+            column.Title.FontBold = true;
+            if (column.FieldName.compare(u"id"_s, Qt::CaseInsensitive) != 0)
+                column.Title.FontColor = DelphiColor::clMaroon;
+        }
         XDBGrid1->applyProperties();
         if (m_data.recordCount() > 0)
             XDBGrid1->setCurrentIndex(XDBGrid1->model()->index(0, 1));

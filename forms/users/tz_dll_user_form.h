@@ -13,6 +13,7 @@ class QPlainTextEdit;
 
 namespace qbn {
 
+class TMultiFiltr;
 class TVQDBGrid;
 
 class TZ_DLL_User_Form : public TagDialog
@@ -55,6 +56,7 @@ private:
     QWidget *Panel1;
     QCheckBox *CheckBox1;
     QComboBox *ComboBox1;
+    TMultiFiltr *MultiFiltr1;
     TVQDBGrid *XDBGrid1;
     QPlainTextEdit *Memo1;
     QPlainTextEdit *Memo2;

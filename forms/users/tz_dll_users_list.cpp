@@ -2,6 +2,7 @@
 
 #include "forms/dict/dictgrid.h"
 #include "forms/shell/zr_dll_tools.h"
+#include "framework/helpers/delphicolor.h"
 #include "framework/helpers/tmysystem.h"
 #include "framework/widgets/tvqdbgrid.h"
 #include "framework/widgets/txibutton.h"
@@ -69,6 +70,10 @@ bool TZ_DLL_Users_List::sort()
     XDBGrid1->Column_As_string(u"funkcja"_s, u"Funkcja"_s, 175, 0, 0);
     XDBGrid1->Column_As_string(u"wydzial"_s, u"Dział / Wydział"_s, 170, 0, 0);
     XDBGrid1->SetStyl(1, false);
+    for (TXColumn &column : XDBGrid1->properties().Columns) {
+        column.Title.FontBold = true;
+        column.Title.FontColor = DelphiColor::clMaroon;
+    }
     XDBGrid1->applyProperties();
     return true;
 }

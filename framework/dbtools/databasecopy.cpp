@@ -1,5 +1,6 @@
 #include "framework/dbtools/databasecopy.h"
 
+#include "framework/cab/tcabfile.h"
 #include "framework/dbtools/dbbackupservice.h"
 
 #include <QDir>
@@ -10,6 +11,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 
 #include <optional>
@@ -127,6 +131,35 @@ bool exec(const QString &connection, const QString &statement, QString *error)
     return false;
 }
 
+// The file of an attached database is read between BEGIN BACKUP and END BACKUP on its connection.
+bool copyOne(const Attached *frozen, const QString &source, const QString &destination, QString *error)
+{
+    bool ok = true;
+    if (frozen)
+        ok = exec(frozen->connectionName, QStringLiteral("ALTER DATABASE BEGIN BACKUP"), error);
+    if (ok)
+        ok = copyFile(source, destination, frozen != nullptr, error);
+    if (frozen) {
+        // Ended whatever the copy did: the database would otherwise keep growing its difference file.
+        QString endError;
+        if (!exec(frozen->connectionName, QStringLiteral("ALTER DATABASE END BACKUP"), &endError) && ok) {
+            ok = false;
+            *error = endError;
+        }
+    }
+    return ok;
+}
+
+const Attached *attachedAt(const std::vector<Attached> &attached, const std::optional<FileId> &id)
+{
+    if (!id)
+        return nullptr;
+    for (const Attached &a : attached)
+        if (a.id && *a.id == *id)
+            return &a;
+    return nullptr;
+}
+
 } // namespace
 
 bool DatabaseCopy::isValidEntry(const QString &entry)
@@ -184,30 +217,114 @@ DatabaseCopyResult DatabaseCopy::copy(const DatabaseCopyRequest &request)
 
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const QString &e = entries[i];
-        const Attached *frozen = nullptr;
-        for (const Attached &a : attached)
-            if (sourceIds[i] && a.id && *a.id == *sourceIds[i])
-                frozen = &a;
+        const Attached *frozen = attachedAt(attached, sourceIds[i]);
         QString error;
-        bool ok = true;
-        if (frozen)
-            ok = exec(frozen->connectionName, QStringLiteral("ALTER DATABASE BEGIN BACKUP"), &error);
-        if (ok)
-            ok = copyFile(QDir(folder).filePath(e), targetDir.filePath(e), frozen != nullptr, &error);
-        if (frozen) {
-            // Ended whatever the copy did: the database would otherwise keep growing its difference file.
-            QString endError;
-            if (!exec(frozen->connectionName, QStringLiteral("ALTER DATABASE END BACKUP"), &endError) && ok) {
-                ok = false;
-                error = endError;
-            }
-        }
-        if (ok)
+        if (copyOne(frozen, QDir(folder).filePath(e), targetDir.filePath(e), &error))
             result.copied.append(e);
         else
             result.failures.append(e + QStringLiteral(": ") + error);
     }
     if (!result.failures.isEmpty())
         result.outcome = DatabaseCopyResult::Outcome::Failed;
+    return result;
+}
+
+DatabasePackResult DatabaseCopy::pack(const DatabasePackRequest &request)
+{
+    DatabasePackResult result;
+    const auto refuse = [&](const QString &reason) {
+        result.outcome = DatabasePackResult::Outcome::Refused;
+        result.reason = reason;
+        return result;
+    };
+    const auto failed = [&](const QString &error) {
+        result.outcome = DatabasePackResult::Outcome::Failed;
+        result.error = error;
+        return result;
+    };
+    const QFileInfo target(request.target.trimmed());
+    if (request.target.trimmed().isEmpty() || !target.isDir()) {
+        result.outcome = DatabasePackResult::Outcome::TargetNotFound;
+        return result;
+    }
+    QString folder = request.databaseFolder;
+    folder.remove(QStringLiteral("localhost:"));
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    const QString sourceFolder = QFileInfo(folder).canonicalFilePath();
+    if (!sourceFolder.isEmpty() && target.canonicalFilePath() == sourceFolder)
+        return refuse(QStringLiteral("Katalog docelowy jest katalogiem bazy danych"));
+    const QString archiveFile = request.archiveName + QStringLiteral(".cab");
+    if (!isValidEntry(archiveFile))
+        return refuse(QStringLiteral("Niedozwolona nazwa archiwum: ") + archiveFile);
+
+    TCABFile cab;
+    cab.CompressionType = typMSZIP;
+    for (const QString &e : request.entries) {
+        if (e.isEmpty())
+            continue;
+        if (!isValidEntry(e))
+            return refuse(QStringLiteral("Niedozwolona nazwa pliku na liście kopii: ") + e);
+        const int before = cab.CABFileContents().Count();
+        cab.CABFileContents().AddFiles(folder + e, QStringLiteral("baza"), true);
+        // An archive without the database would pass for a good one.
+        if (cab.CABFileContents().Count() == before)
+            return failed(e + QStringLiteral(": nie znaleziono pliku"));
+    }
+
+    const QDir targetDir(target.absoluteFilePath());
+    cab.CABFile = targetDir.filePath(archiveFile);
+    const std::vector<Attached> attached = attachedFiles(request.attachedConnections);
+    std::vector<std::optional<FileId>> sourceIds;
+    for (const TCABFileEntry &e : cab.CABFileContents().items())
+        sourceIds.push_back(fileId(e.Name));
+    if (const std::optional<FileId> dest = fileId(cab.CABFile)) {
+        bool live = attachedAt(attached, dest) != nullptr;
+        for (const auto &s : sourceIds)
+            live = live || (s && *s == *dest);
+        if (live)
+            return refuse(QStringLiteral("Plik docelowy jest plikiem bazy danych: ") + cab.CABFile);
+    }
+
+    // Frozen copies wait beside the archive, in a folder only this user can enter.
+    QString staging;
+    const auto cleanUp = [&] {
+        if (!staging.isEmpty())
+            QDir(staging).removeRecursively();
+    };
+    for (std::size_t i = 0; i < sourceIds.size(); ++i) {
+        const Attached *frozen = attachedAt(attached, sourceIds[i]);
+        if (!frozen)
+            continue;
+        TCABFileEntry &e = cab.CABFileContents()[int(i)];
+        if (staging.isEmpty()) {
+            QByteArray tmpl = QFile::encodeName(targetDir.filePath(QStringLiteral(".kopia_bazy.XXXXXX")));
+            if (!::mkdtemp(tmpl.data()))
+                return failed(targetDir.path() + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
+            staging = QFile::decodeName(tmpl);
+        }
+        const QString own = staging + QLatin1Char('/') + QString::number(i);
+        const QFileInfo source(e.Name);
+        const QString staged = own + QLatin1Char('/') + source.fileName();
+        QString error;
+        if (!QDir().mkpath(own) || !copyOne(frozen, e.Name, staged, &error)) {
+            cleanUp();
+            return failed(source.fileName() + QStringLiteral(": ") +
+                          (error.isEmpty() ? QStringLiteral("nie można utworzyć ") + own : error));
+        }
+        // The archive keeps the database file's own time, not the moment of the frozen copy.
+        QFile stagedFile(staged);
+        if (stagedFile.open(QIODevice::ReadOnly))
+            stagedFile.setFileTime(source.lastModified(), QFileDevice::FileModificationTime);
+        e.Name = staged;
+    }
+
+    if (request.progress)
+        cab.OnCompressProgress = [&](TCABFile *, qint64 pos, qint64 tot) { request.progress(pos, tot); };
+    const bool packed = cab.Compress();
+    cleanUp();
+    if (!packed)
+        return failed(cab.LastError().message());
+    result.archive = cab.CABFile;
     return result;
 }

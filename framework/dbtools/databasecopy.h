@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 struct DatabaseCopyRequest
 {
     // The database folder as the connection name gives it ("localhost:" is dropped).
@@ -30,6 +32,32 @@ struct DatabaseCopyResult
     QStringList copied;
 };
 
+// The same files packed into one cabinet archive in the operator's folder.
+struct DatabasePackRequest
+{
+    QString databaseFolder;
+    // File names (or masks) inside the database folder; each must match at least one file.
+    QStringList entries;
+    QString target;
+    // The archive's file name without ".cab".
+    QString archiveName;
+    QStringList attachedConnections;
+    // The archive component's progress: bytes packed so far of the total.
+    std::function<void(qint64 pos, qint64 tot)> progress;
+};
+
+struct DatabasePackResult
+{
+    enum class Outcome { Packed, TargetNotFound, Refused, Failed };
+    Outcome outcome = Outcome::Packed;
+    // Why the request was refused (Refused).
+    QString reason;
+    // What went wrong while packing (Failed); no archive was written.
+    QString error;
+    // The archive written (Packed).
+    QString archive;
+};
+
 class DatabaseCopy
 {
 public:
@@ -42,4 +70,13 @@ public:
     // copies every entry it can, each through a temporary file flushed and renamed over the
     // destination, owner read/write only, and lists each one that failed.
     static DatabaseCopyResult copy(const DatabaseCopyRequest &request);
+
+    // Packs every file matching an entry (subfolders included) under "baza" into
+    // target/archiveName.cab through the cabinet component: written owner-only to a temporary
+    // name and renamed, so a failure leaves no archive and an older one intact. Refused as the
+    // plain copy is (the database folder as target, the archive being a source or an attached
+    // database, an entry that is not a plain name). A file of an attached database is first copied
+    // while that database is frozen into a private folder beside the archive, with the frozen mark
+    // cleared, and packed from there; the folder goes when packing ends.
+    static DatabasePackResult pack(const DatabasePackRequest &request);
 };

@@ -2,6 +2,7 @@
 
 #include "framework/dbtools/databasecopy.h"
 #include "framework/helpers/tinifile.h"
+#include "framework/helpers/tmytime.h"
 #include "framework/sql/tzr_dbtools.h"
 #include "framework/widgets/txibutton.h"
 
@@ -12,6 +13,9 @@
 #include <QProgressBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <climits>
 
 using namespace DatabaseToolWindowsDetail;
 
@@ -24,14 +28,15 @@ TZR_DBTools_KopiaBaz::TZR_DBTools_KopiaBaz(const DatabaseToolsSetup &setup, cons
     setWindowTitle(QStringLiteral("Kopiowani plików baz danych"));
     for (const QString &e : tools.bazy_do_kopiowania)
         m_entries.append(e);
+    m_archiveName = tools.bazy_do_kopiowania_aFileName;
     const QString name = databaseNameOf(setup.baseConnection);
     database_path = name.left(std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\')) + 1);
 
     m_status = new QLabel(QStringLiteral("--"), this);
     m_status->setObjectName(QStringLiteral("Panel1"));
     m_status->setTextFormat(Qt::PlainText);
-    auto *progress = new QProgressBar(this);
-    progress->setObjectName(QStringLiteral("ProgressBar1"));
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("ProgressBar1"));
     auto *caption = new QLabel(QStringLiteral("Katalog do którego zostaną skopiowane bazy"), this);
     m_target = new QLineEdit(TIniFile(setup.settingsIni).ReadString(QStringLiteral("kopia_bazy"), QStringLiteral("pth"),
                                                                     QString()),
@@ -51,21 +56,20 @@ TZR_DBTools_KopiaBaz::TZR_DBTools_KopiaBaz(const DatabaseToolsSetup &setup, cons
     fw::TXiButton *pack =
         addButton(buttons, QStringLiteral("XiButton2"),
                   QStringLiteral("Spakuj plik(i) i zapisz archiwum w wybranej lokalizacji"), QRect(8, 40, 420, 25));
-    // Packing waits for the archive component.
-    pack->setEnabled(false);
     fw::TXiButton *ok = addButton(buttons, QStringLiteral("XiButton3"), QStringLiteral("OK"), QRect(8, 72, 90, 25));
-    auto *withDate = new QCheckBox(QStringLiteral("Nazwę archiwum uzupełnij datą i godziną"), this);
-    withDate->setObjectName(QStringLiteral("CheckBox1"));
-    withDate->setChecked(true);
+    m_withDate = new QCheckBox(QStringLiteral("Nazwę archiwum uzupełnij datą i godziną"), this);
+    m_withDate->setObjectName(QStringLiteral("CheckBox1"));
+    m_withDate->setChecked(true);
     connect(copy, &fw::TXiButton::clicked, this, &TZR_DBTools_KopiaBaz::KopiujClick);
+    connect(pack, &fw::TXiButton::clicked, this, &TZR_DBTools_KopiaBaz::SpakujClick);
     connect(ok, &fw::TXiButton::clicked, this, &TZR_DBTools_KopiaBaz::closeForm);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_status);
-    layout->addWidget(progress);
+    layout->addWidget(m_progress);
     layout->addWidget(caption);
     layout->addLayout(targetLine);
-    layout->addWidget(withDate);
+    layout->addWidget(m_withDate);
     layout->addWidget(buttons);
     setClientSize(460, 300);
     centerWhenShown();
@@ -107,6 +111,45 @@ void TZR_DBTools_KopiaBaz::KopiujClick()
         break;
     case DatabaseCopyResult::Outcome::Copied:
         m_status->setText(QStringLiteral("Pliki skopiowane"));
+        break;
+    }
+}
+
+void TZR_DBTools_KopiaBaz::SpakujClick()
+{
+    QString name = m_archiveName;
+    if (m_withDate->isChecked())
+        name += Tmytime::DateFileName(TDateTime::now(), false);
+    DatabasePackRequest request{database_path, m_entries, m_target->text(), name, {m_setup.baseConnection}, {}};
+    if (m_setup.useFoto)
+        request.attachedConnections.append(m_setup.fotoConnection);
+    if (m_setup.useFiles)
+        request.attachedConnections.append(m_setup.fileConnection);
+    request.progress = [this](qint64 pos, qint64 tot) {
+        // The bar counts in ints; the component's totals stay below 2 GiB.
+        m_progress->setMaximum(int(std::min<qint64>(tot, INT_MAX)));
+        m_progress->setValue(int(std::min<qint64>(pos, INT_MAX)));
+        repaintNow();
+    };
+    m_status->setText(QStringLiteral("Kompresuje archiwum"));
+    repaintNow();
+    const DatabasePackResult r = DatabaseCopy::pack(request);
+    switch (r.outcome) {
+    case DatabasePackResult::Outcome::TargetNotFound:
+        m_status->setText(QStringLiteral("--"));
+        if (m_setup.dialog)
+            m_setup.dialog->OK_Info(QStringLiteral("Nie znalazłem wskazanego katalogu   "));
+        break;
+    case DatabasePackResult::Outcome::Refused:
+        m_status->setText(QStringLiteral("--"));
+        tellStop(m_setup, r.reason);
+        break;
+    case DatabasePackResult::Outcome::Failed:
+        m_status->setText(QStringLiteral("Nie zapisano archiwum"));
+        tellStop(m_setup, QStringLiteral("Nie zapisano archiwum ") + name + QStringLiteral(".cab: ") + r.error);
+        break;
+    case DatabasePackResult::Outcome::Packed:
+        m_status->setText(QStringLiteral("Archiwum zapisane do pliku ") + name + QStringLiteral(".cab"));
         break;
     }
 }

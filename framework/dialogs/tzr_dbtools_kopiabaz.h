@@ -6,8 +6,10 @@
 
 #include <QStringList>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class TZR_DBTools;
 
 // "Kopiowani plików baz danych": "Panel1" status, "ProgressBar1", "MultiEdit1" the target folder
@@ -24,10 +26,14 @@ public:
 
     void BrowseClick();
     void KopiujClick();
+    void SpakujClick();
 
 private:
     DatabaseToolsSetup m_setup;
     QStringList m_entries;
+    QString m_archiveName;
     QLabel *m_status = nullptr;
     QLineEdit *m_target = nullptr;
+    QProgressBar *m_progress = nullptr;
+    QCheckBox *m_withDate = nullptr;
 };

@@ -84,10 +84,13 @@ void paintTitle(QPainter &p, const QRect &rect, const QFont &font, const GridPro
             break;
         }
     }
-    p.setFont(font);
-    p.setPen(toQColor(DelphiColor::clWindowText));
+    QFont titleFont(font);
+    if (column.Title.FontBold)
+        titleFont.setBold(true);
+    p.setFont(titleFont);
+    p.setPen(toQColor(column.Title.FontColor));
     p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-               QFontMetrics(font).elidedText(column.Title.Caption, Qt::ElideRight, textRect.width()));
+               QFontMetrics(titleFont).elidedText(column.Title.Caption, Qt::ElideRight, textRect.width()));
     p.restore();
 }
 

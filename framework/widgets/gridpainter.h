@@ -48,8 +48,8 @@ struct CellContent
 };
 
 // One column title: Title.Color, a flat frame in the line colour (fsFlat) or a raised one,
-// the caption TitleColMargin in from the left, and the sort marker of a sorted column when
-// dgMarkerAutoToggle is on.
+// the caption TitleColMargin in from the left in Title.FontColor (bold with Title.FontBold), and
+// the sort marker of a sorted column when dgMarkerAutoToggle is on.
 void paintTitle(QPainter &p, const QRect &rect, const QFont &font, const GridProperties &grid,
                 const TXColumn &column);
 // One indicator cell in FixedColor, with the marker on the current row.

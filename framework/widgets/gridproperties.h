@@ -67,6 +67,9 @@ struct TXColumnTitle
     DelphiColor::TColor Color = DelphiColor::clBtnFace;
     bool Button = false;
     bool AutoToggle = false;
+    // The caption's own look over the header's font.
+    DelphiColor::TColor FontColor = DelphiColor::clWindowText;
+    bool FontBold = false;
 };
 
 struct TXColumn

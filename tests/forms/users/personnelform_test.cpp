@@ -5,11 +5,14 @@
 
 #include "forms/dialogs/txiedit.h"
 #include "framework/helpers/storedpassword.h"
+#include "framework/widgets/tmultifiltr.h"
 #include "framework/widgets/tvqdbgrid.h"
+#include "framework/widgets/txibutton.h"
 #include "tests/forms/dict/dictfixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -274,6 +277,67 @@ TEST_F(PersonnelForm, BlockedPersonsAreDrawnInRed)
     });
     runF1(driver);
     EXPECT_EQ(redInRow, (std::vector<bool>{false, true, false}));
+}
+
+// Whether the title of the field's column is written in maroon.
+bool maroonTitle(qbn::TVQDBGrid &grid, const QString &field)
+{
+    QHeaderView *titles = grid.horizontalHeader();
+    const int col = grid.properties().columnIndex(field);
+    const QImage shot = titles->grab().toImage();
+    const int left = titles->sectionViewportPosition(col);
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = std::max(left, 0); x < std::min(left + titles->sectionSize(col), shot.width()); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c.red() > 90 && c.red() < 170 && c.green() < 60 && c.blue() < 60)
+                return true;
+        }
+    return false;
+}
+
+TEST_F(PersonnelForm, DepartmentFilterNarrowsTheListAndItsClearButtonReloadsIt)
+{
+    addPerson(u"Nowak"_s, u"Jan"_s, u"Operator"_s, u"Prasy"_s);
+    addPerson(u"Lis"_s, u"Ewa"_s, u"Operator"_s, u"Montaz"_s);
+    addPerson(u"Kot"_s, u"Piotr"_s, u"Operator"_s, u"PRASY"_s);
+    Driver driver;
+    QString caption;
+    QStringList before, filtered, cleared;
+    driver.on(u"Z_DLL_User_Form"_s, [&](QDialog &d) {
+        auto *filter = child<qbn::TMultiFiltr>(d, "MultiFiltr1");
+        ASSERT_NE(filter, nullptr);
+        caption = filter->FCaption();
+        before = surnames(d);
+        // Its choose button opens nothing (the driver fails on any window).
+        QTest::mouseClick(filter->Fbutton1(), Qt::LeftButton);
+        filter->set_filtr(u"prasy"_s, 1);
+        child<QCheckBox>(d, "CheckBox1")->setChecked(true); // reloads
+        filtered = surnames(d);
+        QTest::mouseClick(filter->Fbutton2(), Qt::LeftButton);
+        cleared = surnames(d);
+        click(d, "XiButton2");
+    });
+    runF1(driver);
+    EXPECT_EQ(caption, u"Wydział"_s);
+    EXPECT_EQ(before, (QStringList{u"Kot"_s, u"Lis"_s, u"Nowak"_s}));
+    EXPECT_EQ(filtered, (QStringList{u"Kot"_s, u"Nowak"_s})) << "the department in any letter case";
+    EXPECT_EQ(cleared, before);
+}
+
+TEST_F(PersonnelForm, TitlesAreMaroonButTheIds)
+{
+    addPerson(u"Nowak"_s, u"Jan"_s, u"Operator"_s, u"Prasy"_s);
+    Driver driver;
+    std::map<QString, bool> maroon;
+    driver.on(u"Z_DLL_User_Form"_s, [&](QDialog &d) {
+        auto *grid = child<qbn::TVQDBGrid>(d, "XDBGrid1");
+        for (const QString &field : {u"id"_s, u"nazwisko"_s, u"imie"_s, u"funkcja"_s, u"wydzial"_s})
+            maroon[field] = maroonTitle(*grid, field);
+        click(d, "XiButton2");
+    });
+    runF1(driver);
+    EXPECT_EQ(maroon, (std::map<QString, bool>{{u"id"_s, false}, {u"nazwisko"_s, true}, {u"imie"_s, true},
+                                               {u"funkcja"_s, true}, {u"wydzial"_s, true}}));
 }
 
 } // namespace

@@ -6,6 +6,10 @@
 #include "framework/widgets/tvqdbgrid.h"
 #include "tests/forms/dict/dictfixture.h"
 
+#include <QHeaderView>
+
+#include <map>
+
 using namespace dicttest;
 using namespace formtest;
 
@@ -101,6 +105,31 @@ TEST_F(UsersList, CancelAndAnEmptyListReturnNobody)
     const TDLL_USRR cancelled = pick([](QDialog &d) { click(d, "XiButton2"); });
     EXPECT_EQ(cancelled.id, 0);
     EXPECT_EQ(str(cancelled.txt1), "");
+}
+
+TEST_F(UsersList, TitlesAreMaroon)
+{
+    addPerson(u"Nowak"_s, u"Jan"_s, u"Operator"_s, u"Prasy"_s);
+    std::map<QString, bool> maroon;
+    pick([&](QDialog &d) {
+        auto *grid = child<qbn::TVQDBGrid>(d, "XDBGrid1");
+        QHeaderView *titles = grid->horizontalHeader();
+        const QImage shot = titles->grab().toImage();
+        for (const QString &field : {u"nazwisko"_s, u"imie"_s, u"funkcja"_s, u"wydzial"_s}) {
+            const int col = grid->properties().columnIndex(field);
+            const int left = std::max(titles->sectionViewportPosition(col), 0);
+            bool found = false;
+            for (int y = 0; y < shot.height() && !found; ++y)
+                for (int x = left; x < std::min(left + titles->sectionSize(col), shot.width()) && !found; ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    found = c.red() > 90 && c.red() < 170 && c.green() < 60 && c.blue() < 60;
+                }
+            maroon[field] = found;
+        }
+        click(d, "XiButton2");
+    });
+    EXPECT_EQ(maroon, (std::map<QString, bool>{{u"nazwisko"_s, true}, {u"imie"_s, true}, {u"funkcja"_s, true},
+                                               {u"wydzial"_s, true}}));
 }
 
 } // namespace

@@ -1,8 +1,10 @@
-// Plain copies of the database files: consistent while another connection writes, never onto the
-// live database, every failure listed, and the database size the information window shows.
+// Plain and packed copies of the database files: consistent while another connection writes, never
+// onto the live database, every failure listed or no archive left, and the database size the
+// information window shows.
 #include "framework/dbtools/databasecopy.h"
 #include "framework/dbtools/dbinformation.h"
 
+#include "tests/support/outsidereader.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/testdatabase.h"
 
@@ -210,6 +212,230 @@ TEST_F(DatabaseCopyTest, EveryFileThatFailsIsListedAndAnOlderCopyStaysIntact)
     EXPECT_EQ(target.read(QStringLiteral("brak.fdb")), QByteArray("starsza kopia"));
     EXPECT_EQ(target.read(QStringLiteral("zdjecia.dat")), QByteArray("nowe"));
     EXPECT_EQ(QDir(target.path()).entryList(QDir::Files).size(), 2) << "no temporary file left";
+}
+
+// ---- packed copies ---------------------------------------------------------------------------
+
+int backupState(const TestDatabase &db)
+{
+    QSqlQuery q(db.db());
+    if (!q.exec(QStringLiteral("select mon$backup_state from mon$database")) || !q.next())
+        return -1;
+    return q.value(0).toInt();
+}
+
+class DatabasePackTest : public DatabaseCopyTest
+{
+protected:
+    DatabasePackRequest packRequest(const QString &t, const QString &name = QStringLiteral("kopia")) const
+    {
+        return DatabasePackRequest{folder(), {fileName()}, t, name, {db.connectionName()}, {}};
+    }
+};
+
+TEST_F(DatabasePackTest, AnArchivePackedWhileAnotherConnectionInsertsUnpacksIntoADatabaseThatReads)
+{
+    {
+        QSqlQuery q(db.db());
+        ASSERT_TRUE(q.exec(QStringLiteral("create table CP_T (ID integer, C varchar(40))")));
+    }
+    // A file in a subfolder matching the mask goes in too, under its folder.
+    ASSERT_TRUE(QDir(folder()).mkpath(QStringLiteral("zdjecia.dat")));
+    {
+        QFile f(folder() + QStringLiteral("zdjecia.dat/zdjecia.dat"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("zdjęcia");
+    }
+    std::atomic<bool> stop{false};
+    std::atomic<int> inserted{0};
+    std::thread writer([&] {
+        const QString name = QStringLiteral("packwriter");
+        {
+            QSqlDatabase w = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
+            w.setDatabaseName(db.filePath());
+            w.setUserName(QStringLiteral("SYSDBA"));
+            if (w.open()) {
+                QSqlQuery q(w);
+                while (!stop.load()) {
+                    if (q.exec(QStringLiteral("insert into CP_T values (%1, 'wiersz')").arg(inserted.load())))
+                        ++inserted;
+                }
+                w.close();
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+    });
+    while (inserted.load() < 50)
+        std::this_thread::yield();
+    DatabasePackRequest req = packRequest(target.path());
+    req.entries.append(QStringLiteral("zdjecia.dat"));
+    qint64 lastPos = -1, lastTot = -1;
+    req.progress = [&](qint64 pos, qint64 tot) {
+        lastPos = pos;
+        lastTot = tot;
+    };
+    const DatabasePackResult r = DatabaseCopy::pack(req);
+    const int before = inserted.load();
+    while (inserted.load() < before + 50)
+        std::this_thread::yield();
+    stop = true;
+    writer.join();
+
+    ASSERT_EQ(r.outcome, DatabasePackResult::Outcome::Packed) << r.reason.toStdString() << r.error.toStdString();
+    const QString archive = target.filePath(QStringLiteral("kopia.cab"));
+    EXPECT_EQ(QFileInfo(r.archive).canonicalFilePath(), QFileInfo(archive).canonicalFilePath());
+    EXPECT_EQ(QDir(target.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("kopia.cab")})
+        << "no frozen copy or temporary file left beside the archive";
+    EXPECT_EQ(QFileInfo(archive).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+              QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_GT(lastTot, 0);
+    EXPECT_EQ(lastPos, lastTot);
+
+    TempFolder unpacked;
+    outsidereader::run(QStringLiteral("cabextract"), {QStringLiteral("-q"), QStringLiteral("-d"), unpacked.path(), archive});
+    EXPECT_EQ(unpacked.read(QStringLiteral("baza/zdjecia.dat/zdjecia.dat")), QByteArray("zdjęcia"));
+    QString error;
+    const int rows = countRows(unpacked.filePath(QStringLiteral("baza/") + fileName()), QStringLiteral("CP_T"), &error);
+    EXPECT_GE(rows, 50) << error.toStdString();
+    EXPECT_LE(rows, before);
+
+    EXPECT_EQ(backupState(db), 0) << "the live database is unfrozen after packing";
+    EXPECT_FALSE(QFileInfo::exists(db.filePath() + QStringLiteral(".delta")));
+}
+
+TEST_F(DatabasePackTest, RefusalsWriteNothingAndLeaveTheDatabaseUnchanged)
+{
+    struct Case
+    {
+        const char *label;
+        enum Target { DatabaseFolder, LinkToDatabaseFolder, HardLinkAtArchive, Empty, Missing, Chosen } target;
+        const char *entry;   // appended to the list
+        const char *archive; // archive name
+        DatabasePackResult::Outcome outcome;
+    };
+    const Case cases[] = {
+        {"database_folder", Case::DatabaseFolder, nullptr, "kopia", DatabasePackResult::Outcome::Refused},
+        {"link_to_database_folder", Case::LinkToDatabaseFolder, nullptr, "kopia", DatabasePackResult::Outcome::Refused},
+        {"archive_is_the_database", Case::HardLinkAtArchive, nullptr, "kopia", DatabasePackResult::Outcome::Refused},
+        {"empty_target_text", Case::Empty, nullptr, "kopia", DatabasePackResult::Outcome::TargetNotFound},
+        {"missing_target", Case::Missing, "../x.fdb", "kopia", DatabasePackResult::Outcome::TargetNotFound},
+        {"entry_outside", Case::Chosen, "../*", "kopia", DatabasePackResult::Outcome::Refused},
+        {"entry_in_subfolder", Case::Chosen, "sub/x.fdb", "kopia", DatabasePackResult::Outcome::Refused},
+        {"archive_name_with_folder", Case::Chosen, nullptr, "../kopia", DatabasePackResult::Outcome::Refused},
+    };
+    for (const auto &c : cases) {
+        TempFolder out;
+        const QByteArray before = hashOf(db.filePath());
+        QString t = out.path();
+        switch (c.target) {
+        case Case::DatabaseFolder: t = folder(); break;
+        case Case::LinkToDatabaseFolder:
+            t = out.filePath(QStringLiteral("link"));
+            ASSERT_TRUE(QFile::link(QFileInfo(db.filePath()).absolutePath(), t));
+            break;
+        case Case::HardLinkAtArchive:
+            ASSERT_EQ(::link(QFile::encodeName(db.filePath()).constData(),
+                             QFile::encodeName(out.filePath(QStringLiteral("kopia.cab"))).constData()), 0);
+            break;
+        case Case::Empty: t = QString(); break;
+        case Case::Missing: t = out.filePath(QStringLiteral("nie_ma")); break;
+        case Case::Chosen: break;
+        }
+        DatabasePackRequest req = packRequest(t, QString::fromUtf8(c.archive));
+        if (c.entry)
+            req.entries.append(QString::fromUtf8(c.entry));
+        const DatabasePackResult r = DatabaseCopy::pack(req);
+        EXPECT_EQ(r.outcome, c.outcome) << c.label;
+        if (c.outcome == DatabasePackResult::Outcome::Refused) {
+            EXPECT_FALSE(r.reason.isEmpty()) << c.label;
+        }
+        EXPECT_TRUE(r.archive.isEmpty()) << c.label;
+        EXPECT_EQ(hashOf(db.filePath()), before) << c.label;
+        EXPECT_EQ(QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{fileName()}) << c.label << ": nothing beside the database";
+        const QStringList left = QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const QStringList expected = c.target == Case::HardLinkAtArchive ? QStringList{QStringLiteral("kopia.cab")}
+                                     : c.target == Case::LinkToDatabaseFolder ? QStringList{QStringLiteral("link")}
+                                                                                             : QStringList{};
+        EXPECT_EQ(left, expected) << c.label;
+        EXPECT_EQ(backupState(db), 0) << c.label;
+    }
+}
+
+// Without the date in its name a second packing replaces the first archive whole.
+TEST_F(DatabasePackTest, ASecondPackingUnderTheSameNameReplacesTheArchive)
+{
+    target.write(QStringLiteral("kopia.cab"), "starsze archiwum");
+    const DatabasePackResult r = DatabaseCopy::pack(packRequest(target.path()));
+    ASSERT_EQ(r.outcome, DatabasePackResult::Outcome::Packed) << r.error.toStdString();
+    EXPECT_NE(target.read(QStringLiteral("kopia.cab")), QByteArray("starsze archiwum"));
+    EXPECT_EQ(QFileInfo(target.filePath(QStringLiteral("kopia.cab"))).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+              QFile::ReadOwner | QFile::WriteOwner);
+    TempFolder unpacked;
+    outsidereader::run(QStringLiteral("cabextract"),
+                       {QStringLiteral("-q"), QStringLiteral("-d"), unpacked.path(), target.filePath(QStringLiteral("kopia.cab"))});
+    QString error;
+    EXPECT_GE(countRows(unpacked.filePath(QStringLiteral("baza/") + fileName()), QStringLiteral("rdb$relations"), &error), 1)
+        << error.toStdString();
+    EXPECT_EQ(QDir(target.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("kopia.cab")});
+}
+
+// A packing that fails half way shows why and leaves no archive: an older one stays as it was.
+TEST_F(DatabasePackTest, AFailedPackingLeavesNoArchiveAndTheDatabaseUnfrozen)
+{
+    const QString extra = folder() + QStringLiteral("zdjecia.dat");
+    struct Case
+    {
+        const char *label;
+        enum Fault { SourceVanishes, ArchiveNameIsAFolder, EntryMatchesNothing } fault;
+    };
+    const Case cases[] = {
+        {"a_source_vanishes_while_packing", Case::SourceVanishes},
+        {"the_archive_name_is_taken_by_a_folder", Case::ArchiveNameIsAFolder},
+        {"an_entry_matches_no_file", Case::EntryMatchesNothing},
+    };
+    for (const auto &c : cases) {
+        TempFolder out;
+        {
+            QFile f(extra);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(100000, 'z'));
+        }
+        DatabasePackRequest req = packRequest(out.path());
+        req.entries.append(QStringLiteral("zdjecia.dat"));
+        QStringList expected;
+        switch (c.fault) {
+        case Case::SourceVanishes:
+            out.write(QStringLiteral("kopia.cab"), "starsze archiwum");
+            expected = QStringList{QStringLiteral("kopia.cab")};
+            // The component reports each file as it starts it: the second is gone before it is read.
+            req.progress = [&](qint64, qint64) { QFile::remove(extra); };
+            break;
+        case Case::ArchiveNameIsAFolder:
+            ASSERT_TRUE(QDir(out.path()).mkdir(QStringLiteral("kopia.cab")));
+            expected = QStringList{QStringLiteral("kopia.cab")};
+            break;
+        case Case::EntryMatchesNothing:
+            req.entries.append(QStringLiteral("brak.fdb"));
+            break;
+        }
+        const DatabasePackResult r = DatabaseCopy::pack(req);
+        EXPECT_EQ(r.outcome, DatabasePackResult::Outcome::Failed) << c.label;
+        EXPECT_FALSE(r.error.isEmpty()) << c.label;
+        EXPECT_TRUE(r.archive.isEmpty()) << c.label;
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), expected)
+            << c.label << ": no half archive or frozen copy left";
+        if (c.fault == Case::SourceVanishes) {
+            EXPECT_EQ(out.read(QStringLiteral("kopia.cab")), QByteArray("starsze archiwum"));
+        }
+        if (c.fault == Case::ArchiveNameIsAFolder) {
+            EXPECT_TRUE(QDir(out.filePath(QStringLiteral("kopia.cab"))).isEmpty());
+        }
+        EXPECT_EQ(backupState(db), 0) << c.label;
+        EXPECT_FALSE(QFileInfo::exists(db.filePath() + QStringLiteral(".delta"))) << c.label;
+    }
 }
 
 TEST(DatabaseInformation, SizeIsPagesTimesPageSizeAndAClosedDatabaseSaysSo)

@@ -6,17 +6,23 @@
 #include "framework/sql/tzr_dbtools.h"
 #include "framework/dbtools/dbinformation.h"
 #include "framework/widgets/txibutton.h"
+#include "tests/support/outsidereader.h"
 #include "tests/support/scripteddialog.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/testdatabase.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 #include <QToolButton>
 
@@ -177,6 +183,98 @@ TEST_F(DatabaseToolWindows, CopyRefusesAMissingOrLiveTargetAndCopiesIntoAChosenO
               target.path()) << "the chosen folder is kept for the next opening";
     TZR_DBTools_KopiaBaz again(setup(), tools);
     EXPECT_EQ(again.findChild<QLineEdit *>(QStringLiteral("MultiEdit1"))->text(), target.path());
+}
+
+TEST_F(DatabaseToolWindows, PackedCopyWritesAnArchiveOrShowsWhyItDidNot)
+{
+    const QString file = QFileInfo(main.filePath()).fileName();
+    tools.bazy_do_kopiowania[0] = file;
+    tools.bazy_do_kopiowania_aFileName = QStringLiteral("kopia_");
+    const QString saved = QStringLiteral("Archiwum zapisane do pliku ");
+    struct Case
+    {
+        const char *label;
+        enum Target { Empty, Missing, DatabaseFolder, Chosen, ArchiveNameTaken } target;
+        bool withDate;
+        const char *info;       // the not-found message, or nullptr
+        const char *stopPrefix; // the stop message's start, or nullptr
+    };
+    const Case cases[] = {
+        {"empty_text", Case::Empty, false, "Nie znalazłem wskazanego katalogu   ", nullptr},
+        {"missing_folder", Case::Missing, false, "Nie znalazłem wskazanego katalogu   ", nullptr},
+        {"database_folder", Case::DatabaseFolder, false, nullptr, "Katalog docelowy jest katalogiem bazy danych"},
+        {"without_date", Case::Chosen, false, nullptr, nullptr},
+        {"with_date", Case::Chosen, true, nullptr, nullptr},
+        {"archive_name_taken_by_a_folder", Case::ArchiveNameTaken, false, nullptr,
+         "Nie zapisano archiwum kopia_.cab: "},
+    };
+    for (const auto &c : cases) {
+        dialog.clear();
+        TempFolder target;
+        QString text = target.path();
+        switch (c.target) {
+        case Case::Empty: text = QString(); break;
+        case Case::Missing: text = target.filePath(QStringLiteral("nie_ma")); break;
+        case Case::DatabaseFolder: text = QFileInfo(main.filePath()).absolutePath(); break;
+        case Case::ArchiveNameTaken: ASSERT_TRUE(QDir(target.path()).mkdir(QStringLiteral("kopia_.cab"))); break;
+        case Case::Chosen: break;
+        }
+        TZR_DBTools_KopiaBaz form(setup(), tools);
+        form.show();
+        form.findChild<QLineEdit *>(QStringLiteral("MultiEdit1"))->setText(text);
+        form.findChild<QCheckBox *>(QStringLiteral("CheckBox1"))->setChecked(c.withDate);
+        click(form, "XiButton2");
+        const QString status = form.findChild<QLabel *>(QStringLiteral("Panel1"))->text();
+        const QStringList archives = QDir(target.path()).entryList({QStringLiteral("*.cab")}, QDir::Files);
+        if (c.info) {
+            ASSERT_EQ(dialog.callCount(QStringLiteral("OK_Info")), 1) << c.label;
+            EXPECT_EQ(dialog.calls(QStringLiteral("OK_Info"))[0].texts.value(0), QString::fromUtf8(c.info)) << c.label;
+        } else {
+            EXPECT_EQ(dialog.callCount(QStringLiteral("OK_Info")), 0) << c.label;
+        }
+        if (c.stopPrefix) {
+            ASSERT_EQ(dialog.callCount(QStringLiteral("OK_Stop")), 1) << c.label;
+            const QString stop = dialog.calls(QStringLiteral("OK_Stop"))[0].texts.value(0);
+            EXPECT_TRUE(stop.startsWith(QString::fromUtf8(c.stopPrefix))) << c.label << ": " << stop.toStdString();
+        } else {
+            EXPECT_EQ(dialog.callCount(QStringLiteral("OK_Stop")), 0) << c.label;
+        }
+        if (c.info || c.stopPrefix) {
+            EXPECT_FALSE(status.startsWith(saved)) << c.label << ": " << status.toStdString();
+            EXPECT_TRUE(archives.isEmpty()) << c.label;
+            EXPECT_TRUE(QDir(QFileInfo(main.filePath()).absolutePath()).entryList({QStringLiteral("*.cab")}).isEmpty())
+                << c.label;
+            continue;
+        }
+        ASSERT_EQ(archives.size(), 1) << c.label;
+        EXPECT_EQ(status, saved + archives[0]) << c.label;
+        if (c.withDate) {
+            static const QRegularExpression dated(QStringLiteral("^kopia_\\d{4}_\\d\\d_\\d\\d_\\d\\d_\\d\\d\\.cab$"));
+            EXPECT_TRUE(dated.match(archives[0]).hasMatch()) << archives[0].toStdString();
+        } else {
+            EXPECT_EQ(archives[0], QStringLiteral("kopia_.cab"));
+        }
+        auto *bar = form.findChild<QProgressBar *>(QStringLiteral("ProgressBar1"));
+        EXPECT_GT(bar->maximum(), 0) << c.label;
+        EXPECT_EQ(bar->value(), bar->maximum()) << c.label;
+        // The outside reader unpacks a database that opens and reads.
+        TempFolder unpacked;
+        outsidereader::run(QStringLiteral("cabextract"), {QStringLiteral("-q"), QStringLiteral("-d"), unpacked.path(),
+                                                          target.filePath(archives[0])});
+        const QString name = QStringLiteral("packedcheck");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
+            db.setDatabaseName(unpacked.filePath(QStringLiteral("baza/") + file));
+            db.setUserName(QStringLiteral("SYSDBA"));
+            EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+            QSqlQuery q(db);
+            EXPECT_TRUE(q.exec(QStringLiteral("select count(*) from rdb$relations")) && q.next() && q.value(0).toInt() > 0)
+                << q.lastError().text().toStdString();
+            q.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
 }
 
 TEST(DatabaseToolOpeners, OpenTheInstalledWindowOnlyWithTheirTools)
