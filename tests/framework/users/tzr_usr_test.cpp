@@ -91,6 +91,7 @@ protected:
         ids[u"Lewandowski"_s] = addUser(u"Lewandowski"_s, u"Delta"_s, none, 0, 2, {4}); // an older plain value
         ids[u"Zieliński"_s] = addUser(u"Zieliński"_s, hashed(u"eps"_s), none, 0, noProfile, {5});
         ids[u"Szymański"_s] = addUser(u"Szymański"_s, hashed(u"zeta"_s), none, 0, -1, {5});
+        ids[u"Mazur"_s] = addUser(u"Mazur"_s, hashed(u"iota"_s), none, 0, -5, {5});
         ids[u"Wójcik"_s] = addUser(u"Wójcik"_s, hashed(u"eta"_s), none, 0, 0, {2});
         ids[u"Kamiński"_s] = addUser(u"Kamiński"_s, hashed(u"theta"_s), none, 0, 7, {5});
         // A later row whose password is an earlier row's badge code.
@@ -151,6 +152,7 @@ TEST_F(UsrTest, LoginDecisionsLoadTheUserProfileAndRights)
         {"older plain value", u"delta"_s, u"Lewandowski"_s, 3, u"Operator"_s, {4}, {3}},
         {"NULL profile: rights of the row only", u"eps"_s, u"Zieliński"_s, 0, {}, {5}, {1, 3}},
         {"negative profile: rights of the row only", u"zeta"_s, u"Szymański"_s, 0, {}, {5}, {1, 3}},
+        {"profile far below 0", u"iota"_s, u"Mazur"_s, 0, {}, {5}, {1, 3}},
         {"profile past the named ones: rights of the row only", u"theta"_s, u"Kamiński"_s, 0, {}, {5}, {1}},
         {"profile 1: every plain right, no restriction", u"eta"_s, u"Wójcik"_s, 1, u"Admin"_s, {1, 3, 4, 30}, {2}},
         {"unknown password", u"omega"_s, {}, 0, {}, {}, {}},
