@@ -372,6 +372,28 @@ TEST_F(UsersTest, PersonsListMarksWhoHoldsARight)
     EXPECT_EQ(users.RetC.id, ids[u"Nowak"_s]);
 }
 
+TEST_F(UsersTest, PersonsListHoldsAtMost501AndKeepsItsContentsWhenNoneCame)
+{
+    users.UArray[0].user = u"Poprzednia"_s;
+    users.UArray_count = 3;
+    users.Get_UArray(0);
+    EXPECT_EQ(users.UArray_count, 3);
+    EXPECT_EQ(users.UArray[0].user, u"Poprzednia"_s);
+
+    QSqlDatabase conn = db.db();
+    ASSERT_TRUE(conn.transaction());
+    QSqlQuery q(conn);
+    ASSERT_TRUE(q.prepare(u"insert into personel (nazwisko, imie, zablokowany) values (?, 'X', 0)"_s));
+    for (int i = 0; i < 600; ++i) {
+        q.addBindValue(u"Osoba%1"_s.arg(i, 3, 10, QLatin1Char('0')));
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    }
+    ASSERT_TRUE(conn.commit());
+    users.Get_UArray(0);
+    EXPECT_EQ(users.UArray_count, 500);
+    EXPECT_EQ(users.UArray[500].user, u"Osoba500"_s);
+}
+
 TEST_F(UsersTest, UsersListEditsOnlyForTheAdministrationRight)
 {
     addStaff();

@@ -286,6 +286,22 @@ TEST_F(UsrTest, RightsOutsideOneToThirtyAreNeverHeld)
     EXPECT_FALSE(usr.CU.em_pass);
 }
 
+TEST_F(UsrTest, CurrentUserRightsBoxListsEveryRightWithRestrictionsInRed)
+{
+    usr.wyloguj();
+    usr.CurrentUserUpr();
+    ASSERT_EQ(dialog.callCount(u"InfoBox"_s), 1);
+    const ScriptedDialog::Call box = dialog.lastCall();
+    EXPECT_EQ(box.texts.value(1), u"uprawnienia"_s);
+    EXPECT_EQ(box.values.value(0).toLongLong(), 0xFFFFFF);
+    const QStringList lines = box.texts.value(0).split(u"<br>"_s);
+    ASSERT_EQ(lines.size(), 31); // 30 lines, each closed by <br>
+    EXPECT_EQ(lines[0], u"NIE<ind=\"40\">Prawo 1"_s);
+    EXPECT_EQ(lines[1], u"TAK<ind=\"40\"><font color=\"clRed\">Blokada &lt;2&gt;</font>"_s);
+    EXPECT_EQ(lines[29], u"NIE<ind=\"40\">Prawo 30"_s);
+    EXPECT_EQ(lines[30], QString());
+}
+
 TEST_F(UsrTest, TUAsksForALoginWhenNobodyIsLoggedIn)
 {
     addStaff();
