@@ -12,6 +12,7 @@
 #include "framework/helpers/qttranslation.h"
 #include "framework/helpers/tmysystem.h"
 #include "framework/sql/firebirdsignals.h"
+#include "framework/users/widgets/userswindows.h"
 #include "framework/views/tdo_edit.h"
 #include "framework/views/tzr_filtry.h"
 #include "framework/windows/tzr_wf.h"
@@ -166,6 +167,7 @@ int main(int argc, char *argv[])
                             root.CFG, &window);
     TZR_Filtry::installAsDataObjectFindBox();
     TDO_EDIT::installAsDataObjectEditForm();
+    installUsersWindows();
 
     std::unique_ptr<RsMonitorWindow> monitor;
     TMTARVOFORM::Windows windows;

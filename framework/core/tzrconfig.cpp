@@ -1,5 +1,6 @@
 #include "framework/core/tzrconfig.h"
 
+#include "framework/core/loginsecrets.h"
 #include "framework/helpers/delphiformat.h"
 #include "framework/helpers/housemarkup.h"
 #include "framework/helpers/tmyfile.h"
@@ -72,6 +73,13 @@ void TZRConfig::Start(TZR_DBTools &dbTools)
     A.AppIniFile = std::make_unique<TIniFile>(A.SetIniFile);
     A.AppLIniFile = std::make_unique<TIniFile>(A.SetLIniFile);
     config_info << QStringLiteral("setini: ") + A.SetIniFile;
+    // The login passwords an installer may have written in the clear are kept hashed from now on;
+    // none is built in, so an absent key leaves that login off.
+    if (!LoginSecrets::protect(A.SetIniFile))
+        qWarning("The login passwords in %s could not be stored hashed", qUtf8Printable(A.SetIniFile));
+    const LoginSecrets::Stored logins = LoginSecrets::read(A.SetIniFile);
+    S.a_pass = logins.emergency;
+    S.spec_pass = logins.special;
 
     // 9. A scratch folder of this user's own.
     A.path_temp_directory = Tmyfile::PrivateTempFolder(QStringLiteral("velmar_temporary"));

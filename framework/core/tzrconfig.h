@@ -32,8 +32,11 @@ struct TZRConfigSetup
     QString UniqueString;
     // The database lives on a server: no local database folder is expected.
     bool w_sieciowa = false;
-    // The users objects' emergency password, an installation setting (never built in).
+    // The users objects' emergency password, an installation setting (never built in): Start
+    // fills it from the settings ini in the stored password form; empty switches that login off.
     QString a_pass;
+    // The special login of the users object over ZR_USERS, the same way.
+    QString spec_pass;
     QString dm_caption;
     QString FastHelpFile;
     bool useGuide = false;

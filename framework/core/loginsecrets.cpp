@@ -1,0 +1,41 @@
+#include "framework/core/loginsecrets.h"
+
+#include "framework/helpers/cp1250.h"
+#include "framework/helpers/storedpassword.h"
+#include "framework/helpers/tinifile.h"
+
+namespace LoginSecrets {
+
+namespace {
+bool protectKey(TIniFile &ini, const QString &key)
+{
+    const QString value = ini.ReadString(Section, key, QString()).trimmed();
+    if (value.isEmpty() || StoredPassword::isHashed(Cp1250::encode(value)))
+        return true;
+    return ini.WriteString(Section, key, QString::fromLatin1(StoredPassword::make(value)));
+}
+} // namespace
+
+bool protect(const QString &settingsIniPath)
+{
+    TIniFile ini(settingsIniPath);
+    const bool emergency = protectKey(ini, EmergencyKey);
+    const bool special = protectKey(ini, SpecialKey);
+    return emergency && special;
+}
+
+Stored read(const QString &settingsIniPath)
+{
+    const TIniFile ini(settingsIniPath);
+    return {ini.ReadString(Section, EmergencyKey, QString()).trimmed(),
+            ini.ReadString(Section, SpecialKey, QString()).trimmed()};
+}
+
+bool matches(const QString &typed, const QString &stored)
+{
+    if (typed.isEmpty() || stored.isEmpty())
+        return false;
+    return StoredPassword::match(typed, Cp1250::encode(stored));
+}
+
+} // namespace LoginSecrets
