@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 
 #include <algorithm>
@@ -349,10 +350,13 @@ Result checkFile(const QString &path, unsigned allowed, qint64 limit, QByteArray
     if (data)
         data->clear();
     Result r;
+    // Only a regular file: opening a named pipe waits for a writer, a device may never end.
+    if (!QFileInfo(path).isFile())
+        return finish(r, Verdict::Damaged);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return finish(r, Verdict::Damaged);
-    // size() is 0 for devices and pipes, so the read below stops at the limit as well.
+    // The file may grow after size(): the read below stops at the limit as well.
     if (limit >= 0 && file.size() >= limit) {
         r.bytes = file.size();
         return finish(r, Verdict::TooManyBytes);

@@ -66,9 +66,10 @@ qint64 byteLimit(int megabytes);
 Result check(const QByteArray &data, unsigned allowed, qint64 byteLimit = -1);
 
 // Reads the file and checks it. A file of byteLimit bytes or more is refused as TooManyBytes
-// without reading it, and never more than byteLimit bytes are read (a device or a growing file
-// stops there). A file that cannot be opened or read is Damaged. *data receives what was read
-// (empty when nothing was), so the caller decodes exactly the checked bytes.
+// without reading it, and never more than byteLimit bytes are read (a file growing meanwhile
+// stops there). Anything but a regular file (a folder, a pipe, a device), and a file that cannot
+// be opened or read, is Damaged. *data receives what was read (empty when nothing was), so the
+// caller decodes exactly the checked bytes.
 Result checkFile(const QString &path, unsigned allowed, qint64 byteLimit = -1, QByteArray *data = nullptr);
 
 // Runs check() itself (any of the three formats, no byte limit), then decodes through Qt's

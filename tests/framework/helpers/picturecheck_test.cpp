@@ -3,6 +3,7 @@
 #include "tests/support/tempfolder.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QLoggingCategory>
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using PictureCheck::Format;
@@ -353,10 +356,11 @@ TEST(PictureCheck, FileIsJudgedByContentAndReadOnlyUpToTheLimit)
             Verdict::Ok, PictureCheck::Jpeg, 1'000'000, padded(goodJpeg, 1'000'000)},
         {"missing file", folder.filePath(u"none.jpg"_s), PictureCheck::Jpeg, -1, Verdict::Damaged, 0, 0, {}},
         {"a folder", folder.path(), PictureCheck::Jpeg, -1, Verdict::Damaged, 0, 0, {}},
-        // No size to go by: the read itself stops at the limit.
-        {"endless device", u"/dev/zero"_s, PictureCheck::Jpeg, 5'000'000, Verdict::TooManyBytes, 0,
-            5'000'000, QByteArray(5'000'000, '\0')},
+        {"endless device", u"/dev/zero"_s, PictureCheck::Jpeg, -1, Verdict::Damaged, 0, 0, {}},
+        // Opening it would wait for a writer that never comes.
+        {"named pipe", folder.filePath(u"pipe.jpg"_s), PictureCheck::Jpeg, -1, Verdict::Damaged, 0, 0, {}},
     };
+    ASSERT_EQ(mkfifo(QFile::encodeName(folder.filePath(u"pipe.jpg"_s)).constData(), 0600), 0);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         QByteArray data("left over");
