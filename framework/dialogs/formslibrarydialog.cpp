@@ -4,7 +4,7 @@
 #include "framework/core/quickhelp.h"
 #include "framework/core/tzrconfig.h"
 #include "framework/dialogs/advmemo.h"
-#include "framework/dialogs/formslibrarybinding.h"
+#include "framework/core/formslibrarybinding.h"
 #include "framework/widgets/modalrunner.h"
 #include "framework/dialogs/tzr_d_ainfo.h"
 #include "framework/dialogs/tzr_d_amemoe.h"

@@ -1,6 +1,6 @@
 #include "framework/dialogs/formslibrarylogwindows.h"
 
-#include "framework/dialogs/formslibrarybinding.h"
+#include "framework/core/formslibrarybinding.h"
 
 #include <QtGlobal>
 

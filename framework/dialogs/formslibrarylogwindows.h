@@ -4,7 +4,7 @@
 
 #include "forms/shell/qbnforms.h"
 #include "framework/core/tzr_log.h"
-#include "framework/dialogs/formslibrarybinding.h"
+#include "framework/core/formslibrarybinding.h"
 
 class FormsLibraryLogWindows : public TZR_LogWindows
 {

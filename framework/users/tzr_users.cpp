@@ -4,7 +4,7 @@
 #include "framework/core/txzerdanplus.h"
 #include "framework/core/tzr_dialog.h"
 #include "framework/core/tzrconfig.h"
-#include "framework/dialogs/formslibrarybinding.h"
+#include "framework/core/formslibrarybinding.h"
 #include "framework/helpers/rightsstring.h"
 #include "framework/helpers/tmystr.h"
 #include "framework/users/autologin.h"

@@ -1,7 +1,7 @@
 #include "framework/views/tzr_dictionary.h"
 
 #include "framework/core/txzerdanplus.h"
-#include "framework/dialogs/formslibrarybinding.h"
+#include "framework/core/formslibrarybinding.h"
 #include "framework/sql/dataset.h"
 #include "framework/widgets/tmultiedit.h"
 #include "framework/widgets/tmultifiltr.h"

@@ -3,7 +3,7 @@
 #include "framework/core/txzerdanplus.h"
 #include "framework/core/tzr_dialog.h"
 #include "framework/core/tzrconfig.h"
-#include "framework/dialogs/formslibrarybinding.h"
+#include "framework/core/formslibrarybinding.h"
 #include "framework/helpers/picturecheck.h"
 #include "framework/helpers/tmygraph.h"
 #include "framework/sql/photostore.h"

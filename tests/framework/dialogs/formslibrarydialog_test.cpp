@@ -1,7 +1,7 @@
 // The dialog facade end to end: each operation opens the forms library's real dialog (or the
 // program's local form), the test answers it like a user and checks what the facade returns.
 #include "framework/core/tzrconfig.h"
-#include "framework/dialogs/formslibrarybinding.h"
+#include "framework/core/formslibrarybinding.h"
 #include "framework/dialogs/formslibrarydialog.h"
 #include "framework/dialogs/formslibrarylogwindows.h"
 #include "framework/dialogs/htmlchecklist.h"

@@ -1,4 +1,4 @@
-#include "framework/dialogs/formslibrarybinding.h"
+#include "framework/core/formslibrarybinding.h"
 
 #include "framework/helpers/tdatetime.h"
 
