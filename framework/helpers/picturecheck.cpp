@@ -1,0 +1,356 @@
+#include "framework/helpers/picturecheck.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace PictureCheck {
+
+namespace {
+
+// Every read below is bounds-checked against n before it happens: the bytes are hostile.
+struct Bytes
+{
+    const uchar *p;
+    qint64 n;
+
+    quint32 be16(qint64 at) const { return quint32(p[at]) << 8 | p[at + 1]; }
+    quint32 be32(qint64 at) const { return be16(at) << 16 | be16(at + 2); }
+    quint32 le16(qint64 at) const { return quint32(p[at + 1]) << 8 | p[at]; }
+    quint32 le32(qint64 at) const { return le16(at + 2) << 16 | le16(at); }
+};
+
+Result finish(Result r, Verdict verdict)
+{
+    r.verdict = verdict;
+    return r;
+}
+
+// The size is already in r; Ok, Damaged or TooLarge by the sides alone.
+std::optional<Verdict> sideVerdict(qint64 width, qint64 height)
+{
+    if (width <= 0 || height <= 0)
+        return Verdict::Damaged;
+    if (width > MaxSide || height > MaxSide)
+        return Verdict::TooLarge;
+    return std::nullopt;
+}
+
+QSize clampedSize(qint64 width, qint64 height)
+{
+    constexpr qint64 top = std::numeric_limits<int>::max();
+    return QSize(int(std::clamp<qint64>(width, 0, top)), int(std::clamp<qint64>(height, 0, top)));
+}
+
+bool isFrameHeader(uchar marker)
+{
+    // SOF0..SOF15 share C0..CF with DHT (C4), JPG (C8) and DAC (CC).
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+// Walks the marker segments from SOI: the first frame header gives the size, every scan's
+// entropy-coded data is skipped to the marker that ends it, and the walk must arrive at EOI.
+// A file cut short runs off the end somewhere on the way: Qt's decoder would then invent an end
+// marker and hand back a half-grey picture without an error.
+Result checkJpeg(const Bytes &b, Result r)
+{
+    qint64 pos = 2; // past SOI
+    bool haveFrame = false;
+    bool haveScan = false;
+    for (;;) {
+        if (pos >= b.n || b.p[pos] != 0xFF)
+            return finish(r, Verdict::Damaged);
+        while (pos < b.n && b.p[pos] == 0xFF) // fill bytes before a marker
+            ++pos;
+        if (pos >= b.n)
+            return finish(r, Verdict::Damaged);
+        const uchar marker = b.p[pos++];
+        if (marker == 0xD9) // EOI
+            return finish(r, haveFrame && haveScan ? Verdict::Ok : Verdict::Damaged);
+        if (marker == 0x00 || marker == 0xD8)
+            return finish(r, Verdict::Damaged);
+        if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) // standalone: RSTn, TEM
+            continue;
+        if (pos + 2 > b.n)
+            return finish(r, Verdict::Damaged);
+        const qint64 length = b.be16(pos); // counts its own two bytes
+        if (length < 2 || pos + length > b.n)
+            return finish(r, Verdict::Damaged);
+        if (isFrameHeader(marker)) {
+            // precision, height, width, component count, then three bytes per component
+            if (haveFrame || length < 8 || length < 8 + 3 * qint64(b.p[pos + 7]) || b.p[pos + 7] == 0)
+                return finish(r, Verdict::Damaged);
+            const qint64 height = b.be16(pos + 3);
+            const qint64 width = b.be16(pos + 5);
+            r.size = clampedSize(width, height);
+            if (const auto v = sideVerdict(width, height))
+                return finish(r, *v);
+            haveFrame = true;
+        }
+        pos += length;
+        if (marker != 0xDA) // not SOS
+            continue;
+        if (!haveFrame)
+            return finish(r, Verdict::Damaged);
+        haveScan = true;
+        // Entropy-coded data runs to the first FF that is neither a stuffed zero (FF 00) nor a
+        // restart marker (FF D0..D7); FF FF is a fill byte before the marker.
+        for (;;) {
+            const void *ff = pos < b.n ? std::memchr(b.p + pos, 0xFF, size_t(b.n - pos)) : nullptr;
+            if (!ff)
+                return finish(r, Verdict::Damaged);
+            const qint64 at = static_cast<const uchar *>(ff) - b.p;
+            if (at + 1 >= b.n)
+                return finish(r, Verdict::Damaged);
+            const uchar next = b.p[at + 1];
+            if (next == 0x00 || (next >= 0xD0 && next <= 0xD7)) {
+                pos = at + 2;
+            } else if (next == 0xFF) {
+                pos = at + 1;
+            } else {
+                pos = at;
+                break;
+            }
+        }
+    }
+}
+
+// IHDR first (its size), then chunk by chunk to IEND. libpng refuses a cut-short PNG itself, but
+// walking the chunks costs nothing and says Damaged before anything is decoded.
+Result checkPng(const Bytes &b, Result r)
+{
+    constexpr qint64 signature = 8;
+    constexpr qint64 chunkOverhead = 12; // length, type, CRC
+    if (b.n < signature + chunkOverhead + 13 || b.be32(signature) != 13
+        || std::memcmp(b.p + signature + 4, "IHDR", 4) != 0)
+        return finish(r, Verdict::Damaged);
+    const qint64 width = b.be32(signature + 8);
+    const qint64 height = b.be32(signature + 12);
+    constexpr qint64 pngMax = std::numeric_limits<qint32>::max(); // above it the header is invalid
+    r.size = clampedSize(width, height);
+    if (width > pngMax || height > pngMax)
+        return finish(r, Verdict::Damaged);
+    if (const auto v = sideVerdict(width, height))
+        return finish(r, *v);
+    qint64 pos = signature;
+    while (pos + chunkOverhead <= b.n) {
+        const qint64 length = b.be32(pos);
+        if (length > pngMax || pos + chunkOverhead + length > b.n)
+            return finish(r, Verdict::Damaged);
+        const bool end = std::memcmp(b.p + pos + 4, "IEND", 4) == 0;
+        pos += chunkOverhead + length;
+        if (end)
+            return finish(r, Verdict::Ok);
+    }
+    return finish(r, Verdict::Damaged);
+}
+
+constexpr qint64 bmpFileHeader = 14;
+
+bool knownBmpInfoHeader(quint32 size)
+{
+    // OS/2 1.x core header, Windows 3 info header, its bit-field extensions, OS/2 2.x, V4, V5
+    return size == 12 || size == 40 || size == 52 || size == 56 || size == 64 || size == 108 || size == 124;
+}
+
+// The info header gives the size (a negative height is a top-down picture of that height); an
+// uncompressed picture must then hold every row, since Qt's reader quietly returns a partly
+// black picture for a cut-short one.
+Result checkBmp(const Bytes &b, Result r)
+{
+    const quint32 infoSize = b.le32(bmpFileHeader);
+    const bool core = infoSize == 12;
+    if (b.n < bmpFileHeader + infoSize)
+        return finish(r, Verdict::Damaged);
+    const qint64 width = core ? qint64(b.le16(18)) : qint64(qint32(b.le32(18)));
+    const qint64 rawHeight = core ? qint64(b.le16(20)) : qint64(qint32(b.le32(22)));
+    const qint64 height = rawHeight < 0 ? -rawHeight : rawHeight;
+    const quint32 bitsPerPixel = core ? b.le16(24) : b.le16(28);
+    const quint32 compression = core ? 0 : b.le32(30);
+    r.size = clampedSize(width, height);
+    if (const auto v = sideVerdict(width, height))
+        return finish(r, *v);
+    if (bitsPerPixel != 1 && bitsPerPixel != 4 && bitsPerPixel != 8 && bitsPerPixel != 16
+        && bitsPerPixel != 24 && bitsPerPixel != 32)
+        return finish(r, Verdict::Damaged);
+    const qint64 pixels = b.le32(10);
+    if (pixels < bmpFileHeader + infoSize || pixels >= b.n)
+        return finish(r, Verdict::Damaged);
+    enum { Rgb = 0, Rle8 = 1, Rle4 = 2, BitFields = 3, AlphaBitFields = 6 };
+    switch (compression) {
+    case Rle8:
+    case Rle4:
+        return finish(r, Verdict::Ok); // run lengths: the size of the data is not known ahead
+    case Rgb:
+    case BitFields:
+    case AlphaBitFields: {
+        // Rows are padded to four bytes; a writer may leave out the last row's padding.
+        const qint64 rowBits = width * bitsPerPixel;
+        const qint64 stride = (rowBits + 31) / 32 * 4;
+        const qint64 needed = pixels + stride * (height - 1) + (rowBits + 7) / 8;
+        return finish(r, needed <= b.n ? Verdict::Ok : Verdict::Damaged);
+    }
+    default: // JPEG or PNG inside a BMP, or an unknown method: nothing here decodes it
+        return finish(r, Verdict::Damaged);
+    }
+}
+
+bool looksLikeBmp(const Bytes &b)
+{
+    // "BM" alone is two letters of any text; the info header size and one plane tell a bitmap.
+    constexpr qint64 shortest = bmpFileHeader + 16;
+    if (b.n < shortest || b.p[0] != 'B' || b.p[1] != 'M')
+        return false;
+    const quint32 infoSize = b.le32(bmpFileHeader);
+    if (!knownBmpInfoHeader(infoSize))
+        return false;
+    return (infoSize == 12 ? b.le16(22) : b.le16(26)) == 1;
+}
+
+Format formatOf(const Bytes &b)
+{
+    if (b.n >= 3 && b.p[0] == 0xFF && b.p[1] == 0xD8 && b.p[2] == 0xFF)
+        return Jpeg;
+    if (b.n >= 8 && std::memcmp(b.p, "\x89PNG\r\n\x1A\n", 8) == 0)
+        return Png;
+    if (looksLikeBmp(b))
+        return Bmp;
+    return Format{};
+}
+
+QByteArray readerFormat(Format format)
+{
+    switch (format) {
+    case Jpeg:
+        return QByteArrayLiteral("jpeg");
+    case Bmp:
+        return QByteArrayLiteral("bmp");
+    case Png:
+        return QByteArrayLiteral("png");
+    }
+    return {};
+}
+
+} // namespace
+
+qint64 byteLimit(int megabytes)
+{
+    return qint64(megabytes <= 0 ? 3 : megabytes) * 1'000'000;
+}
+
+Result check(const QByteArray &data, unsigned allowed, qint64 limit)
+{
+    Result r;
+    r.bytes = data.size();
+    if (data.isEmpty())
+        return finish(r, Verdict::Empty);
+    if (limit >= 0 && r.bytes >= limit)
+        return finish(r, Verdict::TooManyBytes);
+    const Bytes b{reinterpret_cast<const uchar *>(data.constData()), data.size()};
+    r.format = formatOf(b);
+    if (r.format == Format{} || !(allowed & r.format))
+        return finish(r, Verdict::WrongFormat);
+    switch (r.format) {
+    case Jpeg:
+        return checkJpeg(b, r);
+    case Bmp:
+        return checkBmp(b, r);
+    case Png:
+        return checkPng(b, r);
+    }
+    return finish(r, Verdict::WrongFormat);
+}
+
+Result checkFile(const QString &path, unsigned allowed, qint64 limit, QByteArray *data)
+{
+    if (data)
+        data->clear();
+    Result r;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return finish(r, Verdict::Damaged);
+    // size() is 0 for devices and pipes, so the read below stops at the limit as well.
+    if (limit >= 0 && file.size() >= limit) {
+        r.bytes = file.size();
+        return finish(r, Verdict::TooManyBytes);
+    }
+    // QIODevice::read(n) allocates n bytes up front: read in pieces, never past the limit.
+    constexpr qint64 piece = 1 << 20;
+    QByteArray bytes;
+    for (;;) {
+        const qint64 want = limit >= 0 ? std::min(piece, limit - bytes.size()) : piece;
+        if (want <= 0)
+            break;
+        const QByteArray got = file.read(want);
+        if (got.isEmpty())
+            break;
+        bytes += got;
+    }
+    if (file.error() != QFileDevice::NoError) {
+        r.bytes = bytes.size();
+        return finish(r, Verdict::Damaged);
+    }
+    r = check(bytes, allowed, limit);
+    if (data)
+        *data = std::move(bytes);
+    return r;
+}
+
+QImage decode(const QByteArray &data, Result *result)
+{
+    Result r = check(data, Jpeg | Bmp | Png);
+    const auto fail = [&](Verdict verdict) {
+        r.verdict = verdict;
+        if (result)
+            *result = r;
+        return QImage();
+    };
+    if (!r.ok())
+        return fail(r.verdict);
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, readerFormat(r.format));
+    reader.setDecideFormatFromContent(false);
+    reader.setAutoTransform(false);
+    // The reader allocates by its own reading of the header: it must be the checked size. Qt's
+    // BMP reader tells a top-down bitmap by its negative height.
+    QSize readerSize = reader.size();
+    if (r.format == Bmp && readerSize.height() < 0 && readerSize.height() >= -MaxSide)
+        readerSize.setHeight(-readerSize.height());
+    if (readerSize != r.size)
+        return fail(Verdict::Damaged);
+    // Qt refuses an image above its allocation limit; say TooLarge rather than Damaged.
+    const int limitMb = QImageReader::allocationLimit();
+    const QImage::Format imageFormat = reader.imageFormat();
+    const qint64 bitsPerPixel =
+        imageFormat == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(imageFormat).bitsPerPixel();
+    const qint64 imageBytes = (qint64(r.size.width()) * bitsPerPixel + 31) / 32 * 4 * r.size.height();
+    if (limitMb > 0 && imageBytes > qint64(limitMb) * 1024 * 1024)
+        return fail(Verdict::TooLarge);
+    QImage image;
+    if (!reader.read(&image) || image.size() != r.size)
+        return fail(Verdict::Damaged);
+    if (result)
+        *result = r;
+    return image;
+}
+
+bool withinBound(QSize size)
+{
+    return size.width() >= 1 && size.height() >= 1 && size.width() <= MaxSide && size.height() <= MaxSide;
+}
+
+QString tooLargeText(QSize size)
+{
+    return u"Obraz jest za duży: "_s + QString::number(size.width()) + u" x "_s + QString::number(size.height());
+}
+
+} // namespace PictureCheck

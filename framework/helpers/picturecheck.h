@@ -1,0 +1,79 @@
+// The one check every picture passes before it is decoded or stored: a file the operator picks,
+// the clipboard, a photo read back from the database.
+//
+// A picture is judged on its bytes alone, before any decoder sees it:
+//  1. the byte count against the caller's limit (the limit itself is already too many);
+//  2. the format by content (JPEG FF D8 FF, PNG signature, BMP "BM" with a sane info header),
+//     never by the file name;
+//  3. the dimensions from the format's own header (JPEG frame header, BMP info header, PNG IHDR),
+//     each side 1..MaxSide;
+//  4. the structure up to the picture's end: a JPEG's marker segments and entropy-coded data must
+//     reach the end-of-image marker, a PNG's chunks must reach IEND, an uncompressed BMP must
+//     hold every row. A cut-short file is Damaged.
+// None of it allocates more than the bytes already held, so a small file that claims a huge
+// picture costs nothing. Only then does decode() let Qt's reader build the image, and it still
+// refuses what Qt's image allocation limit (left at Qt's default) would not hold.
+//
+// Bytes after a complete picture (after the JPEG end-of-image marker, after PNG's IEND) are
+// allowed: cameras and phones pad files and append previews, second pictures or video there, and
+// the decoder never reads them, so they cannot turn into a half picture.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+namespace PictureCheck {
+
+// Flags for `allowed`; the format is told by content, never by name.
+enum Format : unsigned { Jpeg = 1, Bmp = 2, Png = 4 };
+
+enum class Verdict {
+    Ok,
+    Empty,        // no bytes at all
+    TooManyBytes, // the byte count reached the limit
+    WrongFormat,  // none of the three formats, or one the caller does not accept (`format` says which)
+    TooLarge,     // a side above MaxSide (`size` holds the claimed size for the message)
+    Damaged       // the format is known but the header, the structure or the decoder failed
+};
+
+struct Result
+{
+    Verdict verdict = Verdict::Empty;
+    Format format{}; // the format found by content, also when it is not allowed; 0 when none
+    QSize size;      // from the header; the claimed size when TooLarge
+    qint64 bytes = 0;
+    bool ok() const { return verdict == Verdict::Ok; }
+};
+
+inline constexpr int MaxSide = 16384;
+
+// megabytes × 1,000,000 in 64 bits; 0 or below means 3 (3,000,000 bytes).
+qint64 byteLimit(int megabytes);
+
+// Everything before decoding, in the order of the header comment. byteLimit: data must hold
+// fewer bytes than this; any negative value means no limit.
+Result check(const QByteArray &data, unsigned allowed, qint64 byteLimit = -1);
+
+// Reads the file and checks it. A file of byteLimit bytes or more is refused as TooManyBytes
+// without reading it, and never more than byteLimit bytes are read (a device or a growing file
+// stops there). A file that cannot be opened or read is Damaged. *data receives what was read
+// (empty when nothing was), so the caller decodes exactly the checked bytes.
+Result checkFile(const QString &path, unsigned allowed, qint64 byteLimit = -1, QByteArray *data = nullptr);
+
+// Runs check() itself (any of the three formats, no byte limit), then decodes through Qt's
+// reader for the format found, no format guessing, no EXIF rotation, so the image has exactly
+// the checked size. A null image when anything fails; *result then says why: Damaged when the
+// decoder fails or its size disagrees with the header, TooLarge when the decoded image would
+// pass Qt's allocation limit.
+QImage decode(const QByteArray &data, Result *result = nullptr);
+
+// The same dimension bound for a picture that arrives decoded (the clipboard): each side
+// 1..MaxSide.
+bool withinBound(QSize size);
+
+// "Obraz jest za duży: " + width + " x " + height.
+QString tooLargeText(QSize size);
+
+} // namespace PictureCheck

@@ -1,0 +1,399 @@
+#include "framework/helpers/picturecheck.h"
+
+#include "tests/support/tempfolder.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QLoggingCategory>
+#include <QRandomGenerator>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+using namespace Qt::StringLiterals;
+using PictureCheck::Format;
+using PictureCheck::Verdict;
+
+namespace PictureCheck {
+void PrintTo(Verdict v, std::ostream *os)
+{
+    static const char *const names[] = {"Ok", "Empty", "TooManyBytes", "WrongFormat", "TooLarge", "Damaged"};
+    *os << names[int(v)];
+}
+} // namespace PictureCheck
+
+namespace {
+
+constexpr unsigned anyFormat = PictureCheck::Jpeg | PictureCheck::Bmp | PictureCheck::Png;
+
+// Enough detail that the JPEG's entropy-coded data is most of the file.
+QImage picture(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb((x * 7) % 256, (y * 5) % 256, (x * y) % 256));
+    return image;
+}
+
+QByteArray encode(const QImage &image, const char *format, bool progressive = false)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(90);
+    writer.setProgressiveScanWrite(progressive);
+    EXPECT_TRUE(writer.write(image)) << format;
+    return bytes;
+}
+
+QByteArray jpeg(int width = 320, int height = 200) { return encode(picture(width, height), "jpeg"); }
+
+// Offset of the frame header's marker, found by walking the segments as a reader would.
+qsizetype frameHeaderAt(const QByteArray &jpeg)
+{
+    qsizetype pos = 2;
+    while (pos + 4 <= jpeg.size()) {
+        const uchar marker = uchar(jpeg[pos + 1]);
+        if (marker == 0xC0 || marker == 0xC2)
+            return pos;
+        pos += 2 + qFromBigEndian<quint16>(jpeg.constData() + pos + 2);
+    }
+    ADD_FAILURE() << "no frame header";
+    return 0;
+}
+
+QByteArray withJpegSize(QByteArray jpeg, quint16 width, quint16 height)
+{
+    const qsizetype at = frameHeaderAt(jpeg);
+    qToBigEndian(height, jpeg.data() + at + 5);
+    qToBigEndian(width, jpeg.data() + at + 7);
+    return jpeg;
+}
+
+QByteArray withPngSize(QByteArray png, quint32 width, quint32 height)
+{
+    qToBigEndian(width, png.data() + 16);
+    qToBigEndian(height, png.data() + 20);
+    return png;
+}
+
+QByteArray withBmpSize(QByteArray bmp, qint32 width, qint32 height)
+{
+    qToLittleEndian(width, bmp.data() + 18);
+    qToLittleEndian(height, bmp.data() + 22);
+    return bmp;
+}
+
+// A bottom-up BMP turned top-down: negative height, rows in reverse order.
+QByteArray topDown(const QByteArray &bmp)
+{
+    const qint32 width = qFromLittleEndian<qint32>(bmp.constData() + 18);
+    const qint32 height = qFromLittleEndian<qint32>(bmp.constData() + 22);
+    const quint32 pixels = qFromLittleEndian<quint32>(bmp.constData() + 10);
+    const int stride = (width * 24 + 31) / 32 * 4;
+    QByteArray out = withBmpSize(bmp, width, -height);
+    for (int row = 0; row < height; ++row)
+        out.replace(pixels + row * stride, stride, bmp.mid(pixels + (height - 1 - row) * stride, stride));
+    return out;
+}
+
+QByteArray padded(QByteArray bytes, qint64 size)
+{
+    bytes.append(QByteArray(size - bytes.size(), '\0'));
+    return bytes;
+}
+
+QByteArray randomBytes(int count, quint32 seed)
+{
+    QRandomGenerator generator(seed);
+    QByteArray bytes(count, '\0');
+    for (char &c : bytes)
+        c = char(generator.bounded(256));
+    return bytes;
+}
+
+// Qt's image plugins report every broken picture of the fuzz loops as warnings (libpng's own
+// errors still reach stderr: Qt leaves libpng its default error printer).
+class QuietImageIo
+{
+public:
+    QuietImageIo() { QLoggingCategory::setFilterRules(u"qt.gui.imageio*=false"_s); }
+    ~QuietImageIo() { QLoggingCategory::setFilterRules(QString()); }
+};
+
+struct Case
+{
+    const char *name;
+    QByteArray data;
+    unsigned allowed;
+    qint64 limit;
+    Verdict verdict;
+    unsigned format;
+    QSize size;
+    Verdict decoded; // decode() knows neither `allowed` nor the limit, and adds Qt's allocation limit
+};
+
+TEST(PictureCheck, VerdictFormatAndSizeOfEachFixture)
+{
+    const QByteArray goodJpeg = jpeg();
+    const QByteArray progressive = encode(picture(320, 200), "jpeg", true);
+    const QByteArray png = encode(picture(320, 200), "png");
+    const QByteArray bmp = encode(picture(320, 200), "bmp");
+    const qint64 none = -1;
+    const QSize s(320, 200);
+    const Case cases[] = {
+        {"good JPEG", goodJpeg, anyFormat, none, Verdict::Ok, PictureCheck::Jpeg, s, Verdict::Ok},
+        {"good progressive JPEG", progressive, anyFormat, none, Verdict::Ok, PictureCheck::Jpeg, s, Verdict::Ok},
+        {"JPEG where only BMP is taken", goodJpeg, PictureCheck::Bmp, none, Verdict::WrongFormat,
+            PictureCheck::Jpeg, {}, Verdict::Ok},
+        {"JPEG cut in half", goodJpeg.left(goodJpeg.size() / 2), anyFormat, none, Verdict::Damaged,
+            PictureCheck::Jpeg, s, Verdict::Damaged},
+        {"JPEG without its end marker", goodJpeg.chopped(2), anyFormat, none, Verdict::Damaged,
+            PictureCheck::Jpeg, s, Verdict::Damaged},
+        {"JPEG missing the last byte", goodJpeg.chopped(1), anyFormat, none, Verdict::Damaged,
+            PictureCheck::Jpeg, s, Verdict::Damaged},
+        {"progressive JPEG cut between scans", progressive.left(progressive.size() * 2 / 3), anyFormat,
+            none, Verdict::Damaged, PictureCheck::Jpeg, s, Verdict::Damaged},
+        {"JPEG cut short, then a whole one", goodJpeg.left(goodJpeg.size() / 2) + goodJpeg, anyFormat,
+            none, Verdict::Damaged, PictureCheck::Jpeg, s, Verdict::Damaged},
+        {"JPEG cut inside its headers", goodJpeg.left(frameHeaderAt(goodJpeg) + 6), anyFormat, none,
+            Verdict::Damaged, PictureCheck::Jpeg, {}, Verdict::Damaged},
+        {"JPEG claiming 60000 x 60000", withJpegSize(goodJpeg, 60000, 60000), anyFormat, none,
+            Verdict::TooLarge, PictureCheck::Jpeg, QSize(60000, 60000), Verdict::TooLarge},
+        {"JPEG one pixel over the side", withJpegSize(goodJpeg, 16385, 200), anyFormat, none,
+            Verdict::TooLarge, PictureCheck::Jpeg, QSize(16385, 200), Verdict::TooLarge},
+        {"JPEG at the side bound, above Qt's allocation limit", withJpegSize(goodJpeg, 16384, 16384),
+            anyFormat, none, Verdict::Ok, PictureCheck::Jpeg, QSize(16384, 16384), Verdict::TooLarge},
+        {"JPEG with a zero width", withJpegSize(goodJpeg, 0, 200), anyFormat, none, Verdict::Damaged,
+            PictureCheck::Jpeg, QSize(0, 200), Verdict::Damaged},
+        {"JPEG padded with zeros", padded(goodJpeg, goodJpeg.size() + 5000), anyFormat, none, Verdict::Ok,
+            PictureCheck::Jpeg, s, Verdict::Ok},
+        {"JPEG followed by a second picture", goodJpeg + jpeg(40, 30), anyFormat, none, Verdict::Ok,
+            PictureCheck::Jpeg, s, Verdict::Ok},
+        {"JPEG one byte below the limit", goodJpeg, anyFormat, goodJpeg.size() + 1, Verdict::Ok,
+            PictureCheck::Jpeg, s, Verdict::Ok},
+        {"JPEG exactly at the limit", goodJpeg, anyFormat, goodJpeg.size(), Verdict::TooManyBytes, 0, {},
+            Verdict::Ok},
+        {"good PNG", png, anyFormat, none, Verdict::Ok, PictureCheck::Png, s, Verdict::Ok},
+        {"PNG where only JPEG is taken", png, PictureCheck::Jpeg, none, Verdict::WrongFormat,
+            PictureCheck::Png, {}, Verdict::Ok},
+        {"PNG without IEND", png.chopped(12), anyFormat, none, Verdict::Damaged, PictureCheck::Png, s,
+            Verdict::Damaged},
+        {"PNG claiming 100000 wide", withPngSize(png, 100000, 200), anyFormat, none, Verdict::TooLarge,
+            PictureCheck::Png, QSize(100000, 200), Verdict::TooLarge},
+        {"PNG with an invalid width", withPngSize(png, 0x80000000u, 200), anyFormat, none, Verdict::Damaged,
+            PictureCheck::Png, QSize(INT_MAX, 200), Verdict::Damaged},
+        {"good BMP", bmp, anyFormat, none, Verdict::Ok, PictureCheck::Bmp, s, Verdict::Ok},
+        {"top-down BMP", topDown(bmp), anyFormat, none, Verdict::Ok, PictureCheck::Bmp, s, Verdict::Ok},
+        {"BMP claiming 100000 x 70000", withBmpSize(bmp, 100000, 70000), anyFormat, none, Verdict::TooLarge,
+            PictureCheck::Bmp, QSize(100000, 70000), Verdict::TooLarge},
+        {"top-down BMP claiming 2^31 rows", withBmpSize(bmp, 320, INT_MIN), anyFormat, none,
+            Verdict::TooLarge, PictureCheck::Bmp, QSize(320, INT_MAX), Verdict::TooLarge},
+        {"BMP with a zero height", withBmpSize(bmp, 320, 0), anyFormat, none, Verdict::Damaged,
+            PictureCheck::Bmp, QSize(320, 0), Verdict::Damaged},
+        {"BMP missing its last rows", bmp.chopped(960 * 3), anyFormat, none, Verdict::Damaged,
+            PictureCheck::Bmp, s, Verdict::Damaged},
+        {"text starting with BM", QByteArray("BMW 320i, BMW 520d, BMW X3, BMW X5"), anyFormat, none,
+            Verdict::WrongFormat, 0, {}, Verdict::WrongFormat},
+        {"zero bytes", QByteArray(), anyFormat, none, Verdict::Empty, 0, {}, Verdict::Empty},
+        {"zero bytes, limit 0", QByteArray(), anyFormat, 0, Verdict::Empty, 0, {}, Verdict::Empty},
+        {"random bytes", randomBytes(4096, 2026), anyFormat, none, Verdict::WrongFormat, 0, {},
+            Verdict::WrongFormat},
+        {"the JPEG start alone", QByteArray("\xFF\xD8\xFF"), anyFormat, none, Verdict::Damaged,
+            PictureCheck::Jpeg, {}, Verdict::Damaged},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const PictureCheck::Result r = PictureCheck::check(c.data, c.allowed, c.limit);
+        EXPECT_EQ(r.verdict, c.verdict);
+        EXPECT_EQ(r.ok(), c.verdict == Verdict::Ok);
+        EXPECT_EQ(unsigned(r.format), c.format);
+        EXPECT_EQ(r.size, c.size);
+        EXPECT_EQ(r.bytes, c.data.size());
+
+        PictureCheck::Result d;
+        const QImage image = PictureCheck::decode(c.data, &d);
+        EXPECT_EQ(d.verdict, c.decoded);
+        EXPECT_EQ(image.isNull(), c.decoded != Verdict::Ok);
+        if (c.decoded == Verdict::Ok) {
+            EXPECT_EQ(image.size(), d.size);
+        }
+    }
+}
+
+TEST(PictureCheck, DecodedPixelsAreThePicture)
+{
+    // A BMP holds its pixels exactly: top-down rows must come out the right way up.
+    const QImage original = picture(64, 48);
+    const QByteArray bmp = encode(original, "bmp");
+    for (const QByteArray &data : {bmp, topDown(bmp), encode(original, "png")}) {
+        PictureCheck::Result r;
+        const QImage image = PictureCheck::decode(data, &r);
+        ASSERT_TRUE(r.ok());
+        EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32), original);
+    }
+    // Padding after the end marker changes nothing in the picture.
+    const QByteArray good = jpeg(64, 48);
+    EXPECT_EQ(PictureCheck::decode(padded(good, good.size() + 100)), PictureCheck::decode(good));
+}
+
+TEST(PictureCheck, ByteLimitIsMegabytesInSixtyFourBits)
+{
+    const struct
+    {
+        int megabytes;
+        qint64 limit;
+    } cases[] = {
+        {0, 3'000'000}, {-1, 3'000'000}, {INT_MIN, 3'000'000}, {1, 1'000'000}, {3, 3'000'000},
+        {2'147, 2'147'000'000}, {2'148, 2'148'000'000}, {INT_MAX, qint64(INT_MAX) * 1'000'000},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PictureCheck::byteLimit(c.megabytes), c.limit) << c.megabytes;
+}
+
+TEST(PictureCheck, RealJpegPaddedToTheByteLimit)
+{
+    const QByteArray good = jpeg();
+    const struct
+    {
+        int megabytes;
+        qint64 size; // -1: the JPEG as written
+        Verdict verdict;
+    } cases[] = {
+        {0, 2'999'999, Verdict::Ok}, {0, 3'000'000, Verdict::TooManyBytes},
+        {-1, 2'999'999, Verdict::Ok}, {-1, 3'000'000, Verdict::TooManyBytes},
+        {1, 999'999, Verdict::Ok}, {1, 1'000'000, Verdict::TooManyBytes},
+        {2'148, -1, Verdict::Ok}, {2'148, 2'999'999, Verdict::Ok},
+    };
+    for (const auto &c : cases) {
+        const QByteArray data = c.size < 0 ? good : padded(good, c.size);
+        SCOPED_TRACE(testing::Message() << "msize " << c.megabytes << ", " << data.size() << " bytes");
+        const PictureCheck::Result r = PictureCheck::check(data, PictureCheck::Jpeg, PictureCheck::byteLimit(c.megabytes));
+        EXPECT_EQ(r.verdict, c.verdict);
+        EXPECT_EQ(r.bytes, data.size());
+        if (c.verdict == Verdict::Ok) {
+            EXPECT_EQ(PictureCheck::decode(data).size(), QSize(320, 200));
+        }
+    }
+}
+
+TEST(PictureCheck, FileIsJudgedByContentAndReadOnlyUpToTheLimit)
+{
+    TempFolder folder;
+    const QByteArray png = encode(picture(320, 200), "png");
+    const QByteArray goodJpeg = jpeg();
+    folder.write(u"photo.jpg"_s, png);
+    folder.write(u"photo.png"_s, goodJpeg);
+    folder.write(u"big.jpg"_s, padded(goodJpeg, 1'000'000));
+    const struct
+    {
+        const char *name;
+        QString path;
+        unsigned allowed;
+        qint64 limit;
+        Verdict verdict;
+        unsigned format;
+        qint64 bytes;
+        QByteArray data;
+    } cases[] = {
+        {"PNG named .jpg, JPEG only", folder.filePath(u"photo.jpg"_s), PictureCheck::Jpeg, -1,
+            Verdict::WrongFormat, PictureCheck::Png, png.size(), png},
+        {"PNG named .jpg, PNG taken", folder.filePath(u"photo.jpg"_s), PictureCheck::Jpeg | PictureCheck::Png,
+            -1, Verdict::Ok, PictureCheck::Png, png.size(), png},
+        {"JPEG named .png", folder.filePath(u"photo.png"_s), PictureCheck::Jpeg, -1, Verdict::Ok,
+            PictureCheck::Jpeg, goodJpeg.size(), goodJpeg},
+        {"file of the limit, not read", folder.filePath(u"big.jpg"_s), PictureCheck::Jpeg,
+            PictureCheck::byteLimit(1), Verdict::TooManyBytes, 0, 1'000'000, {}},
+        {"file one byte below the limit", folder.filePath(u"big.jpg"_s), PictureCheck::Jpeg, 1'000'001,
+            Verdict::Ok, PictureCheck::Jpeg, 1'000'000, padded(goodJpeg, 1'000'000)},
+        {"missing file", folder.filePath(u"none.jpg"_s), PictureCheck::Jpeg, -1, Verdict::Damaged, 0, 0, {}},
+        {"a folder", folder.path(), PictureCheck::Jpeg, -1, Verdict::Damaged, 0, 0, {}},
+        // No size to go by: the read itself stops at the limit.
+        {"endless device", u"/dev/zero"_s, PictureCheck::Jpeg, 5'000'000, Verdict::TooManyBytes, 0,
+            5'000'000, QByteArray(5'000'000, '\0')},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray data("left over");
+        const PictureCheck::Result r = PictureCheck::checkFile(c.path, c.allowed, c.limit, &data);
+        EXPECT_EQ(r.verdict, c.verdict);
+        EXPECT_EQ(unsigned(r.format), c.format);
+        EXPECT_EQ(r.bytes, c.bytes);
+        EXPECT_TRUE(data == c.data);
+        EXPECT_EQ(PictureCheck::checkFile(c.path, c.allowed, c.limit).verdict, c.verdict);
+    }
+}
+
+TEST(PictureCheck, EveryCutShortPictureIsRefused)
+{
+    QuietImageIo quiet;
+    const QImage small = picture(64, 48); // 24-bit BMP rows of 192 bytes: no padding to forgive
+    for (const char *format : {"jpeg", "png", "bmp"}) {
+        const QByteArray whole = encode(small, format);
+        SCOPED_TRACE(format);
+        ASSERT_TRUE(PictureCheck::check(whole, anyFormat).ok());
+        for (qsizetype length = 0; length < whole.size(); ++length) {
+            const QByteArray cut = whole.left(length);
+            PictureCheck::Result r;
+            EXPECT_NE(PictureCheck::check(cut, anyFormat).verdict, Verdict::Ok) << length;
+            EXPECT_TRUE(PictureCheck::decode(cut, &r).isNull()) << length;
+            EXPECT_NE(r.verdict, Verdict::Ok) << length;
+        }
+    }
+}
+
+TEST(PictureCheck, DamagedBytesNeverCrashNorGrowThePicture)
+{
+    // Flipped bytes anywhere, headers included; a sanitizer build turns any stray read into a failure.
+    QuietImageIo quiet;
+    QRandomGenerator generator(20261218);
+    for (const char *format : {"jpeg", "png", "bmp"}) {
+        const QByteArray whole = encode(picture(64, 48), format);
+        SCOPED_TRACE(format);
+        for (int round = 0; round < 300; ++round) {
+            QByteArray data = whole;
+            const int flips = 1 + generator.bounded(4);
+            for (int i = 0; i < flips; ++i)
+                data[generator.bounded(int(data.size()))] = char(generator.bounded(256));
+            const PictureCheck::Result checked = PictureCheck::check(data, anyFormat);
+            PictureCheck::Result r;
+            const QImage image = PictureCheck::decode(data, &r);
+            if (image.isNull()) {
+                EXPECT_NE(r.verdict, Verdict::Ok) << round;
+                continue;
+            }
+            EXPECT_TRUE(checked.ok()) << round;
+            EXPECT_EQ(image.size(), checked.size) << round;
+            EXPECT_TRUE(PictureCheck::withinBound(image.size())) << round;
+        }
+    }
+}
+
+TEST(PictureCheck, DecodedPictureBoundAndMessage)
+{
+    const struct
+    {
+        QSize size;
+        bool within;
+        QString text;
+    } cases[] = {
+        {{1, 1}, true, u"Obraz jest za duży: 1 x 1"_s},
+        {{16384, 16384}, true, u"Obraz jest za duży: 16384 x 16384"_s},
+        {{16385, 10}, false, u"Obraz jest za duży: 16385 x 10"_s},
+        {{10, 16385}, false, u"Obraz jest za duży: 10 x 16385"_s},
+        {{60000, 60000}, false, u"Obraz jest za duży: 60000 x 60000"_s},
+        {{0, 10}, false, u"Obraz jest za duży: 0 x 10"_s},
+        {{}, false, u"Obraz jest za duży: -1 x -1"_s},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(PictureCheck::withinBound(c.size), c.within) << c.size.width() << "x" << c.size.height();
+        EXPECT_EQ(PictureCheck::tooLargeText(c.size), c.text);
+    }
+}
+
+} // namespace
