@@ -463,6 +463,15 @@ TEST_F(UserDialogs, PhotoGoesThroughThePictureCheck)
     folder.write(u"duze.jpg"_s, big);
     folder.write(u"szeroki.jpg"_s, jpegOf(picture(153, 100)));
     {
+        // A small file whose frame header claims a picture 20,000 pixels high.
+        QByteArray huge = goodJpeg;
+        const qsizetype sof = huge.indexOf(QByteArray("\xFF\xC0", 2));
+        ASSERT_GT(sof, 0);
+        huge[sof + 5] = char(20000 >> 8);
+        huge[sof + 6] = char(20000 & 0xFF);
+        folder.write(u"wysoki.jpg"_s, huge);
+    }
+    {
         QBuffer out;
         out.open(QIODevice::WriteOnly);
         good.save(&out, "BMP");
@@ -484,6 +493,7 @@ TEST_F(UserDialogs, PhotoGoesThroughThePictureCheck)
         {"wider than the panel allows: warned, kept", u"szeroki.jpg"_s, true,
          u"Rozmiar zdjęcia jest większy od zalecanego\nZalecany rozmiar w pikselach: 150x185"_s},
         {"bitmap converted to JPEG", u"mapa.bmp"_s, true, {}},
+        {"header above 16,384 pixels a side", u"wysoki.jpg"_s, false, u"Obraz jest za duży: 100 x 20000"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
