@@ -16,6 +16,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace qbn {
@@ -145,6 +147,8 @@ void TZ_DLL_USR_List_Edit::build(int buildMode, int row)
 
     pass = {};
     m_storedPassa.clear();
+    m_storedProfil = 0;
+    m_storedProfiln.clear();
     m_photo.clear();
     m_photoChanged = false;
     resetuj_img = false;
@@ -167,6 +171,8 @@ void TZ_DLL_USR_List_Edit::build(int buildMode, int row)
             Edit5->setText(f.k1);
             Edit6->setText(f.k2);
             Memo1->setPlainText(f.opis);
+            m_storedProfil = f.profil;
+            m_storedProfiln = f.profiln;
             ComboBox1->setCurrentIndex(f.profil >= 0 && f.profil < ComboBox1->count() ? f.profil : -1);
             for (int k = 0; k < UserListSetup::rightCount; ++k)
                 CheckListBox1->item(k)->setCheckState(f.u[k] ? Qt::Checked : Qt::Unchecked);
@@ -276,6 +282,11 @@ UserFields TZ_DLL_USR_List_Edit::fields() const
     UserFields f;
     f.profil = ComboBox1->currentIndex();
     f.profiln = ComboBox1->currentText();
+    if (f.profil < 0) {
+        // A profile the program no longer lists (or none at all) is kept as stored.
+        f.profil = m_storedProfil;
+        f.profiln = m_storedProfiln;
+    }
     f.nazwisko = Edit1->text();
     f.imie = Edit2->text();
     f.wydzial = Edit4->text();

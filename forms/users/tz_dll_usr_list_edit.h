@@ -54,6 +54,9 @@ private:
     // The password: the stored value as read, or a newly typed one.
     PersonPassword pass;
     QString m_storedPassa;
+    // The stored profile, written back when the box offers no entry for it.
+    int m_storedProfil = 0;
+    QString m_storedProfiln;
     // The photo's data as stored or loaded, and whether it is to be written.
     QByteArray m_photo;
     bool m_photoChanged = false;

@@ -334,6 +334,23 @@ TEST_F(UserDialogs, EditingKeepsStoredPasswordsAndTheDepartmentIdByteForByte)
     EXPECT_EQ(q.value(4).toString(), u"Prasy"_s);
 }
 
+TEST_F(UserDialogs, ProfileTheProgramNoLongerListsIsKept)
+{
+    const int id = addUser(User{u"Nowak"_s});
+    QSqlQuery q(db.db());
+    ASSERT_TRUE(q.exec(u"update zr_users set profil = 7, profiln = 'Dawny' where id = %1"_s.arg(id)));
+    Driver driver;
+    int shownIndex = 0;
+    driver.on(u"Z_DLL_USR_List_Edit"_s, [&](QDialog &d) {
+        shownIndex = child<QComboBox>(d, "ComboBox1")->currentIndex();
+        click(d, "XiButton1");
+    });
+    listOpens(driver, "XiButton2");
+    runFL(driver);
+    EXPECT_EQ(shownIndex, -1);
+    EXPECT_EQ(column(u"select profil || '|' || profiln from zr_users"_s), QStringList{u"7|Dawny"_s});
+}
+
 TEST_F(UserDialogs, CloneCopiesEverythingButThePasswords)
 {
     const int source = addUser(User{u"Nowak"_s, u"Jan"_s, u"Operator"_s, u"Prasy"_s, 0, u"haslo"_s, u"kod"_s, 33});
@@ -557,6 +574,69 @@ TEST_F(UserDialogs, RemovedPhotoIsClearedAndDeleteAsksBySurname)
         const bool yes = std::string(answer) == "XiButton1";
         EXPECT_EQ(after, yes ? QStringList{u"Zając"_s} : (QStringList{u"Nowak"_s, u"Zając"_s}));
     }
+}
+
+TEST_F(UserDialogs, BlockedAndFormerUsersAreDrawnInBoldBlueAndRed)
+{
+    addUser(User{u"Adamski"_s});
+    addUser(User{u"Borek"_s, u"Ewa"_s, u"Operator"_s, u"Prasy"_s, 1});
+    addUser(User{u"Cichy"_s, u"Jan"_s, u"Operator"_s, u"Prasy"_s, 2});
+    Driver driver;
+    std::vector<QString> colourInRow;
+    driver.on(u"Z_DLL_USR_List"_s, [&](QDialog &d) {
+        child<QCheckBox>(d, "CheckBox1")->setChecked(false);
+        auto *grid = child<qbn::TVQDBGrid>(d, "XDBGrid1");
+        // Away from the rows looked at, so none is drawn selected.
+        grid->clearSelection();
+        grid->setCurrentIndex(QModelIndex());
+        const QImage shot = grid->viewport()->grab().toImage();
+        const int col = grid->properties().columnIndex(u"nazwisko"_s);
+        for (int row = 0; row < 3; ++row) {
+            const QRect cell = grid->visualRect(grid->model()->index(row, col));
+            QString found = u"plain"_s;
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                for (int x = cell.left(); x <= cell.right(); ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    if (c.red() > 180 && c.green() < 90 && c.blue() < 90)
+                        found = u"red"_s;
+                    else if (c.blue() > 180 && c.red() < 90 && c.green() < 90)
+                        found = u"blue"_s;
+                }
+            colourInRow.push_back(found);
+        }
+    });
+    runFL(driver);
+    EXPECT_EQ(colourInRow, (std::vector<QString>{u"plain"_s, u"blue"_s, u"red"_s}));
+}
+
+TEST_F(UserDialogs, PersonnelRefusalNamesTheAdministratorFromItsSlot)
+{
+    QSqlQuery q(db.db());
+    ASSERT_TRUE(q.exec(u"insert into personel (nazwisko, imie, pass, zablokowany) values ('Nowak', 'Jan', 'zajete', 0)"_s));
+    ASSERT_TRUE(q.exec(u"insert into personel (nazwisko, imie, pass, zablokowany) values ('Zając', 'Ewa', 'inne', 0)"_s));
+    const int id = column(u"select id from personel where nazwisko = 'Zając'"_s).value(0).toInt();
+    Driver driver;
+    setPassword(driver, u"ZAJETE"_s);
+    driver.on(u"Z_DLL_User_Form_edit"_s, [](QDialog &d) {
+        click(d, "XiButton3");
+        click(d, "XiButton2");
+    });
+    driver.on(u"Z_DLL_User_Form"_s, [&](QDialog &d) {
+        selectRow(d, u"Zając"_s);
+        click(d, "XiButton4");
+        click(d, "XiButton2");
+    });
+    auto running = driver.start();
+    TDLL_ParamsEx p;
+    p.s[0] = "Personel";
+    p.s[36] = "Kierownik Zmiany";
+    p.b[0] = true;
+    TDLL_USRR r;
+    const QByteArray h = handle();
+    ZDLLUSER_F1(&r, h.constData(), p);
+    EXPECT_EQ(driver.messages, QStringList{u"Tego hasła nie można użyć. Podaj inne hasło.  "_s});
+    EXPECT_EQ(column(u"select te || '|' || usr || '|' || ev from log1"_s),
+              QStringList{u"0|Kierownik Zmiany|Odrzucone hasło (już używane): PERSONEL ID %1"_s.arg(id)});
 }
 
 class PickList : public UserDialogs
