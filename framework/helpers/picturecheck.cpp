@@ -55,15 +55,49 @@ bool isFrameHeader(uchar marker)
     return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
+// The fewest entropy-coded bytes a Huffman-coded DCT frame (baseline, extended, progressive) can
+// have: every 8 x 8 block of every component needs its DC difference coded at least once, and
+// the shortest Huffman code is one bit. -1: the sampling factors are invalid. Lossless,
+// hierarchical and arithmetic frames have no such floor: 0.
+// `frame` is the offset of the frame header's length field.
+qint64 leastJpegData(const Bytes &b, qint64 frame, uchar marker, qint64 width, qint64 height)
+{
+    if (marker != 0xC0 && marker != 0xC1 && marker != 0xC2)
+        return 0;
+    const int components = b.p[frame + 7];
+    int hMax = 1;
+    int vMax = 1;
+    for (int c = 0; c < components; ++c) {
+        const int h = b.p[frame + 9 + 3 * c] >> 4;
+        const int v = b.p[frame + 9 + 3 * c] & 0x0F;
+        if (h < 1 || h > 4 || v < 1 || v > 4)
+            return -1;
+        hMax = std::max(hMax, h);
+        vMax = std::max(vMax, v);
+    }
+    const auto ceilDiv = [](qint64 a, qint64 d) { return (a + d - 1) / d; };
+    qint64 blocks = 0;
+    for (int c = 0; c < components; ++c) {
+        const int h = b.p[frame + 9 + 3 * c] >> 4;
+        const int v = b.p[frame + 9 + 3 * c] & 0x0F;
+        blocks += ceilDiv(ceilDiv(width * h, hMax), 8) * ceilDiv(ceilDiv(height * v, vMax), 8);
+    }
+    return blocks / 8;
+}
+
 // Walks the marker segments from SOI: the first frame header gives the size, every scan's
 // entropy-coded data is skipped to the marker that ends it, and the walk must arrive at EOI.
 // A file cut short runs off the end somewhere on the way: Qt's decoder would then invent an end
-// marker and hand back a half-grey picture without an error.
+// marker and hand back a half-grey picture without an error. The same grey picture comes from a
+// frame header claiming far more blocks than the scans could code: a small file patched to a
+// large size is refused here too, before the decoder allocates for it.
 Result checkJpeg(const Bytes &b, Result r)
 {
     qint64 pos = 2; // past SOI
     bool haveFrame = false;
     bool haveScan = false;
+    qint64 leastData = 0;
+    qint64 entropyData = 0;
     for (;;) {
         if (pos >= b.n || b.p[pos] != 0xFF)
             return finish(r, Verdict::Damaged);
@@ -73,7 +107,7 @@ Result checkJpeg(const Bytes &b, Result r)
             return finish(r, Verdict::Damaged);
         const uchar marker = b.p[pos++];
         if (marker == 0xD9) // EOI
-            return finish(r, haveFrame && haveScan ? Verdict::Ok : Verdict::Damaged);
+            return finish(r, haveFrame && haveScan && entropyData >= leastData ? Verdict::Ok : Verdict::Damaged);
         if (marker == 0x00 || marker == 0xD8)
             return finish(r, Verdict::Damaged);
         if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) // standalone: RSTn, TEM
@@ -92,6 +126,9 @@ Result checkJpeg(const Bytes &b, Result r)
             r.size = clampedSize(width, height);
             if (const auto v = sideVerdict(width, height))
                 return finish(r, *v);
+            leastData = leastJpegData(b, pos, marker, width, height);
+            if (leastData < 0)
+                return finish(r, Verdict::Damaged);
             haveFrame = true;
         }
         pos += length;
@@ -102,6 +139,7 @@ Result checkJpeg(const Bytes &b, Result r)
         haveScan = true;
         // Entropy-coded data runs to the first FF that is neither a stuffed zero (FF 00) nor a
         // restart marker (FF D0..D7); FF FF is a fill byte before the marker.
+        const qint64 scanStart = pos;
         for (;;) {
             const void *ff = pos < b.n ? std::memchr(b.p + pos, 0xFF, size_t(b.n - pos)) : nullptr;
             if (!ff)
@@ -119,11 +157,34 @@ Result checkJpeg(const Bytes &b, Result r)
                 break;
             }
         }
+        entropyData += pos - scanStart;
     }
 }
 
+// Bits per pixel of a valid colour type and bit depth; 0 for an invalid pair.
+int pngBitsPerPixel(int colourType, int depth)
+{
+    const bool upTo8 = depth == 1 || depth == 2 || depth == 4 || depth == 8;
+    const bool from8 = depth == 8 || depth == 16;
+    switch (colourType) {
+    case 0: // grey
+        return upTo8 || depth == 16 ? depth : 0;
+    case 3: // palette
+        return upTo8 ? depth : 0;
+    case 2: // RGB
+        return from8 ? 3 * depth : 0;
+    case 4: // grey and alpha
+        return from8 ? 2 * depth : 0;
+    case 6: // RGBA
+        return from8 ? 4 * depth : 0;
+    }
+    return 0;
+}
+
 // IHDR first (its size), then chunk by chunk to IEND. libpng refuses a cut-short PNG itself, but
-// walking the chunks costs nothing and says Damaged before anything is decoded.
+// walking the chunks costs nothing and says Damaged before anything is decoded. Deflate packs at
+// most 1032 bytes into one (a 258-byte match in two one-bit codes), so IDAT data below the
+// pixels' bytes / 1032 cannot be the picture the header claims: refused before Qt allocates it.
 Result checkPng(const Bytes &b, Result r)
 {
     constexpr qint64 signature = 8;
@@ -139,15 +200,23 @@ Result checkPng(const Bytes &b, Result r)
         return finish(r, Verdict::Damaged);
     if (const auto v = sideVerdict(width, height))
         return finish(r, *v);
+    const int bitsPerPixel = pngBitsPerPixel(b.p[signature + 17], b.p[signature + 16]);
+    if (bitsPerPixel == 0)
+        return finish(r, Verdict::Damaged);
+    const qint64 pixelBytes = (width * height * bitsPerPixel + 7) / 8;
+    constexpr qint64 deflateMostPacked = 1032;
+    qint64 imageData = 0;
     qint64 pos = signature;
     while (pos + chunkOverhead <= b.n) {
         const qint64 length = b.be32(pos);
         if (length > pngMax || pos + chunkOverhead + length > b.n)
             return finish(r, Verdict::Damaged);
+        if (std::memcmp(b.p + pos + 4, "IDAT", 4) == 0)
+            imageData += length;
         const bool end = std::memcmp(b.p + pos + 4, "IEND", 4) == 0;
         pos += chunkOverhead + length;
         if (end)
-            return finish(r, Verdict::Ok);
+            return finish(r, imageData * deflateMostPacked >= pixelBytes ? Verdict::Ok : Verdict::Damaged);
     }
     return finish(r, Verdict::Damaged);
 }

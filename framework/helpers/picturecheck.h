@@ -9,10 +9,19 @@
 //     each side 1..MaxSide;
 //  4. the structure up to the picture's end: a JPEG's marker segments and entropy-coded data must
 //     reach the end-of-image marker, a PNG's chunks must reach IEND, an uncompressed BMP must
-//     hold every row. A cut-short file is Damaged.
-// None of it allocates more than the bytes already held, so a small file that claims a huge
-// picture costs nothing. Only then does decode() let Qt's reader build the image, and it still
-// refuses what Qt's image allocation limit (left at Qt's default) would not hold.
+//     hold every row. A cut-short file is Damaged;
+//  5. enough coded data for the size claimed: at least one bit per 8 x 8 block of a Huffman-coded
+//     JPEG, at least the pixels' bytes / 1032 of PNG image data (deflate's best packing). These
+//     are floors no encoder can go below, so no real picture fails them, while a small file
+//     whose header was patched to a large size is Damaged rather than decoded to a grey picture.
+// None of it allocates, so a small file that claims a huge picture costs nothing. Only then does
+// decode() let Qt's reader build the image, and it still refuses what Qt's image allocation limit
+// (left at Qt's default) would not hold. What Qt's decoders allocate beside the image (libjpeg's
+// coefficient buffers for a progressive JPEG) stays in proportion to that image.
+//
+// Not caught: a JPEG whose scans reach the end-of-image marker with data above the floor but
+// still short for its blocks (spliced, not cut short: a cut-short file has no end marker); Qt
+// decodes it with grey blocks and says nothing, and only a full Huffman decode could tell.
 //
 // Bytes after a complete picture (after the JPEG end-of-image marker, after PNG's IEND) are
 // allowed: cameras and phones pad files and append previews, second pictures or video there, and

@@ -39,13 +39,21 @@ QImage picture(int width, int height)
     return image;
 }
 
-QByteArray encode(const QImage &image, const char *format, bool progressive = false)
+// One colour: as little data per pixel as an encoder ever writes.
+QImage flat(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+QByteArray encode(const QImage &image, const char *format, bool progressive = false, int quality = 90)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
-    writer.setQuality(90);
+    writer.setQuality(quality);
     writer.setProgressiveScanWrite(progressive);
     EXPECT_TRUE(writer.write(image)) << format;
     return bytes;
@@ -73,6 +81,12 @@ QByteArray withJpegSize(QByteArray jpeg, quint16 width, quint16 height)
     qToBigEndian(height, jpeg.data() + at + 5);
     qToBigEndian(width, jpeg.data() + at + 7);
     return jpeg;
+}
+
+// More entropy-coded bytes at the end of the last scan, so a patched size has data enough.
+QByteArray withScanPadding(QByteArray jpeg, qsizetype count)
+{
+    return jpeg.insert(jpeg.size() - 2, QByteArray(count, '\0'));
 }
 
 QByteArray withPngSize(QByteArray png, quint32 width, quint32 height)
@@ -144,6 +158,11 @@ TEST(PictureCheck, VerdictFormatAndSizeOfEachFixture)
     const QByteArray progressive = encode(picture(320, 200), "jpeg", true);
     const QByteArray png = encode(picture(320, 200), "png");
     const QByteArray bmp = encode(picture(320, 200), "bmp");
+    const QByteArray flatJpeg = encode(flat(2000, 2000), "jpeg", false, 10);
+    const QByteArray flatProgressive = encode(flat(2000, 2000), "jpeg", true, 10);
+    const QByteArray flatPng = encode(flat(2000, 2000), "png", false, 0);
+    const QByteArray flatMonoPng = encode(flat(2000, 2000).convertToFormat(QImage::Format_Mono), "png", false, 0);
+    const QByteArray flatGreyJpeg = encode(flat(2000, 2000).convertToFormat(QImage::Format_Grayscale8), "jpeg", false, 10);
     const qint64 none = -1;
     const QSize s(320, 200);
     const Case cases[] = {
@@ -167,8 +186,21 @@ TEST(PictureCheck, VerdictFormatAndSizeOfEachFixture)
             Verdict::TooLarge, PictureCheck::Jpeg, QSize(60000, 60000), Verdict::TooLarge},
         {"JPEG one pixel over the side", withJpegSize(goodJpeg, 16385, 200), anyFormat, none,
             Verdict::TooLarge, PictureCheck::Jpeg, QSize(16385, 200), Verdict::TooLarge},
-        {"JPEG at the side bound, above Qt's allocation limit", withJpegSize(goodJpeg, 16384, 16384),
-            anyFormat, none, Verdict::Ok, PictureCheck::Jpeg, QSize(16384, 16384), Verdict::TooLarge},
+        {"JPEG at the side bound, above Qt's allocation limit",
+            withScanPadding(withJpegSize(goodJpeg, 16384, 16384), 800'000), anyFormat, none, Verdict::Ok,
+            PictureCheck::Jpeg, QSize(16384, 16384), Verdict::TooLarge},
+        {"JPEG just above Qt's allocation limit", withScanPadding(withJpegSize(goodJpeg, 8192, 4200), 110'000),
+            anyFormat, none, Verdict::Ok, PictureCheck::Jpeg, QSize(8192, 4200), Verdict::TooLarge},
+        {"JPEG claiming 5000 x 5000 over 320 x 200 data", withJpegSize(goodJpeg, 5000, 5000), anyFormat,
+            none, Verdict::Damaged, PictureCheck::Jpeg, QSize(5000, 5000), Verdict::Damaged},
+        {"progressive JPEG claiming 5000 x 5000", withJpegSize(progressive, 5000, 5000), anyFormat, none,
+            Verdict::Damaged, PictureCheck::Jpeg, QSize(5000, 5000), Verdict::Damaged},
+        {"flat JPEG, least data per block", flatJpeg, anyFormat, none, Verdict::Ok, PictureCheck::Jpeg,
+            QSize(2000, 2000), Verdict::Ok},
+        {"flat grey JPEG", flatGreyJpeg, anyFormat, none, Verdict::Ok, PictureCheck::Jpeg, QSize(2000, 2000),
+            Verdict::Ok},
+        {"flat progressive JPEG", flatProgressive, anyFormat, none, Verdict::Ok, PictureCheck::Jpeg,
+            QSize(2000, 2000), Verdict::Ok},
         {"JPEG with a zero width", withJpegSize(goodJpeg, 0, 200), anyFormat, none, Verdict::Damaged,
             PictureCheck::Jpeg, QSize(0, 200), Verdict::Damaged},
         {"JPEG padded with zeros", padded(goodJpeg, goodJpeg.size() + 5000), anyFormat, none, Verdict::Ok,
@@ -186,6 +218,12 @@ TEST(PictureCheck, VerdictFormatAndSizeOfEachFixture)
             Verdict::Damaged},
         {"PNG claiming 100000 wide", withPngSize(png, 100000, 200), anyFormat, none, Verdict::TooLarge,
             PictureCheck::Png, QSize(100000, 200), Verdict::TooLarge},
+        {"PNG claiming 10000 x 10000 over 320 x 200 data", withPngSize(png, 10000, 10000), anyFormat, none,
+            Verdict::Damaged, PictureCheck::Png, QSize(10000, 10000), Verdict::Damaged},
+        {"flat PNG, most packed", flatPng, anyFormat, none, Verdict::Ok, PictureCheck::Png, QSize(2000, 2000),
+            Verdict::Ok},
+        {"flat one-bit PNG", flatMonoPng, anyFormat, none, Verdict::Ok, PictureCheck::Png, QSize(2000, 2000),
+            Verdict::Ok},
         {"PNG with an invalid width", withPngSize(png, 0x80000000u, 200), anyFormat, none, Verdict::Damaged,
             PictureCheck::Png, QSize(INT_MAX, 200), Verdict::Damaged},
         {"good BMP", bmp, anyFormat, none, Verdict::Ok, PictureCheck::Bmp, s, Verdict::Ok},
