@@ -73,7 +73,7 @@ public:
 
     // One statement with ":name" parameters; the first value of its first row (a "returning"
     // column) goes to *returned.
-    bool run(const QString &sql, const DataSet::Params &params, QVariant *returned = nullptr)
+    bool run(const QString &sql, const DataSet::Params &params, QVariant *returned = nullptr, int *rows = nullptr)
     {
         if (!m_open)
             return false;
@@ -85,6 +85,8 @@ public:
             q.addBindValue(params.value(name));
         if (!q.exec())
             return fail(q);
+        if (rows)
+            *rows = q.numRowsAffected();
         if (returned) {
             if (!q.next()) {
                 m_error = u"Brak identyfikatora nowego wiersza"_s;
@@ -283,7 +285,13 @@ std::optional<int> UserStore::save(Mode mode, int idd, const UserFields &fields,
     bool ok = false;
     if (mode == Edit) {
         params.insert(u"id"_s, idd);
-        ok = t.run(updateSql, params);
+        int rows = 0;
+        ok = t.run(updateSql, params, nullptr, &rows);
+        // A row deleted meanwhile (from another station) is not reported as saved.
+        if (ok && rows == 0) {
+            setError(error, u"Nie ma użytkownika o numerze "_s + QString::number(idd));
+            return std::nullopt;
+        }
     } else {
         QVariant returned;
         // The new row's own id, never the table's highest (another station may insert meanwhile).

@@ -79,7 +79,7 @@ public:
     // Inserts (Add, Clone) or updates row idd (Edit), then writes the photo change, all in one
     // transaction. pass is the editor's password; passa the alternative one as typed (newly
     // typed) or, when none was typed in Edit, the stored value. The id of the written row once
-    // committed; nothing (error set) when the database refused.
+    // committed; nothing (error set) when the database refused or the edited row is gone.
     std::optional<int> save(Mode mode, int idd, const UserFields &fields, const PersonPassword &pass,
                             const PersonPassword &passa, const PhotoChange &photo, QString *error = nullptr) const;
 

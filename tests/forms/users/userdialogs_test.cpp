@@ -706,12 +706,25 @@ TEST_F(PickList, ConditionsCheckBoxAndThePick)
         EXPECT_EQ(str(r.txt1), "");
     }
 
+    QSqlQuery q(db.db());
+    ASSERT_TRUE(q.prepare(u"update zr_users set bl = ? where nazwisko = 'Łoś'"_s));
+    q.addBindValue(jpegOf(picture(30, 40)));
+    ASSERT_TRUE(q.exec());
     Driver driver;
+    bool panelAtStart = true, photoOfLos = false, photoOfLis = true;
     driver.on(u"Z_DLL_USR_GET"_s, [&](QDialog &d) {
+        panelAtStart = child<QWidget>(d, "PanelPhoto")->isVisibleTo(&d);
+        child<QCheckBox>(d, "CheckBox2")->setChecked(true);
+        selectRow(d, u"lis"_s);
+        photoOfLis = !child<QLabel>(d, "Image1")->pixmap().isNull();
         selectRow(d, u"Łoś"_s);
+        photoOfLos = !child<QLabel>(d, "Image1")->pixmap().isNull();
         click(d, "XiButton1");
     });
     const TDLL_USRR r = runGet(driver, "", "", false);
+    EXPECT_FALSE(panelAtStart);
+    EXPECT_FALSE(photoOfLis);
+    EXPECT_TRUE(photoOfLos);
     EXPECT_EQ(r.id, column(u"select id from zr_users where imie = 'Anna'"_s).value(0).toInt());
     EXPECT_EQ(str(r.txt1), "Łoś");
     EXPECT_EQ(str(r.txt2), "Anna");

@@ -350,6 +350,16 @@ TEST_F(UserStoreTest, FailedSaveReportsTheDatabaseAndLeavesNothing)
     EXPECT_TRUE(value(u"select bl from zr_users"_s).isNull());
 }
 
+TEST_F(UserStoreTest, EditOfARowDeletedMeanwhileIsNotSaved)
+{
+    const int id = addUser(u"Nowak"_s, u"x"_s);
+    ASSERT_TRUE(store.remove(id));
+    QString error;
+    EXPECT_FALSE(store.save(UserStore::Edit, id, someFields(), {u"x"_s, false}, {}, QByteArray("zdjecie"), &error));
+    EXPECT_EQ(error, u"Nie ma użytkownika o numerze %1"_s.arg(id));
+    EXPECT_EQ(value(u"select count(*) from zr_users"_s).toInt(), 0);
+}
+
 TEST_F(UserStoreTest, RemoveGoesThroughTheProcedure)
 {
     const int a = addUser(u"A"_s, u"x"_s);
