@@ -44,7 +44,8 @@ public:
 
     // Whether a new password (or badge code) may be used: it must match no stored PERSONEL.PASS
     // and no UPRAWNIENIA.PASS2, legacy plain values included, the person's own ones too. A
-    // refusal is written to the event log naming table and editedId (0: a row not yet written).
+    // refusal is written to the event log naming table and editedId (0: a row not yet written;
+    // for UPRAWNIENIA the person's id, by which the dialogs know the rights row).
     PasswordCheck checkNewPassword(const QString &typed, QString *error = nullptr, int editedId = 0,
                                    const QString &table = QStringLiteral("PERSONEL")) const;
 
