@@ -2,12 +2,15 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -85,12 +88,243 @@ qint64 leastJpegData(const Bytes &b, qint64 frame, uchar marker, qint64 width, q
     return blocks / 8;
 }
 
+// A Huffman table in the canonical form of the JPEG standard: per code length the largest code
+// and the offset from a code to its symbol's index.
+struct HuffmanTable
+{
+    bool defined = false;
+    bool dcUsable = false; // a DC table's symbols are bit counts up to 15; the decoder refuses others
+    std::array<qint32, 17> maxCode{}; // by length 1..16; -1: no code of that length
+    std::array<qint32, 17> valueOffset{};
+    std::array<uchar, 256> values{};
+    // Codes of up to 8 bits by their next 8 bits: length << 8 | symbol; 0 for a longer code.
+    std::array<quint16, 256> shortCodes{};
+};
+
+struct HuffmanTables
+{
+    HuffmanTable dc[4];
+    HuffmanTable ac[4];
+};
+
+// One DHT segment's tables, [at, end). False when malformed (the decoder refuses it as well).
+bool readHuffmanTables(const Bytes &b, qint64 at, qint64 end, HuffmanTables &tables)
+{
+    while (at < end) {
+        if (at + 17 > end)
+            return false;
+        const int classAndId = b.p[at];
+        if ((classAndId >> 4) > 1 || (classAndId & 0x0F) > 3)
+            return false;
+        HuffmanTable &t = (classAndId >> 4 ? tables.ac : tables.dc)[classAndId & 0x03];
+        int total = 0;
+        for (int length = 1; length <= 16; ++length)
+            total += b.p[at + length];
+        if (total > 256 || at + 17 + total > end)
+            return false;
+        qint32 code = 0;
+        int index = 0;
+        for (int length = 1; length <= 16; ++length) {
+            const int count = b.p[at + length];
+            t.valueOffset[length] = index - code;
+            code += count;
+            index += count;
+            t.maxCode[length] = count ? code - 1 : -1;
+            if (code >= (qint32(1) << length)) // no code may be all ones
+                return false;
+            code <<= 1;
+        }
+        std::memcpy(t.values.data(), b.p + at + 17, size_t(total));
+        t.shortCodes.fill(0);
+        for (int length = 1; length <= 8; ++length) {
+            for (qint32 c = t.maxCode[length] - b.p[at + length] + 1; c <= t.maxCode[length]; ++c) {
+                const quint16 entry = quint16(length << 8 | t.values[c + t.valueOffset[length]]);
+                const int shift = 8 - length;
+                std::fill_n(t.shortCodes.begin() + (c << shift), 1 << shift, entry);
+            }
+        }
+        t.dcUsable = std::all_of(t.values.begin(), t.values.begin() + total, [](uchar v) { return v <= 15; });
+        t.defined = true;
+        at += 17 + total;
+    }
+    return true;
+}
+
+// The bits of one scan's entropy-coded data, stuffed zeros taken out. Past the data it yields
+// zero bits, as the decoder does, and counts how many of those were used.
+class ScanBits
+{
+public:
+    ScanBits(const Bytes &b, qint64 from, qint64 to) : m_p(b.p), m_pos(from), m_end(to) {}
+
+    // The next 16 bits, to look a code up in.
+    quint32 peek16()
+    {
+        if (m_count < 16)
+            fill();
+        return quint32(m_buffer >> (m_count - 16)) & 0xFFFF;
+    }
+    quint32 take(int n)
+    {
+        if (m_count < n)
+            fill();
+        m_count -= n;
+        m_used += n;
+        return n ? quint32(m_buffer >> m_count) & ((1u << n) - 1) : 0;
+    }
+    // The data ended before the scan did: the decoder would fill in grey.
+    bool overrun() const { return m_used > m_real; }
+
+private:
+    void fill()
+    {
+        while (m_count <= 56) {
+            uchar byte = 0;
+            if (m_pos < m_end && (m_p[m_pos] != 0xFF || (m_pos + 1 < m_end && m_p[m_pos + 1] == 0x00))) {
+                byte = m_p[m_pos];
+                m_pos += byte == 0xFF ? 2 : 1;
+                m_real += 8;
+            } else {
+                m_pos = m_end; // a marker: no more data in this scan
+            }
+            m_buffer = m_buffer << 8 | byte;
+            m_count += 8;
+        }
+    }
+
+    const uchar *m_p;
+    qint64 m_pos;
+    qint64 m_end;
+    quint64 m_buffer = 0;
+    int m_count = 0;
+    qint64 m_used = 0;
+    qint64 m_real = 0;
+};
+
+// -1 for a code the table does not hold.
+int decodeSymbol(ScanBits &bits, const HuffmanTable &t)
+{
+    const quint32 look = bits.peek16();
+    if (const quint16 entry = t.shortCodes[look >> 8]) {
+        bits.take(entry >> 8);
+        return entry & 0xFF;
+    }
+    for (int length = 9; length <= 16; ++length) {
+        const qint32 code = qint32(look >> (16 - length));
+        if (code <= t.maxCode[length]) {
+            bits.take(length);
+            return t.values[code + t.valueOffset[length]];
+        }
+    }
+    return -1;
+}
+
+struct FrameComponent
+{
+    int id;
+    int h;
+    int v;
+};
+
+struct Frame
+{
+    qint64 width = 0;
+    qint64 height = 0;
+    int hMax = 1;
+    int vMax = 1;
+    std::vector<FrameComponent> components;
+};
+
+enum class ScanData { Whole, Short, NotWalked };
+
+// Walks the Huffman codes of a sequential scan block by block, as the decoder will, to see that
+// its data holds every block. Only what the decoder reads exactly like this is walked; anything
+// else (restart intervals, a table left to the decoder's defaults, an odd scan header) is
+// NotWalked and left to the structural checks.
+ScanData walkSequentialScan(const Bytes &b, qint64 header, qint64 from, qint64 to, const Frame &frame,
+    const HuffmanTables &tables)
+{
+    // header: the SOS length field; then the component count, two bytes per component
+    if (b.be16(header) < 6)
+        return ScanData::NotWalked;
+    const int count = b.p[header + 2];
+    if (count < 1 || count > 4 || b.be16(header) < quint32(6 + 2 * count))
+        return ScanData::NotWalked;
+    struct Part
+    {
+        const FrameComponent *component;
+        const HuffmanTable *dc;
+        const HuffmanTable *ac;
+    };
+    std::vector<Part> parts;
+    int blocksPerMcu = 0;
+    for (int i = 0; i < count; ++i) {
+        const int id = b.p[header + 3 + 2 * i];
+        const int selectors = b.p[header + 4 + 2 * i];
+        const auto c = std::find_if(frame.components.begin(), frame.components.end(),
+            [id](const FrameComponent &fc) { return fc.id == id; });
+        if (c == frame.components.end() || (selectors >> 4) > 3 || (selectors & 0x0F) > 3)
+            return ScanData::NotWalked;
+        const HuffmanTable &dc = tables.dc[selectors >> 4];
+        const HuffmanTable &ac = tables.ac[selectors & 0x0F];
+        if (!dc.defined || !dc.dcUsable || !ac.defined)
+            return ScanData::NotWalked;
+        parts.push_back({&*c, &dc, &ac});
+        blocksPerMcu += c->h * c->v;
+    }
+    if (count > 1 && blocksPerMcu > 10)
+        return ScanData::NotWalked;
+
+    const auto ceilDiv = [](qint64 a, qint64 d) { return (a + d - 1) / d; };
+    ScanBits bits(b, from, to);
+    const auto block = [&bits](const Part &part) {
+        const int dcBits = decodeSymbol(bits, *part.dc);
+        if (dcBits < 0)
+            return false;
+        bits.take(dcBits);
+        for (int k = 1; k < 64; ++k) {
+            const int runAndSize = decodeSymbol(bits, *part.ac);
+            if (runAndSize < 0)
+                return false;
+            const int run = runAndSize >> 4;
+            const int size = runAndSize & 0x0F;
+            if (size) {
+                k += run;
+                bits.take(size);
+            } else if (run == 15) {
+                k += 15;
+            } else {
+                break; // end of block
+            }
+        }
+        return !bits.overrun();
+    };
+    if (count == 1) {
+        // One component alone: its own blocks, no MCU padding.
+        const FrameComponent &c = *parts[0].component;
+        const qint64 blocks = ceilDiv(ceilDiv(frame.width * c.h, frame.hMax), 8)
+            * ceilDiv(ceilDiv(frame.height * c.v, frame.vMax), 8);
+        for (qint64 i = 0; i < blocks; ++i)
+            if (!block(parts[0]))
+                return ScanData::Short;
+        return ScanData::Whole;
+    }
+    const qint64 mcus = ceilDiv(frame.width, 8 * frame.hMax) * ceilDiv(frame.height, 8 * frame.vMax);
+    for (qint64 i = 0; i < mcus; ++i)
+        for (const Part &part : parts)
+            for (int n = part.component->h * part.component->v; n > 0; --n)
+                if (!block(part))
+                    return ScanData::Short;
+    return ScanData::Whole;
+}
+
 // Walks the marker segments from SOI: the first frame header gives the size, every scan's
 // entropy-coded data is skipped to the marker that ends it, and the walk must arrive at EOI.
 // A file cut short runs off the end somewhere on the way: Qt's decoder would then invent an end
-// marker and hand back a half-grey picture without an error. The same grey picture comes from a
-// frame header claiming far more blocks than the scans could code: a small file patched to a
-// large size is refused here too, before the decoder allocates for it.
+// marker and hand back a half-grey picture without an error. The same grey picture comes from
+// scans whose data ends before their last block: a sequential scan's codes are walked to see that
+// they cover every block, and any frame must have at least its floor of coded data (a small file
+// patched to a large size is refused before the decoder allocates for it).
 Result checkJpeg(const Bytes &b, Result r)
 {
     qint64 pos = 2; // past SOI
@@ -98,17 +332,28 @@ Result checkJpeg(const Bytes &b, Result r)
     bool haveScan = false;
     qint64 leastData = 0;
     qint64 entropyData = 0;
+    Frame frame;
+    bool sequential = false; // baseline or extended Huffman: its scans can be walked
+    bool walkable = true;    // no restart intervals, every table readable
+    HuffmanTables tables;
     for (;;) {
-        if (pos >= b.n || b.p[pos] != 0xFF)
-            return finish(r, Verdict::Damaged);
-        while (pos < b.n && b.p[pos] == 0xFF) // fill bytes before a marker
-            ++pos;
-        if (pos >= b.n)
-            return finish(r, Verdict::Damaged);
-        const uchar marker = b.p[pos++];
+        // The next marker, found the way the decoder finds it: stray bytes before it are skipped
+        // (some writers leave a few; the decoder only warns), FF FF is a fill byte, FF 00 no marker.
+        uchar marker = 0;
+        while (marker == 0) {
+            const void *ff = pos < b.n ? std::memchr(b.p + pos, 0xFF, size_t(b.n - pos)) : nullptr;
+            if (!ff)
+                return finish(r, Verdict::Damaged);
+            pos = static_cast<const uchar *>(ff) - b.p;
+            while (pos < b.n && b.p[pos] == 0xFF)
+                ++pos;
+            if (pos >= b.n)
+                return finish(r, Verdict::Damaged);
+            marker = b.p[pos++];
+        }
         if (marker == 0xD9) // EOI
             return finish(r, haveFrame && haveScan && entropyData >= leastData ? Verdict::Ok : Verdict::Damaged);
-        if (marker == 0x00 || marker == 0xD8)
+        if (marker == 0xD8)
             return finish(r, Verdict::Damaged);
         if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) // standalone: RSTn, TEM
             continue;
@@ -130,7 +375,22 @@ Result checkJpeg(const Bytes &b, Result r)
             if (leastData < 0)
                 return finish(r, Verdict::Damaged);
             haveFrame = true;
+            frame.width = width;
+            frame.height = height;
+            const int components = b.p[pos + 7];
+            for (int c = 0; c < components; ++c) {
+                const uchar sampling = b.p[pos + 9 + 3 * c];
+                frame.components.push_back({b.p[pos + 8 + 3 * c], sampling >> 4, sampling & 0x0F});
+                frame.hMax = std::max(frame.hMax, sampling >> 4);
+                frame.vMax = std::max(frame.vMax, sampling & 0x0F);
+            }
+            sequential = (marker == 0xC0 || marker == 0xC1) && components <= 4;
+        } else if (marker == 0xC4) { // DHT
+            walkable = walkable && readHuffmanTables(b, pos + 2, pos + length, tables);
+        } else if (marker == 0xDD) { // DRI
+            walkable = walkable && (length < 4 || b.be16(pos + 2) == 0);
         }
+        const qint64 segment = pos;
         pos += length;
         if (marker != 0xDA) // not SOS
             continue;
@@ -158,6 +418,9 @@ Result checkJpeg(const Bytes &b, Result r)
             }
         }
         entropyData += pos - scanStart;
+        if (sequential && walkable
+            && walkSequentialScan(b, segment, scanStart, pos, frame, tables) == ScanData::Short)
+            return finish(r, Verdict::Damaged);
     }
 }
 
@@ -342,10 +605,13 @@ Result checkFile(const QString &path, unsigned allowed, qint64 limit, QByteArray
     if (data)
         data->clear();
     Result r;
+    // Only a regular file: opening a named pipe waits for a writer, a device may never end.
+    if (!QFileInfo(path).isFile())
+        return finish(r, Verdict::Damaged);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return finish(r, Verdict::Damaged);
-    // size() is 0 for devices and pipes, so the read below stops at the limit as well.
+    // The file may grow after size(): the read below stops at the limit as well.
     if (limit >= 0 && file.size() >= limit) {
         r.bytes = file.size();
         return finish(r, Verdict::TooManyBytes);
@@ -396,16 +662,23 @@ QImage decode(const QByteArray &data, Result *result)
         readerSize.setHeight(-readerSize.height());
     if (readerSize != r.size)
         return fail(Verdict::Damaged);
-    // Qt refuses an image above its allocation limit; say TooLarge rather than Damaged.
-    const int limitMb = QImageReader::allocationLimit();
+    // Qt refuses an image above its allocation limit: say TooLarge rather than Damaged, and don't
+    // start a decode that cannot finish.
+    const qint64 limitBytes = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+    const auto above = [&](qint64 bitsPerPixel) {
+        const qint64 bytes = (qint64(r.size.width()) * bitsPerPixel + 31) / 32 * 4 * r.size.height();
+        return limitBytes > 0 && bytes > limitBytes;
+    };
     const QImage::Format imageFormat = reader.imageFormat();
     const qint64 bitsPerPixel =
         imageFormat == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(imageFormat).bitsPerPixel();
-    const qint64 imageBytes = (qint64(r.size.width()) * bitsPerPixel + 31) / 32 * 4 * r.size.height();
-    if (limitMb > 0 && imageBytes > qint64(limitMb) * 1024 * 1024)
+    if (above(bitsPerPixel))
         return fail(Verdict::TooLarge);
     QImage image;
-    if (!reader.read(&image) || image.size() != r.size)
+    // Qt's JPEG reader may count a grey picture at four bytes a pixel against the limit.
+    if (!reader.read(&image))
+        return fail(above(std::max<qint64>(bitsPerPixel, 32)) ? Verdict::TooLarge : Verdict::Damaged);
+    if (image.size() != r.size)
         return fail(Verdict::Damaged);
     if (result)
         *result = r;

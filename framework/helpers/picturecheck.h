@@ -10,18 +10,23 @@
 //  4. the structure up to the picture's end: a JPEG's marker segments and entropy-coded data must
 //     reach the end-of-image marker, a PNG's chunks must reach IEND, an uncompressed BMP must
 //     hold every row. A cut-short file is Damaged;
-//  5. enough coded data for the size claimed: at least one bit per 8 x 8 block of a Huffman-coded
-//     JPEG, at least the pixels' bytes / 1032 of PNG image data (deflate's best packing). These
-//     are floors no encoder can go below, so no real picture fails them, while a small file
-//     whose header was patched to a large size is Damaged rather than decoded to a grey picture.
-// None of it allocates, so a small file that claims a huge picture costs nothing. Only then does
-// decode() let Qt's reader build the image, and it still refuses what Qt's image allocation limit
-// (left at Qt's default) would not hold. What Qt's decoders allocate beside the image (libjpeg's
-// coefficient buffers for a progressive JPEG) stays in proportion to that image.
+//  5. enough coded data for the size claimed. A sequential (baseline) JPEG's Huffman codes are
+//     walked block by block as the decoder will read them, without decoding a pixel: data that
+//     ends before the last block is Damaged. This matters because Qt's JPEG reader reports such
+//     data only as a warning and returns a picture that is grey from there on; its error state
+//     stays clear, so nothing after the decode could tell. Other JPEGs (progressive, restart
+//     intervals, tables left to the decoder's defaults) must have at least one bit per 8 x 8
+//     block, a PNG at least its pixels' bytes / 1032 of image data (deflate's best packing):
+//     floors no encoder goes below, which a small file patched to a large size does not reach.
+// None of it allocates more than a few kilobytes, so a small file that claims a huge picture
+// costs nothing. Only then does decode() let Qt's reader build the image, and it still refuses
+// what Qt's image allocation limit (left at Qt's default) would not hold. What Qt's decoders
+// allocate beside the image (libjpeg's coefficient buffers for a progressive JPEG) stays in
+// proportion to that image.
 //
-// Not caught: a JPEG whose scans reach the end-of-image marker with data above the floor but
-// still short for its blocks (spliced, not cut short: a cut-short file has no end marker); Qt
-// decodes it with grey blocks and says nothing, and only a full Huffman decode could tell.
+// Not caught: a progressive or restart-interval JPEG whose scans reach the end-of-image marker
+// with data above the floor but short of the last block. Such a file is spliced, not cut short
+// (a cut-short file has no end marker); Qt decodes it with grey blocks and says nothing.
 //
 // Bytes after a complete picture (after the JPEG end-of-image marker, after PNG's IEND) are
 // allowed: cameras and phones pad files and append previews, second pictures or video there, and
@@ -66,9 +71,10 @@ qint64 byteLimit(int megabytes);
 Result check(const QByteArray &data, unsigned allowed, qint64 byteLimit = -1);
 
 // Reads the file and checks it. A file of byteLimit bytes or more is refused as TooManyBytes
-// without reading it, and never more than byteLimit bytes are read (a device or a growing file
-// stops there). A file that cannot be opened or read is Damaged. *data receives what was read
-// (empty when nothing was), so the caller decodes exactly the checked bytes.
+// without reading it, and never more than byteLimit bytes are read (a file growing meanwhile
+// stops there). Anything but a regular file (a folder, a pipe, a device), and a file that cannot
+// be opened or read, is Damaged. *data receives what was read (empty when nothing was), so the
+// caller decodes exactly the checked bytes.
 Result checkFile(const QString &path, unsigned allowed, qint64 byteLimit = -1, QByteArray *data = nullptr);
 
 // Runs check() itself (any of the three formats, no byte limit), then decodes through Qt's

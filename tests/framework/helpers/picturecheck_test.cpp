@@ -3,6 +3,7 @@
 #include "tests/support/tempfolder.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QLoggingCategory>
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using PictureCheck::Format;
@@ -180,17 +183,22 @@ TEST(PictureCheck, VerdictFormatAndSizeOfEachFixture)
             none, Verdict::Damaged, PictureCheck::Jpeg, s, Verdict::Damaged},
         {"JPEG cut short, then a whole one", goodJpeg.left(goodJpeg.size() / 2) + goodJpeg, anyFormat,
             none, Verdict::Damaged, PictureCheck::Jpeg, s, Verdict::Damaged},
+        {"JPEG cut short, its end marker put back", goodJpeg.left(goodJpeg.size() / 2) + "\xFF\xD9", anyFormat,
+            none, Verdict::Damaged, PictureCheck::Jpeg, s, Verdict::Damaged},
+        {"grey JPEG cut short, its end marker put back", flatGreyJpeg.left(flatGreyJpeg.size() - 300) + "\xFF\xD9",
+            anyFormat, none, Verdict::Damaged, PictureCheck::Jpeg, QSize(2000, 2000), Verdict::Damaged},
         {"JPEG cut inside its headers", goodJpeg.left(frameHeaderAt(goodJpeg) + 6), anyFormat, none,
             Verdict::Damaged, PictureCheck::Jpeg, {}, Verdict::Damaged},
         {"JPEG claiming 60000 x 60000", withJpegSize(goodJpeg, 60000, 60000), anyFormat, none,
             Verdict::TooLarge, PictureCheck::Jpeg, QSize(60000, 60000), Verdict::TooLarge},
         {"JPEG one pixel over the side", withJpegSize(goodJpeg, 16385, 200), anyFormat, none,
             Verdict::TooLarge, PictureCheck::Jpeg, QSize(16385, 200), Verdict::TooLarge},
-        {"JPEG at the side bound, above Qt's allocation limit",
-            withScanPadding(withJpegSize(goodJpeg, 16384, 16384), 800'000), anyFormat, none, Verdict::Ok,
-            PictureCheck::Jpeg, QSize(16384, 16384), Verdict::TooLarge},
-        {"JPEG just above Qt's allocation limit", withScanPadding(withJpegSize(goodJpeg, 8192, 4200), 110'000),
-            anyFormat, none, Verdict::Ok, PictureCheck::Jpeg, QSize(8192, 4200), Verdict::TooLarge},
+        {"JPEG claiming 16384 x 16384, zeros for data",
+            withScanPadding(withJpegSize(goodJpeg, 16384, 16384), 800'000), anyFormat, none, Verdict::Damaged,
+            PictureCheck::Jpeg, QSize(16384, 16384), Verdict::Damaged},
+        {"progressive JPEG claiming 16384 x 16384, zeros for data",
+            withScanPadding(withJpegSize(progressive, 16384, 16384), 100'000), anyFormat, none,
+            Verdict::Damaged, PictureCheck::Jpeg, QSize(16384, 16384), Verdict::Damaged},
         {"JPEG claiming 5000 x 5000 over 320 x 200 data", withJpegSize(goodJpeg, 5000, 5000), anyFormat,
             none, Verdict::Damaged, PictureCheck::Jpeg, QSize(5000, 5000), Verdict::Damaged},
         {"progressive JPEG claiming 5000 x 5000", withJpegSize(progressive, 5000, 5000), anyFormat, none,
@@ -203,6 +211,8 @@ TEST(PictureCheck, VerdictFormatAndSizeOfEachFixture)
             QSize(2000, 2000), Verdict::Ok},
         {"JPEG with a zero width", withJpegSize(goodJpeg, 0, 200), anyFormat, none, Verdict::Damaged,
             PictureCheck::Jpeg, QSize(0, 200), Verdict::Damaged},
+        {"JPEG with stray bytes between segments", QByteArray(goodJpeg).insert(frameHeaderAt(goodJpeg), "abc"),
+            anyFormat, none, Verdict::Ok, PictureCheck::Jpeg, s, Verdict::Ok},
         {"JPEG padded with zeros", padded(goodJpeg, goodJpeg.size() + 5000), anyFormat, none, Verdict::Ok,
             PictureCheck::Jpeg, s, Verdict::Ok},
         {"JPEG followed by a second picture", goodJpeg + jpeg(40, 30), anyFormat, none, Verdict::Ok,
@@ -280,6 +290,37 @@ TEST(PictureCheck, DecodedPixelsAreThePicture)
     EXPECT_EQ(PictureCheck::decode(padded(good, good.size() + 100)), PictureCheck::decode(good));
 }
 
+TEST(PictureCheck, DecodeStaysWithinQtsAllocationLimit)
+{
+    // The limit lowered for the test only, so small fixtures reach it; the code never changes it.
+    const int defaultLimit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(1);
+    const struct
+    {
+        const char *name;
+        QByteArray data;
+        Verdict verdict;
+    } cases[] = {
+        {"colour, 4 bytes a pixel, 1.2 MB", jpeg(640, 480), Verdict::TooLarge},
+        {"colour, 4 bytes a pixel, 0.9 MB", jpeg(480, 480), Verdict::Ok},
+        // Qt's JPEG reader counts a grey picture at 1 or 4 bytes a pixel depending on its version.
+        {"grey, 1.2 MB at 1 byte a pixel", encode(flat(1100, 1100).convertToFormat(QImage::Format_Grayscale8), "jpeg"),
+            Verdict::TooLarge},
+        {"grey, 1.0 MB at 4 bytes a pixel", encode(flat(500, 500).convertToFormat(QImage::Format_Grayscale8), "jpeg"),
+            Verdict::Ok},
+        {"PNG, 4 bytes a pixel, 1.2 MB", encode(picture(640, 480), "png"), Verdict::TooLarge},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(PictureCheck::check(c.data, anyFormat).ok());
+        PictureCheck::Result r;
+        const QImage image = PictureCheck::decode(c.data, &r);
+        EXPECT_EQ(r.verdict, c.verdict);
+        EXPECT_EQ(image.isNull(), c.verdict != Verdict::Ok);
+    }
+    QImageReader::setAllocationLimit(defaultLimit);
+}
+
 TEST(PictureCheck, ByteLimitIsMegabytesInSixtyFourBits)
 {
     const struct
@@ -351,10 +392,11 @@ TEST(PictureCheck, FileIsJudgedByContentAndReadOnlyUpToTheLimit)
             Verdict::Ok, PictureCheck::Jpeg, 1'000'000, padded(goodJpeg, 1'000'000)},
         {"missing file", folder.filePath(u"none.jpg"_s), PictureCheck::Jpeg, -1, Verdict::Damaged, 0, 0, {}},
         {"a folder", folder.path(), PictureCheck::Jpeg, -1, Verdict::Damaged, 0, 0, {}},
-        // No size to go by: the read itself stops at the limit.
-        {"endless device", u"/dev/zero"_s, PictureCheck::Jpeg, 5'000'000, Verdict::TooManyBytes, 0,
-            5'000'000, QByteArray(5'000'000, '\0')},
+        {"endless device", u"/dev/zero"_s, PictureCheck::Jpeg, -1, Verdict::Damaged, 0, 0, {}},
+        // Opening it would wait for a writer that never comes.
+        {"named pipe", folder.filePath(u"pipe.jpg"_s), PictureCheck::Jpeg, -1, Verdict::Damaged, 0, 0, {}},
     };
+    ASSERT_EQ(mkfifo(QFile::encodeName(folder.filePath(u"pipe.jpg"_s)).constData(), 0600), 0);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         QByteArray data("left over");
@@ -383,6 +425,59 @@ TEST(PictureCheck, EveryCutShortPictureIsRefused)
             EXPECT_NE(r.verdict, Verdict::Ok) << length;
         }
     }
+}
+
+// Qt's JPEG decoder reports data that ends before the last block only as a warning, and hands
+// back a picture grey from there on: whatever the check passes must decode without that warning,
+// and whatever draws it must not pass.
+QStringList jpegWarnings;
+
+void collectWarning(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    jpegWarnings << message;
+}
+
+bool decodesShortOfData(const QByteArray &jpeg)
+{
+    jpegWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectWarning);
+    QBuffer buffer;
+    buffer.setData(jpeg);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "jpeg");
+    QImage image;
+    const bool read = reader.read(&image);
+    qInstallMessageHandler(previous);
+    return read && jpegWarnings.join(u'\n').contains(u"premature end"_s);
+}
+
+TEST(PictureCheck, PassedJpegNeverDecodesShortOfData)
+{
+    QRandomGenerator generator(1812);
+    const QByteArray sources[] = {
+        jpeg(64, 48),
+        encode(picture(64, 48).convertToFormat(QImage::Format_Grayscale8), "jpeg"),
+        encode(picture(37, 29), "jpeg", false, 40), // sides not a whole number of blocks
+    };
+    int shortSeen = 0;
+    for (const QByteArray &source : sources) {
+        std::vector<QByteArray> damaged;
+        for (qsizetype cut = 200; cut < source.size() - 2; cut += 9) // cut short, end marker put back
+            damaged.push_back(source.left(cut) + "\xFF\xD9");
+        for (int round = 0; round < 100; ++round) { // bytes dropped from the middle
+            const qsizetype at = 200 + generator.bounded(int(source.size() - 202));
+            damaged.push_back(QByteArray(source).remove(at, 1 + generator.bounded(8)));
+        }
+        for (const QByteArray &data : damaged) {
+            const bool passed = PictureCheck::check(data, PictureCheck::Jpeg).ok();
+            const bool shortOfData = decodesShortOfData(data);
+            shortSeen += shortOfData;
+            EXPECT_FALSE(passed && shortOfData) << data.size() << " of " << source.size();
+        }
+        EXPECT_TRUE(PictureCheck::check(source, PictureCheck::Jpeg).ok());
+        EXPECT_FALSE(decodesShortOfData(source));
+    }
+    EXPECT_GT(shortSeen, 100); // the fixtures do reach the decoder's grey fill
 }
 
 TEST(PictureCheck, DamagedBytesNeverCrashNorGrowThePicture)
