@@ -168,7 +168,8 @@ QBN_EXPORT void ZDLLDICC1(TDLL_IDR *result, TDLL_DBHandle db, TDLL_Params p) noe
 QBN_EXPORT std::int32_t ZDLLSlMEMO(TDLL_DBHandle db, TDLL_Text caption, std::int32_t listNo, bool showEditPanel,
                                    std::int32_t unused1, std::int32_t unused2) noexcept;
 
-// User dialogs over ZR_USERS.
+// User dialogs over ZR_USERS. ZDLLUSR_GET's s2 and s3 are SQL conditions appended to its select as
+// they are: application constants, never text an operator typed or an ini file holds.
 QBN_EXPORT void ZDLLUSR_FL(std::int32_t *result, TDLL_DBHandle db, TDLL_ParamsEx p1, TDLL_ParamsEx p2) noexcept;
 QBN_EXPORT void ZDLLUSR_GET(TDLL_USRR *result, TDLL_DBHandle db, TDLL_Params p) noexcept;
 QBN_EXPORT void ZDLLUSER_AUTOLSET(bool autoLoginOn, TDLL_Text settingsIni) noexcept;

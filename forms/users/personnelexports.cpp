@@ -4,6 +4,7 @@
 #include "forms/shell/exportguard.h"
 #include "forms/shell/resulttext.h"
 #include "forms/shell/zr_dll_tools.h"
+#include "forms/users/refusedpasswordlog.h"
 #include "forms/users/rightscatalogue.h"
 #include "forms/users/tz_dll_user_form.h"
 #include "forms/users/tz_dll_users_list.h"
@@ -64,6 +65,7 @@ QBN_EXPORT void ZDLLUSER_F1(TDLL_USRR *result, TDLL_DBHandle db, TDLL_ParamsEx p
         [&] {
             HeldTexts &held = heldF1();
             held.wipe();
+            const RefusedPasswordLog::AdministratorScope administrator(PCharToStr(p.s[36]));
             TSet_uprawnienia &cat = set_upr();
             cat.max = static_cast<quint8>(std::min<int>(static_cast<quint8>(p.i[0] & 0xFF), 30));
             cat.slownik = static_cast<quint8>(p.i[1] & 0xFF);

@@ -1,8 +1,10 @@
 #include "forms/users/personnelstore.h"
 
+#include "forms/users/refusedpasswordlog.h"
 #include "framework/helpers/storedpassword.h"
 #include "framework/sql/dataset.h"
 
+#include <QDebug>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -140,12 +142,18 @@ PersonnelStore::PersonnelStore(QString connectionName)
 {
 }
 
-PersonnelStore::PasswordCheck PersonnelStore::checkNewPassword(const QString &typed, QString *error) const
+PersonnelStore::PasswordCheck PersonnelStore::checkNewPassword(const QString &typed, QString *error, int editedId,
+                                                               const QString &table) const
 {
     LoginPasswordSearch::Match match;
     if (!m_search.find(typed, &match, error))
         return PasswordCheck::Failed;
-    return match.found() ? PasswordCheck::Taken : PasswordCheck::Free;
+    if (!match.found())
+        return PasswordCheck::Free;
+    QString logError;
+    if (!RefusedPasswordLog::write(m_connection, table, editedId, &logError))
+        qWarning().noquote() << u"log1: the refused password was not logged: "_s + logError;
+    return PasswordCheck::Taken;
 }
 
 std::optional<int> PersonnelStore::insertPerson(const PersonFields &fields, const PersonPassword &password,

@@ -43,8 +43,11 @@ public:
     explicit PersonnelStore(QString connectionName);
 
     // Whether a new password (or badge code) may be used: it must match no stored PERSONEL.PASS
-    // and no UPRAWNIENIA.PASS2, legacy plain values included, the person's own ones too.
-    PasswordCheck checkNewPassword(const QString &typed, QString *error = nullptr) const;
+    // and no UPRAWNIENIA.PASS2, legacy plain values included, the person's own ones too. A
+    // refusal is written to the event log naming table and editedId (0: a row not yet written;
+    // for UPRAWNIENIA the person's id, by which the dialogs know the rights row).
+    PasswordCheck checkNewPassword(const QString &typed, QString *error = nullptr, int editedId = 0,
+                                   const QString &table = QStringLiteral("PERSONEL")) const;
 
     // The new person's id once committed; nothing (error set) when the insert failed.
     std::optional<int> insertPerson(const PersonFields &fields, const PersonPassword &password,

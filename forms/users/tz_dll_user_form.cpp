@@ -306,6 +306,7 @@ void TZ_DLL_User_Form::editClicked()
     const int id = current(u"id"_s).toInt();
     TZ_DLL_User_Form_edit editor(u"Edytuj użytkownika"_s, parentWidget());
     editor.setConnection(m_connection);
+    editor.idd = id;
     PersonFields f;
     f.nazwisko = current(u"nazwisko"_s).toString();
     f.imie = current(u"imie"_s).toString();

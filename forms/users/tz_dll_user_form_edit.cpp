@@ -123,7 +123,7 @@ void TZ_DLL_User_Form_edit::passwordClicked()
     if (typed.isEmpty())
         return;
     QString error;
-    switch (PersonnelStore(DBHandle).checkNewPassword(typed, &error)) {
+    switch (PersonnelStore(DBHandle).checkNewPassword(typed, &error, idd)) {
     case PersonnelStore::PasswordCheck::Taken:
         ZDLLInfo(3, PersonnelStore::passwordTakenText);
         return;

@@ -29,6 +29,8 @@ public:
     // The stored value as read, or a newly typed password.
     PersonPassword pass;
     QString DBHandle;
+    // The person edited (0 while adding), for the event-log row of a refused password.
+    int idd = 0;
 
 protected:
     void activated(bool first) override;

@@ -168,7 +168,7 @@ void TZ_DLL_User_Uprawnienia::okClicked()
     const QString badge = Edit1->text();
     QString error;
     if (!badge.isEmpty()) {
-        switch (m_store.checkNewPassword(badge, &error)) {
+        switch (m_store.checkNewPassword(badge, &error, idu, u"UPRAWNIENIA"_s)) {
         case PersonnelStore::PasswordCheck::Taken:
             ZDLLInfo(3, PersonnelStore::passwordTakenText);
             return;

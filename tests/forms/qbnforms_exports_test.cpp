@@ -237,8 +237,10 @@ TEST_F(LoadedLibrary, CallsAcrossTheLibraryKeepArgumentOrder)
     second.t[16] = 2.0;
     userList(&closed, "main", first, second);
     EXPECT_EQ(closed, 123456);
+    // The list over a connection that does not exist says so, then opens empty.
     EXPECT_EQ(closing.seen(), (QStringList{QStringLiteral("ZR_DLL_D_YEAR"), QStringLiteral("ZR_DLL_D_DTF2"),
-                                           QStringLiteral("ZR_DLL_LCDCalc"), QStringLiteral("ZR_DLL_D_MC")}));
+                                           QStringLiteral("ZR_DLL_LCDCalc"), QStringLiteral("ZR_DLL_D_MC"),
+                                           QStringLiteral("ZR_DLL_D_D1"), QStringLiteral("Z_DLL_USR_List")}));
 }
 
 TEST_F(LoadedLibrary, DialogsAnswerThroughTheBuiltLibrary)

@@ -1,0 +1,158 @@
+// The ZR_USERS user dialogs through the built libQBN_Forms.so, as the program calls them: a user
+// added through the administration list gets a hashed password, and the pick list hands back
+// the chosen user (nobody after OK on an empty list).
+#include "forms/shell/qbnforms.h"
+
+#include "framework/helpers/storedpassword.h"
+#include "tests/forms/modalanswerer.h"
+#include "tests/support/testdatabase.h"
+
+#include <QAbstractItemView>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using formtest::ModalAnswerer;
+
+template <class W = QWidget>
+W *named(QWidget &form, const char *name)
+{
+    W *w = form.findChild<W *>(QLatin1String(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+}
+
+void click(QWidget &form, const char *name)
+{
+    if (QWidget *w = named(form, name))
+        QTest::mouseClick(w, Qt::LeftButton);
+}
+
+// Runs the clicks once the step has returned, so a window they open gets answered too.
+void later(QWidget &form, std::function<void(QWidget &)> clicks)
+{
+    QPointer<QWidget> w = &form;
+    QTimer::singleShot(0, w, [w, clicks] {
+        if (w)
+            clicks(*w);
+    });
+}
+
+class UsersLibrary : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        handle = dlopen(QBN_FORMS_LIBRARY, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+        ASSERT_NE(handle, nullptr) << dlerror();
+        list = reinterpret_cast<decltype(ZDLLUSR_FL) *>(dlsym(handle, "ZDLLUSR_FL"));
+        pick = reinterpret_cast<decltype(ZDLLUSR_GET) *>(dlsym(handle, "ZDLLUSR_GET"));
+        ASSERT_TRUE(list && pick);
+    }
+    void TearDown() override
+    {
+        if (handle)
+            dlclose(handle);
+    }
+
+    TDLL_USRR runPick()
+    {
+        TDLL_Params p;
+        p.s1 = "Wybierz";
+        TDLL_USRR r;
+        r.id = -1;
+        const QByteArray h = db.connectionName().toUtf8();
+        pick(&r, h.constData(), p);
+        return r;
+    }
+
+    TestDatabase db;
+    void *handle = nullptr;
+    decltype(ZDLLUSR_FL) *list = nullptr;
+    decltype(ZDLLUSR_GET) *pick = nullptr;
+};
+
+TEST_F(UsersLibrary, UserAddedThroughTheListLogsInWithAHashedPassword)
+{
+    ModalAnswerer answers({
+        [](QWidget &w) {
+            later(w, [](QWidget &l) {
+                click(l, "XiButton1");
+                l.close();
+            });
+        },
+        [](QWidget &w) {
+            named<QLineEdit>(w, "Edit1")->setText(u"Kowalski"_s);
+            later(w, [](QWidget &e) {
+                click(e, "XiButton3");
+                click(e, "XiButton1");
+            });
+        },
+        [](QWidget &w) {
+            named<QLineEdit>(w, "xiEdit1")->setText(u"sekret"_s);
+            named<QLineEdit>(w, "xiEdit2")->setText(u"sekret"_s);
+            click(w, "XiButton1");
+        },
+    });
+    TDLL_ParamsEx p1;
+    TDLL_ParamsEx p2;
+    p1.s[0] = "Użytkownicy";
+    p2.i[2] = 1;
+    p2.s[31] = "Operator";
+    std::int32_t result = 0;
+    const QByteArray h = db.connectionName().toUtf8();
+    list(&result, h.constData(), p1, p2);
+    EXPECT_EQ(result, 123456);
+    EXPECT_EQ(answers.seen(), (QStringList{u"Z_DLL_USR_List"_s, u"Z_DLL_USR_List_Edit"_s, u"ZR_DLL_D_PASS_SET"_s}));
+    QSqlQuery q(db.db());
+    ASSERT_TRUE(q.exec(u"select pass, profiln from zr_users where nazwisko = 'Kowalski'"_s));
+    ASSERT_TRUE(q.next());
+    EXPECT_TRUE(StoredPassword::isHashed(q.value(0).toString().toLatin1()));
+    EXPECT_TRUE(StoredPassword::match(u"SEKRET"_s, q.value(0).toString().toLatin1()));
+    EXPECT_EQ(q.value(1).toString(), u"Operator"_s);
+}
+
+TEST_F(UsersLibrary, PickHandsBackTheChosenUserAndNobodyFromAnEmptyList)
+{
+    {
+        ModalAnswerer answers({[](QWidget &w) { click(w, "XiButton1"); }});
+        const TDLL_USRR r = runPick();
+        EXPECT_EQ(answers.seen(), QStringList{u"Z_DLL_USR_GET"_s});
+        EXPECT_EQ(r.id, 0);
+        EXPECT_STREQ(r.txt1, "");
+        EXPECT_STREQ(r.txt3, "");
+    }
+    QSqlQuery q(db.db());
+    ASSERT_TRUE(q.exec(u"insert into zr_users (nazwisko, imie, funkcja, wydzial, status) "
+                       u"values ('Nowak', 'Jan', 'Operator', 'Prasy', 0)"_s))
+        << q.lastError().text().toStdString();
+    ASSERT_TRUE(q.exec(u"select id from zr_users"_s));
+    ASSERT_TRUE(q.next());
+    const int id = q.value(0).toInt();
+    q.finish();
+    int rows = -1;
+    ModalAnswerer answers({[&rows](QWidget &w) {
+        rows = named<QAbstractItemView>(w, "XDBGrid1")->model()->rowCount();
+        click(w, "XiButton1");
+    }});
+    const TDLL_USRR r = runPick();
+    EXPECT_EQ(answers.seen(), QStringList{u"Z_DLL_USR_GET"_s});
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(r.id, id);
+    EXPECT_STREQ(r.txt1, "Nowak");
+    EXPECT_STREQ(r.txt2, "Jan");
+    EXPECT_STREQ(r.txt3, "Nowak  Jan  Operator  Prasy");
+}
+
+} // namespace
