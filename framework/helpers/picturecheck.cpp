@@ -150,8 +150,9 @@ bool readHuffmanTables(const Bytes &b, qint64 at, qint64 end, HuffmanTables &tab
     return true;
 }
 
-// The bits of one scan's entropy-coded data, stuffed zeros taken out. Past the data it yields
-// zero bits, as the decoder does, and counts how many of those were used.
+// The bits of one scan's entropy-coded data, stuffed zeros taken out. Past the data (at the marker
+// that ends it, or at the next restart marker) it yields zero bits, as the decoder does, and counts
+// how many of those were used.
 class ScanBits
 {
 public:
@@ -164,28 +165,64 @@ public:
             fill();
         return quint32(m_buffer >> (m_count - 16)) & 0xFFFF;
     }
-    quint32 take(int n)
+    void take(int n)
     {
         if (m_count < n)
             fill();
         m_count -= n;
         m_used += n;
-        return n ? quint32(m_buffer >> m_count) & ((1u << n) - 1) : 0;
     }
-    // The data ended before the scan did: the decoder would fill in grey.
+    // The data ended before the blocks did: the decoder would fill in grey.
     bool overrun() const { return m_used > m_real; }
+
+    // Ends a restart interval: its data must have sufficed, and the restart marker numbered
+    // `index` modulo 8 must follow. The bits left over are padding; the decoder skips any stray
+    // bytes before the marker, and so does this.
+    bool restart(qint64 index)
+    {
+        if (overrun())
+            return false;
+        qint64 q = m_pos;
+        for (;;) {
+            const void *ff = q < m_end ? std::memchr(m_p + q, 0xFF, size_t(m_end - q)) : nullptr;
+            if (!ff)
+                return false;
+            q = static_cast<const uchar *>(ff) - m_p;
+            while (q < m_end && m_p[q] == 0xFF)
+                ++q;
+            if (q >= m_end)
+                return false;
+            if (m_p[q] != 0x00)
+                break;
+            ++q;
+        }
+        if (m_p[q] != 0xD0 + (index & 7))
+            return false;
+        m_pos = q + 1;
+        m_buffer = 0;
+        m_count = 0;
+        m_used = 0;
+        m_real = 0;
+        m_atMarker = false;
+        return true;
+    }
 
 private:
     void fill()
     {
         while (m_count <= 56) {
             uchar byte = 0;
-            if (m_pos < m_end && (m_p[m_pos] != 0xFF || (m_pos + 1 < m_end && m_p[m_pos + 1] == 0x00))) {
-                byte = m_p[m_pos];
-                m_pos += byte == 0xFF ? 2 : 1;
-                m_real += 8;
-            } else {
-                m_pos = m_end; // a marker: no more data in this scan
+            if (!m_atMarker) {
+                if (m_pos < m_end && m_p[m_pos] != 0xFF) {
+                    byte = m_p[m_pos++];
+                    m_real += 8;
+                } else if (m_pos + 1 < m_end && m_p[m_pos + 1] == 0x00) {
+                    byte = 0xFF;
+                    m_pos += 2;
+                    m_real += 8;
+                } else {
+                    m_atMarker = true; // stays at the marker for restart()
+                }
             }
             m_buffer = m_buffer << 8 | byte;
             m_count += 8;
@@ -199,6 +236,7 @@ private:
     int m_count = 0;
     qint64 m_used = 0;
     qint64 m_real = 0;
+    bool m_atMarker = false;
 };
 
 // -1 for a code the table does not hold.
@@ -238,11 +276,11 @@ struct Frame
 enum class ScanData { Whole, Short, NotWalked };
 
 // Walks the Huffman codes of a sequential scan block by block, as the decoder will, to see that
-// its data holds every block. Only what the decoder reads exactly like this is walked; anything
-// else (restart intervals, a table left to the decoder's defaults, an odd scan header) is
-// NotWalked and left to the structural checks.
+// its data holds every block (every restart interval its blocks). Only what the decoder reads
+// exactly like this is walked; anything else (a table left to the decoder's defaults, an odd scan
+// header) is NotWalked and left to the structural checks.
 ScanData walkSequentialScan(const Bytes &b, qint64 header, qint64 from, qint64 to, const Frame &frame,
-    const HuffmanTables &tables)
+    const HuffmanTables &tables, qint64 restartInterval)
 {
     // header: the SOS length field; then the component count, two bytes per component
     if (b.be16(header) < 6)
@@ -299,22 +337,20 @@ ScanData walkSequentialScan(const Bytes &b, qint64 header, qint64 from, qint64 t
         }
         return !bits.overrun();
     };
-    if (count == 1) {
-        // One component alone: its own blocks, no MCU padding.
-        const FrameComponent &c = *parts[0].component;
-        const qint64 blocks = ceilDiv(ceilDiv(frame.width * c.h, frame.hMax), 8)
-            * ceilDiv(ceilDiv(frame.height * c.v, frame.vMax), 8);
-        for (qint64 i = 0; i < blocks; ++i)
-            if (!block(parts[0]))
-                return ScanData::Short;
-        return ScanData::Whole;
-    }
-    const qint64 mcus = ceilDiv(frame.width, 8 * frame.hMax) * ceilDiv(frame.height, 8 * frame.vMax);
-    for (qint64 i = 0; i < mcus; ++i)
+    // One component alone is coded block by block, without the padding of a whole MCU.
+    const FrameComponent &single = *parts[0].component;
+    const qint64 mcus = count == 1
+        ? ceilDiv(ceilDiv(frame.width * single.h, frame.hMax), 8) * ceilDiv(ceilDiv(frame.height * single.v, frame.vMax), 8)
+        : ceilDiv(frame.width, 8 * frame.hMax) * ceilDiv(frame.height, 8 * frame.vMax);
+    qint64 restarts = 0;
+    for (qint64 i = 0; i < mcus; ++i) {
+        if (restartInterval > 0 && i > 0 && i % restartInterval == 0 && !bits.restart(restarts++))
+            return ScanData::Short;
         for (const Part &part : parts)
-            for (int n = part.component->h * part.component->v; n > 0; --n)
+            for (int n = count == 1 ? 1 : part.component->h * part.component->v; n > 0; --n)
                 if (!block(part))
                     return ScanData::Short;
+    }
     return ScanData::Whole;
 }
 
@@ -334,7 +370,8 @@ Result checkJpeg(const Bytes &b, Result r)
     qint64 entropyData = 0;
     Frame frame;
     bool sequential = false; // baseline or extended Huffman: its scans can be walked
-    bool walkable = true;    // no restart intervals, every table readable
+    bool walkable = true;    // every table readable
+    qint64 restartInterval = 0;
     HuffmanTables tables;
     for (;;) {
         // The next marker, found the way the decoder finds it: stray bytes before it are skipped
@@ -388,7 +425,8 @@ Result checkJpeg(const Bytes &b, Result r)
         } else if (marker == 0xC4) { // DHT
             walkable = walkable && readHuffmanTables(b, pos + 2, pos + length, tables);
         } else if (marker == 0xDD) { // DRI
-            walkable = walkable && (length < 4 || b.be16(pos + 2) == 0);
+            walkable = walkable && length == 4;
+            restartInterval = length == 4 ? b.be16(pos + 2) : 0;
         }
         const qint64 segment = pos;
         pos += length;
@@ -419,7 +457,7 @@ Result checkJpeg(const Bytes &b, Result r)
         }
         entropyData += pos - scanStart;
         if (sequential && walkable
-            && walkSequentialScan(b, segment, scanStart, pos, frame, tables) == ScanData::Short)
+            && walkSequentialScan(b, segment, scanStart, pos, frame, tables, restartInterval) == ScanData::Short)
             return finish(r, Verdict::Damaged);
     }
 }

@@ -11,22 +11,24 @@
 //     reach the end-of-image marker, a PNG's chunks must reach IEND, an uncompressed BMP must
 //     hold every row. A cut-short file is Damaged;
 //  5. enough coded data for the size claimed. A sequential (baseline) JPEG's Huffman codes are
-//     walked block by block as the decoder will read them, without decoding a pixel: data that
-//     ends before the last block is Damaged. This matters because Qt's JPEG reader reports such
-//     data only as a warning and returns a picture that is grey from there on; its error state
-//     stays clear, so nothing after the decode could tell. Other JPEGs (progressive, restart
-//     intervals, tables left to the decoder's defaults) must have at least one bit per 8 x 8
-//     block, a PNG at least its pixels' bytes / 1032 of image data (deflate's best packing):
-//     floors no encoder goes below, which a small file patched to a large size does not reach.
+//     walked block by block as the decoder will read them, restart interval by restart interval,
+//     without decoding a pixel: data that ends before the last block is Damaged. This matters
+//     because Qt's JPEG reader reports such data only as a warning and returns a picture that is
+//     grey from there on; its error state stays clear, so nothing after the decode could tell.
+//     Other JPEGs (progressive, arithmetic-coded, tables left to the decoder's defaults) must
+//     have at least one bit per 8 x 8 block, a PNG at least its pixels' bytes / 1032 of image
+//     data (deflate's best packing): floors no encoder goes below, which a small file patched
+//     to a large size does not reach.
 // None of it allocates more than a few kilobytes, so a small file that claims a huge picture
 // costs nothing. Only then does decode() let Qt's reader build the image, and it still refuses
 // what Qt's image allocation limit (left at Qt's default) would not hold. What Qt's decoders
 // allocate beside the image (libjpeg's coefficient buffers for a progressive JPEG) stays in
 // proportion to that image.
 //
-// Not caught: a progressive or restart-interval JPEG whose scans reach the end-of-image marker
-// with data above the floor but short of the last block. Such a file is spliced, not cut short
-// (a cut-short file has no end marker); Qt decodes it with grey blocks and says nothing.
+// Not caught: a progressive JPEG (or one of the other kinds not walked) whose scans reach the
+// end-of-image marker with data above the floor but short of the last block. Such a file is
+// spliced, not cut short (a cut-short file has no end marker); Qt decodes it with grey blocks
+// and says nothing.
 //
 // Bytes after a complete picture (after the JPEG end-of-image marker, after PNG's IEND) are
 // allowed: cameras and phones pad files and append previews, second pictures or video there, and

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <utility>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -84,6 +86,78 @@ QByteArray withJpegSize(QByteArray jpeg, quint16 width, quint16 height)
     qToBigEndian(height, jpeg.data() + at + 5);
     qToBigEndian(width, jpeg.data() + at + 7);
     return jpeg;
+}
+
+// The JPEG without its Huffman tables, as a motion-JPEG frame comes: the decoder then uses the
+// standard tables, which Qt's writer used as well.
+QByteArray withoutHuffmanTables(const QByteArray &jpeg)
+{
+    QByteArray out = jpeg.left(2);
+    qsizetype pos = 2;
+    while (pos + 4 <= jpeg.size() && uchar(jpeg[pos + 1]) != 0xDA) {
+        const qsizetype length = 2 + qFromBigEndian<quint16>(jpeg.constData() + pos + 2);
+        if (uchar(jpeg[pos + 1]) != 0xC4)
+            out += jpeg.mid(pos, length);
+        pos += length;
+    }
+    return out + jpeg.mid(pos);
+}
+
+// Bits packed as a scan codes them: padded with ones to a whole byte, FF followed by a stuffed 00.
+QByteArray packBits(const std::vector<std::pair<quint32, int>> &codes)
+{
+    QByteArray out;
+    quint32 acc = 0;
+    int count = 0;
+    const auto put = [&](quint32 bits, int n) {
+        acc = acc << n | bits;
+        count += n;
+        for (; count >= 8; count -= 8) {
+            out += char(acc >> (count - 8));
+            if (uchar(out.back()) == 0xFF)
+                out += '\0';
+        }
+    };
+    for (const auto &[bits, n] : codes)
+        put(bits, n);
+    if (count)
+        put((1u << (8 - count)) - 1, 8 - count);
+    return out;
+}
+
+// A flat mid-grey JPEG, wide x high blocks, whose scan is coded here with a restart marker after
+// every `interval` blocks: each block is a DC difference of 0 ("00") and an end of block ("1010")
+// in the standard tables that Qt's writer uses. Damage on request: the interval numbered
+// shortInterval one block short, the marker after badMarker numbered wrong, stray bytes before
+// the first marker.
+QByteArray restartJpeg(int wide, int high, int interval, int shortInterval = -1, int badMarker = -1,
+    bool stray = false)
+{
+    QImage grey(8 * wide, 8 * high, QImage::Format_Grayscale8);
+    grey.fill(128);
+    const QByteArray source = encode(grey, "jpeg");
+    qsizetype pos = 2;
+    while (uchar(source[pos + 1]) != 0xDA)
+        pos += 2 + qFromBigEndian<quint16>(source.constData() + pos + 2);
+    const qsizetype scanData = pos + 2 + qFromBigEndian<quint16>(source.constData() + pos + 2);
+    const qsizetype frame = frameHeaderAt(source);
+    QByteArray out = source.left(frame) + QByteArray("\xFF\xDD\x00\x04", 4);
+    out += char(interval >> 8);
+    out += char(interval & 0xFF);
+    out += source.mid(frame, scanData - frame);
+    const int blocks = wide * high;
+    const int intervals = (blocks + interval - 1) / interval;
+    for (int k = 0; k < intervals; ++k) {
+        const int n = std::min(interval, blocks - k * interval) - (k == shortInterval ? 1 : 0);
+        out += packBits(std::vector<std::pair<quint32, int>>(n, {0b001010, 6}));
+        if (k == intervals - 1)
+            break;
+        if (stray && k == 0)
+            out += "\x12\x34";
+        out += '\xFF';
+        out += char(0xD0 + ((k == badMarker ? k + 3 : k) & 7));
+    }
+    return out + "\xFF\xD9";
 }
 
 // More entropy-coded bytes at the end of the last scan, so a patched size has data enough.
@@ -213,6 +287,8 @@ TEST(PictureCheck, VerdictFormatAndSizeOfEachFixture)
             PictureCheck::Jpeg, QSize(0, 200), Verdict::Damaged},
         {"JPEG with stray bytes between segments", QByteArray(goodJpeg).insert(frameHeaderAt(goodJpeg), "abc"),
             anyFormat, none, Verdict::Ok, PictureCheck::Jpeg, s, Verdict::Ok},
+        {"JPEG without Huffman tables", withoutHuffmanTables(goodJpeg), anyFormat, none, Verdict::Ok,
+            PictureCheck::Jpeg, s, Verdict::Ok},
         {"JPEG padded with zeros", padded(goodJpeg, goodJpeg.size() + 5000), anyFormat, none, Verdict::Ok,
             PictureCheck::Jpeg, s, Verdict::Ok},
         {"JPEG followed by a second picture", goodJpeg + jpeg(40, 30), anyFormat, none, Verdict::Ok,
@@ -478,6 +554,43 @@ TEST(PictureCheck, PassedJpegNeverDecodesShortOfData)
         EXPECT_FALSE(decodesShortOfData(source));
     }
     EXPECT_GT(shortSeen, 100); // the fixtures do reach the decoder's grey fill
+}
+
+TEST(PictureCheck, RestartIntervalsAreWalkedOneByOne)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray data;
+        Verdict verdict;
+    } cases[] = {
+        {"a marker after every block", restartJpeg(8, 4, 1), Verdict::Ok},
+        {"a marker after every 3 blocks, the last interval shorter", restartJpeg(8, 4, 3), Verdict::Ok},
+        {"more than eight markers: the numbers wrap", restartJpeg(40, 2, 2), Verdict::Ok},
+        {"stray bytes before a marker", restartJpeg(8, 4, 3, -1, -1, true), Verdict::Ok},
+        {"an interval one block short", restartJpeg(8, 4, 3, 4), Verdict::Damaged},
+        {"the last interval one block short", restartJpeg(8, 4, 3, 10), Verdict::Damaged},
+        {"the first of many intervals one block short", restartJpeg(40, 2, 2, 0), Verdict::Damaged},
+        {"a marker numbered wrong", restartJpeg(8, 4, 3, -1, 2), Verdict::Damaged},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PictureCheck::check(c.data, PictureCheck::Jpeg).verdict, c.verdict);
+        PictureCheck::Result r;
+        const QImage image = PictureCheck::decode(c.data, &r);
+        EXPECT_EQ(r.verdict, c.verdict);
+        if (c.verdict == Verdict::Ok) {
+            // The fixture itself is what it claims: Qt reads every block of it, all mid-grey.
+            EXPECT_FALSE(decodesShortOfData(c.data));
+            EXPECT_EQ(image.pixelColor(0, 0), QColor(128, 128, 128));
+            EXPECT_EQ(image.pixelColor(image.width() - 1, image.height() - 1), QColor(128, 128, 128));
+        } else if (c.verdict == Verdict::Damaged) {
+            EXPECT_TRUE(image.isNull());
+        }
+    }
+    // The short ones are what Qt fills with grey and reports only as a warning.
+    EXPECT_TRUE(decodesShortOfData(restartJpeg(8, 4, 3, 4)));
+    EXPECT_TRUE(decodesShortOfData(restartJpeg(40, 2, 2, 0)));
 }
 
 TEST(PictureCheck, DamagedBytesNeverCrashNorGrowThePicture)
