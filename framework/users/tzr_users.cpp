@@ -5,7 +5,9 @@
 #include "framework/core/tzr_dialog.h"
 #include "framework/core/tzrconfig.h"
 #include "framework/core/formslibrarybinding.h"
+#include "framework/helpers/autologinpassword.h"
 #include "framework/helpers/rightsstring.h"
+#include "framework/helpers/tinifile.h"
 #include "framework/helpers/tmystr.h"
 #include "framework/users/autologin.h"
 #include "framework/users/loginrows.h"
@@ -61,7 +63,8 @@ bool TZR_Users::logowanie()
 {
     if (Uset.autologowanie) {
         autologfile.use = AutoLogin::markerAllows(markerPath());
-        const QString stored = autologfile.use ? AutoLogin::readPassword(m_cfg.A.SetIniFile) : QString();
+        TIniFile settings(m_cfg.A.SetIniFile);
+        const QString stored = autologfile.use ? AutoLoginPassword().readForLogin(settings) : QString();
         if (!TmyStr::BezSpacjiZLewej(stored).isEmpty()) {
             if (logowanie_s(stored))
                 return true;
