@@ -38,6 +38,8 @@ class TZ_DLL_FOTO_LoadForm : public TagDialog
 public:
     static const QString hintText;
     static const QString fileFilter;
+    // Shown when the cut-out could not be encoded as JPEG; the form stays open.
+    static const QString encodeFailedText;
 
     // connectionName: the caller's open connection to the photo database, used and never closed.
     explicit TZ_DLL_FOTO_LoadForm(const QString &connectionName, QWidget *parent = nullptr);
@@ -71,7 +73,7 @@ public:
     // "OK"
     void okClicked();
     // The limit check and the store of "OK" for data already encoded; closes the form unless
-    // the data is too large.
+    // the data is too large or empty (a failed encoding, which is shown).
     bool storeJpeg(const QByteArray &jpeg);
 
     const QImage &previewImage() const;
