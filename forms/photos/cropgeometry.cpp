@@ -256,12 +256,19 @@ QRect CropGeometry::sourceRect() const
         return {};
     const int w = m_thumb.width();
     const int h = m_thumb.height();
-    // The mean scale maps the far lines past the picture's edge when the two directions were
-    // scaled differently; the cut-out never reaches outside the picture.
-    const int left = std::clamp(roundEven(m_insets.left / m_scale), 0, m_picture.width());
-    const int right = std::clamp(roundEven((w - m_insets.right) / m_scale), 0, m_picture.width());
-    const int top = std::clamp(roundEven(m_insets.top / m_scale), 0, m_picture.height());
-    const int bottom = std::clamp(roundEven((h - m_insets.bottom) / m_scale), 0, m_picture.height());
+    // The mean scale maps the far lines past the picture's edge in one direction and short of it
+    // in the other when the two were scaled differently. A line on (or dragged past) the
+    // thumbnail's edge stands for the picture's edge, so no row or column is lost there; the
+    // cut-out never reaches outside the picture.
+    const auto map = [this](int thumbPoint, int pictureSide) {
+        return std::clamp(roundEven(thumbPoint / m_scale), 0, pictureSide);
+    };
+    const int pw = m_picture.width();
+    const int ph = m_picture.height();
+    const int left = m_insets.left <= 0 ? 0 : map(m_insets.left, pw);
+    const int right = m_insets.right <= 0 ? pw : map(w - m_insets.right, pw);
+    const int top = m_insets.top <= 0 ? 0 : map(m_insets.top, ph);
+    const int bottom = m_insets.bottom <= 0 ? ph : map(h - m_insets.bottom, ph);
     if (right <= left || bottom <= top)
         return {};
     return QRect(left, top, right - left, bottom - top);

@@ -50,6 +50,7 @@ void TFotoPreview::paintEvent(QPaintEvent *event)
 }
 
 const QString TZ_DLL_FOTO_LoadForm::hintText = u"Załaduj i wykadruj przesówając niebieskie linie "_s;
+const QString TZ_DLL_FOTO_LoadForm::encodeFailedText = u"Nie można zapisać zdjęcia w formacie JPEG"_s;
 const QString TZ_DLL_FOTO_LoadForm::fileFilter = u"Bmp, JPG (*.jpg *.jpeg *.bmp)"_s;
 const QString TZ_DLL_FOTO_LoadForm::fileTooLargeText = u"Plik jest za duży: "_s;
 
@@ -165,7 +166,6 @@ bool TZ_DLL_FOTO_LoadForm::loadFile(const QString &path)
 
 void TZ_DLL_FOTO_LoadForm::loadClipboard()
 {
-    GetFileName.clear();
     const QClipboard *clipboard = QGuiApplication::clipboard();
     const QImage picture = clipboard ? clipboard->image() : QImage();
     if (picture.isNull()) {
@@ -176,6 +176,8 @@ void TZ_DLL_FOTO_LoadForm::loadClipboard()
         ZDLLInfo(4, HouseMarkup::escapeOperatorText(PictureCheck::tooLargeText(picture.size())));
         return;
     }
+    // Only now: a refused clipboard leaves the file's picture, and so its name, in place.
+    GetFileName.clear();
     CropImage1->setPicture(picture);
     refreshPreview();
 }
@@ -205,8 +207,11 @@ void TZ_DLL_FOTO_LoadForm::okClicked()
 bool TZ_DLL_FOTO_LoadForm::storeJpeg(const QByteArray &jpeg)
 {
     msize = PhotoJpeg::effectiveMegabytes(msize);
-    if (jpeg.isEmpty())
+    if (jpeg.isEmpty()) {
+        // The encoder gave nothing: say so rather than leave "OK" without an answer.
+        ZDLLInfo(4, encodeFailedText);
         return false;
+    }
     if (!PhotoJpeg::fits(jpeg.size(), msize)) {
         ZDLLInfo(4, PhotoJpeg::tooLargeText(msize));
         return false;

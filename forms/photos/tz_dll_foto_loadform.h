@@ -45,6 +45,8 @@ public:
     static constexpr qint64 maxFileBytes = qint64(256) * 1024 * 1024;
     // "Plik jest za duży: " + the file's path.
     static const QString fileTooLargeText;
+    // Shown when the cut-out could not be encoded as JPEG; the form stays open.
+    static const QString encodeFailedText;
 
     // connectionName: the caller's open connection to the photo database, used and never closed.
     explicit TZ_DLL_FOTO_LoadForm(const QString &connectionName, QWidget *parent = nullptr);
@@ -79,7 +81,7 @@ public:
     // "OK"
     void okClicked();
     // The limit check and the store of "OK" for data already encoded; closes the form unless
-    // the data is too large.
+    // the data is too large or empty (a failed encoding, which is shown).
     bool storeJpeg(const QByteArray &jpeg);
 
     const QImage &previewImage() const;

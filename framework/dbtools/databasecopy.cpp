@@ -160,6 +160,24 @@ const Attached *attachedAt(const std::vector<Attached> &attached, const std::opt
     return nullptr;
 }
 
+// The database folder the connection name gives, "localhost:" dropped; empty when it gives none
+// usable here. A connection by alias has no folder, and a relative one would be read from the
+// program's current folder: both would copy files that are not the database's.
+QString localFolder(const QString &databaseFolder)
+{
+    QString folder = databaseFolder.trimmed();
+    folder.remove(QStringLiteral("localhost:"));
+    if (folder.isEmpty() || !QDir::isAbsolutePath(folder))
+        return {};
+    return folder;
+}
+
+QString noFolderText(const QString &databaseFolder)
+{
+    return QStringLiteral("Nazwa bazy danych nie wskazuje jej katalogu, nie ma czego kopiować: \"") + databaseFolder +
+           QStringLiteral("\"");
+}
+
 } // namespace
 
 bool DatabaseCopy::isValidEntry(const QString &entry)
@@ -182,8 +200,9 @@ DatabaseCopyResult DatabaseCopy::copy(const DatabaseCopyRequest &request)
         result.outcome = DatabaseCopyResult::Outcome::TargetNotFound;
         return result;
     }
-    QString folder = request.databaseFolder;
-    folder.remove(QStringLiteral("localhost:"));
+    const QString folder = localFolder(request.databaseFolder);
+    if (folder.isEmpty())
+        return refuse(noFolderText(request.databaseFolder));
     const QString sourceFolder = QFileInfo(folder).canonicalFilePath();
     if (!sourceFolder.isEmpty() && target.canonicalFilePath() == sourceFolder)
         return refuse(QStringLiteral("Katalog docelowy jest katalogiem bazy danych"));
@@ -247,9 +266,10 @@ DatabasePackResult DatabaseCopy::pack(const DatabasePackRequest &request)
         result.outcome = DatabasePackResult::Outcome::TargetNotFound;
         return result;
     }
-    QString folder = request.databaseFolder;
-    folder.remove(QStringLiteral("localhost:"));
-    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+    QString folder = localFolder(request.databaseFolder);
+    if (folder.isEmpty())
+        return refuse(noFolderText(request.databaseFolder));
+    if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     const QString sourceFolder = QFileInfo(folder).canonicalFilePath();
     if (!sourceFolder.isEmpty() && target.canonicalFilePath() == sourceFolder)
@@ -285,6 +305,22 @@ DatabasePackResult DatabaseCopy::pack(const DatabasePackRequest &request)
         if (live)
             return refuse(QStringLiteral("Plik docelowy jest plikiem bazy danych: ") + cab.CABFile);
     }
+
+    // The archive holds everything in one cabinet folder, whose offsets are 32-bit: the sizes are
+    // checked here, before any database is frozen or any file staged, and the refusal names the
+    // database's own file rather than a staged copy.
+    qint64 total = 0;
+    QStringList names;
+    for (const TCABFileEntry &e : cab.CABFileContents().items()) {
+        const qint64 size = QFileInfo(e.Name).size();
+        if (size > TCABFile::MaxFileSize)
+            return refuse(QStringLiteral("Plik bazy danych ma 2 GiB lub więcej i nie zmieści się w archiwum: ") + e.Name);
+        total += size;
+        names.append(e.Name);
+    }
+    if (total > TCABFile::MaxFileSize)
+        return refuse(QStringLiteral("Pliki bazy danych mają razem 2 GiB lub więcej i nie zmieszczą się w archiwum: ") +
+                      names.join(QStringLiteral(", ")));
 
     // Frozen copies wait beside the archive, in a folder only this user can enter.
     QString staging;

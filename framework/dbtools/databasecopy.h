@@ -65,7 +65,8 @@ public:
     static bool isValidEntry(const QString &entry);
 
     // Refuses the whole request before anything is written when the target is missing (an empty
-    // text included), an entry is not a plain file name, or a destination is the database folder
+    // text included), the database folder is empty or relative (a connection by alias names no
+    // folder), an entry is not a plain file name, or a destination is the database folder
     // itself or the same file (path or inode) as a source or an attached database. Otherwise
     // copies every entry it can, each through a temporary file flushed and renamed over the
     // destination, owner read/write only, and lists each one that failed.
@@ -75,7 +76,9 @@ public:
     // target/archiveName.cab through the cabinet component: written owner-only to a temporary
     // name and renamed, so a failure leaves no archive and an older one intact. Refused as the
     // plain copy is (the database folder as target, the archive being a source or an attached
-    // database, an entry that is not a plain name). A file of an attached database is first copied
+    // database, an entry that is not a plain name), and when a file, or all of them together, is
+    // 2 GiB or more: that is found before any database is frozen or anything is staged, and the
+    // reason names the database file. A file of an attached database is first copied
     // while that database is frozen into a private folder beside the archive, with the frozen mark
     // cleared, and packed from there; the folder goes when packing ends.
     static DatabasePackResult pack(const DatabasePackRequest &request);

@@ -19,6 +19,19 @@
 
 using namespace DatabaseToolWindowsDetail;
 
+namespace {
+
+// The message box shows markup: paths and entry names are shown as text, one per line.
+QString escapedLines(const QStringList &lines)
+{
+    QStringList escaped;
+    for (const QString &line : lines)
+        escaped.append(line.toHtmlEscaped());
+    return escaped.join(QStringLiteral("<br>"));
+}
+
+} // namespace
+
 TZR_DBTools_KopiaBaz::TZR_DBTools_KopiaBaz(const DatabaseToolsSetup &setup, const TZR_DBTools &tools,
                                            QWidget *parent)
     : TagDialog(parent), m_setup(setup)
@@ -103,11 +116,11 @@ void TZR_DBTools_KopiaBaz::KopiujClick()
         break;
     case DatabaseCopyResult::Outcome::Refused:
         m_status->setText(QStringLiteral("--"));
-        tellStop(m_setup, r.reason);
+        tellStop(m_setup, r.reason.toHtmlEscaped());
         break;
     case DatabaseCopyResult::Outcome::Failed:
         m_status->setText(QStringLiteral("Nie skopiowano plików: %1").arg(r.failures.size()));
-        tellStop(m_setup, QStringLiteral("Nie skopiowano plików:\n") + r.failures.join(u'\n'));
+        tellStop(m_setup, QStringLiteral("Nie skopiowano plików:<br>") + escapedLines(r.failures));
         break;
     case DatabaseCopyResult::Outcome::Copied:
         m_status->setText(QStringLiteral("Pliki skopiowane"));
@@ -142,11 +155,11 @@ void TZR_DBTools_KopiaBaz::SpakujClick()
         break;
     case DatabasePackResult::Outcome::Refused:
         m_status->setText(QStringLiteral("--"));
-        tellStop(m_setup, r.reason);
+        tellStop(m_setup, r.reason.toHtmlEscaped());
         break;
     case DatabasePackResult::Outcome::Failed:
         m_status->setText(QStringLiteral("Nie zapisano archiwum"));
-        tellStop(m_setup, QStringLiteral("Nie zapisano archiwum ") + name + QStringLiteral(".cab: ") + r.error);
+        tellStop(m_setup, (QStringLiteral("Nie zapisano archiwum ") + name + QStringLiteral(".cab: ") + r.error).toHtmlEscaped());
         break;
     case DatabasePackResult::Outcome::Packed:
         m_status->setText(QStringLiteral("Archiwum zapisane do pliku ") + name + QStringLiteral(".cab"));

@@ -5,10 +5,10 @@
 #include "framework/report/reportvariables.h"
 #include "framework/report/tfr_tool.h"
 #include "framework/views/preview/reportpreviewwindow.h"
+#include "framework/widgets/modalrunner.h"
 
 #include <QClipboard>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -90,7 +90,17 @@ TZR_FOTO_IMG_Viev::TZR_FOTO_IMG_Viev(TZR_Dialog &dialog, QWidget *parent) : QDia
     layout->addWidget(m_scroll, 1);
 
     m_asker = [](QWidget *owner) {
-        return QFileDialog::getSaveFileName(owner, QString(), QString(), u"JPG (*.jpg)"_s);
+        QFileDialog dialog(owner);
+        dialog.setObjectName(u"SaveDialog1"_s);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setNameFilter(u"JPG (*.jpg)"_s);
+        // The dialog adds the suffix itself, so the name it asks about replacing is the one written.
+        dialog.setDefaultSuffix(u"jpg"_s);
+        if (fw::runModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().constFirst();
     };
     m_printer = [this](const fw::ReportDocument &pages, const fw::ReportTable &table) {
         fw::TFR_Tool tool;
@@ -120,11 +130,9 @@ void TZR_FOTO_IMG_Viev::ToClipboard()
     QGuiApplication::clipboard()->setImage(m_picture);
 }
 
-fw::ReportDocument TZR_FOTO_IMG_Viev::printPage(const QImage &picture, const QString &cp)
+fw::ReportDocument TZR_FOTO_IMG_Viev::printPage(const QImage &picture, const fw::ReportVariables &vars)
 {
     namespace G = fw::ReportGeometry;
-    fw::ReportVariables vars;
-    vars.set(u"cp"_s, cp);
 
     constexpr qreal captionHeight = 32;
     const QRectF area(G::Margin, G::Margin, G::PageWidth - 2 * G::Margin, G::PageHeight - 2 * G::Margin);
@@ -159,29 +167,32 @@ fw::ReportDocument TZR_FOTO_IMG_Viev::printPage(const QImage &picture, const QSt
 
 void TZR_FOTO_IMG_Viev::Print()
 {
+    fw::ReportVariables vars;
+    fw::TFR_Tool::VAdd(vars, u"cp"_s, windowTitle());
+    // The data exports of the preview carry the caption as their title.
     fw::ReportTable table;
-    table.header = windowTitle();
-    m_printer(printPage(m_picture, windowTitle()), table);
+    table.header = vars.value(u"cp"_s);
+    m_printer(printPage(m_picture, vars), table);
 }
 
 bool TZR_FOTO_IMG_Viev::SaveToDisk()
 {
-    QString path = m_asker(this);
+    // The name as the dialog gave it: a suffix added here would replace a file the dialog never
+    // asked about.
+    const QString path = m_asker(this);
     if (path.isEmpty())
         return false;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += u".jpg"_s;
     // The stored bytes as they are: a re-encode would lose quality. A temporary file and a rename,
     // so a failed write never leaves half a picture under the chosen name.
     QSaveFile file(path);
     bool ok = file.open(QIODevice::WriteOnly) && file.write(m_jpeg) == m_jpeg.size();
     if (ok) {
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        // A photo saved for others to use keeps the usual permissions (the user's umask).
         ok = file.commit();
     } else {
         file.cancelWriting();
     }
     if (!ok)
-        m_dialog.OK_Stop(u"Nie można zapisać pliku "_s + path + u": "_s + file.errorString());
+        m_dialog.OK_Stop((u"Nie można zapisać pliku "_s + path + u": "_s + file.errorString()).toHtmlEscaped());
     return ok;
 }

@@ -4,6 +4,7 @@
 
 #include "framework/report/reportlayout.h"
 #include "framework/report/reporttable.h"
+#include "framework/report/reportvariables.h"
 
 #include <QByteArray>
 #include <QDialog>
@@ -21,7 +22,8 @@ class TZR_FOTO_IMG_Viev : public QDialog
     Q_OBJECT
 
 public:
-    // The file to save to; empty cancels.
+    // The file to save to, as written (the asker adds any suffix and asks before replacing a
+    // file); empty cancels.
     using SaveFileAsker = std::function<QString(QWidget *parent)>;
     // Shows the printout's pages (the report preview, from which they are printed).
     using PagePrinter = std::function<void(const fw::ReportDocument &pages, const fw::ReportTable &table)>;
@@ -39,9 +41,9 @@ public:
 
     const QImage &picture() const { return m_picture; }
 
-    // The one printed page: the caption (report variable "cp") over the picture, shrunk to the
-    // page when larger, never enlarged.
-    static fw::ReportDocument printPage(const QImage &picture, const QString &cp);
+    // The one printed page: the caption (the report's variable "cp") over the picture, shrunk to
+    // the page when larger, never enlarged.
+    static fw::ReportDocument printPage(const QImage &picture, const fw::ReportVariables &vars);
 
     // The bar's commands.
     void ToClipboard();

@@ -148,7 +148,7 @@ qint32 TZR_FOTOID::store(const QByteArray &data, qint32 id, const QString &filen
     PhotoStore photos(QSqlDatabase::database(connectionName(), false));
     const PhotoStore::Outcome out = id != 0 ? photos.update(id, data, filen) : photos.insert(data, filen);
     if (!out.ok()) {
-        m_dialog().OK_Stop(out.error);
+        m_dialog().OK_Stop(out.error.toHtmlEscaped());
         return 0;
     }
     return out.id;

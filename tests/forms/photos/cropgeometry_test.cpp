@@ -88,8 +88,14 @@ TEST(CropGeometryRegion, TheLinesCutOutThePictureAtTheMeanScaleWithinThePicture)
     const Case cases[] = {
         {"new picture, lines 3 wide", {1000, 500}, 3, {}, 0.3435, QRect(QPoint(17, 17), QPoint(992, 476))},
         {"new picture, lines 1 wide", {1000, 500}, 1, {}, 0.3435, QRect(QPoint(6, 6), QPoint(999, 488))},
-        {"lines on the edges stay inside the picture", {1000, 500}, 3, Insets{0, 0, 0, 0}, 0.3435,
-         QRect(0, 0, 1000, 495)},
+        {"lines on the edges take the whole picture", {1000, 500}, 3, Insets{0, 0, 0, 0}, 0.3435,
+         QRect(0, 0, 1000, 500)},
+        // The mean scale alone would end the cut-out at row 495 (and column 495 of a tall one).
+        {"bottom line alone on the edge reaches the last row", {1000, 500}, 3, Insets{100, 50, 100, 0}, 0.3435,
+         QRect(QPoint(291, 146), QPoint(718, 499))},
+        {"tall picture, lines on the edges", {500, 1000}, 3, Insets{0, 0, 0, 0}, 0.3355, QRect(0, 0, 500, 1000)},
+        {"tall picture, right line alone on the edge", {500, 1000}, 3, Insets{10, 10, 0, 10}, 0.3355,
+         QRect(QPoint(30, 30), QPoint(499, 980))},
         {"lines dragged outside during a move", {1000, 500}, 3, Insets{-20, -20, -20, -20}, 0.3435,
          QRect(0, 0, 1000, 500)},
         {"a middle part", {1000, 500}, 3, Insets{100, 50, 100, 50}, 0.3435,
@@ -97,7 +103,7 @@ TEST(CropGeometryRegion, TheLinesCutOutThePictureAtTheMeanScaleWithinThePicture)
         {"lines on each other cut out nothing", {1000, 500}, 3, Insets{200, 6, 147, 6}, 0.3435, QRect()},
         // One row of thumbnail: the lines as a new picture puts them overlap until released.
         {"thin picture, new lines", {1000, 10}, 1, {}, 0.2235, QRect()},
-        {"thin picture, lines on the edges", {1000, 10}, 1, Insets{0, 0, 0, 0}, 0.2235, QRect(0, 0, 1000, 4)},
+        {"thin picture, lines on the edges", {1000, 10}, 1, Insets{0, 0, 0, 0}, 0.2235, QRect(0, 0, 1000, 10)},
         {"no picture", {}, 3, {}, 0.0, QRect()},
     };
     for (const Case &c : cases) {

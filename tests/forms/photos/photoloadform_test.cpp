@@ -273,6 +273,24 @@ TEST_F(PhotoLoadForm, RealJpegDataAtTheLimitIsRefusedAndOneByteLessIsStored)
     EXPECT_EQ(rows[0].foto, below);
 }
 
+// An encoder that gives nothing must not leave "OK" without an answer.
+TEST_F(PhotoLoadForm, AFailedEncodingIsShownAndTheFormStaysOpenWithNothingStored)
+{
+    TZ_DLL_FOTO_LoadForm form(db.connectionName());
+    bool stored = true;
+    bool open = false;
+    run(form, [&](TZ_DLL_FOTO_LoadForm &f) {
+        stored = f.storeJpeg(QByteArray());
+        open = f.isVisible();
+        click(f, "XiButton6");
+    });
+    EXPECT_FALSE(stored);
+    EXPECT_TRUE(open);
+    EXPECT_EQ(messages, QStringList{TZ_DLL_FOTO_LoadForm::encodeFailedText});
+    EXPECT_TRUE(photoRows(db.db()).isEmpty());
+    EXPECT_EQ(form.id_out, 0);
+}
+
 TEST_F(PhotoLoadForm, StoresByIdReplaceInsertOrFailWithTheReason)
 {
     const QImage picture = gradientPicture({160, 120});
@@ -337,7 +355,8 @@ TEST_F(PhotoLoadForm, StoresByIdReplaceInsertOrFailWithTheReason)
     }
 }
 
-TEST_F(PhotoLoadForm, ClipboardWithoutAPictureOrWithOneTooLargeKeepsThePicture)
+// The file's name goes with the file's picture: only a clipboard picture that is taken replaces both.
+TEST_F(PhotoLoadForm, ClipboardWithoutAPictureOrWithOneTooLargeKeepsThePictureAndItsFileName)
 {
     const QString path = writeFile(u"a.jpg"_s, encoded(gradientPicture({200, 100}), "JPEG"));
     QClipboard *clipboard = QGuiApplication::clipboard();
@@ -347,11 +366,17 @@ TEST_F(PhotoLoadForm, ClipboardWithoutAPictureOrWithOneTooLargeKeepsThePicture)
         std::function<void()> fill;
         QString caption;
         QStringList messages;
+        QSize picture;
+        QString fileName;
     };
+    QImage small(30, 20, QImage::Format_RGB32);
+    small.fill(Qt::green);
     const Case cases[] = {
-        {"text only", [clipboard] { clipboard->setText(u"tekst"_s); }, u"no image"_s, {}},
+        {"text only", [clipboard] { clipboard->setText(u"tekst"_s); }, u"no image"_s, {}, {200, 100}, u"a.jpg"_s},
         {"picture past the bound", [clipboard] { clipboard->setImage(QImage(16385, 2, QImage::Format_RGB32)); },
-         u"Zdjęcie"_s, {u"Obraz jest za duży: 16385 x 2"_s}},
+         u"Zdjęcie"_s, {u"Obraz jest za duży: 16385 x 2"_s}, {200, 100}, u"a.jpg"_s},
+        {"picture within the bound", [clipboard, small] { clipboard->setImage(small); }, u"Zdjęcie"_s, {}, {30, 20},
+         QString()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -364,8 +389,8 @@ TEST_F(PhotoLoadForm, ClipboardWithoutAPictureOrWithOneTooLargeKeepsThePicture)
             ASSERT_TRUE(f.loadFile(path));
             click(f, "XiButton2");
             caption = f.windowTitle();
-            EXPECT_EQ(child<qbn::TCropImage>(f, "CropImage1")->picture().size(), QSize(200, 100));
-            EXPECT_EQ(f.GetFileName, QString()) << "the clipboard button forgets the file";
+            EXPECT_EQ(child<qbn::TCropImage>(f, "CropImage1")->picture().size(), c.picture);
+            EXPECT_EQ(f.GetFileName, c.fileName);
             click(f, "XiButton6");
         });
         EXPECT_EQ(caption, c.caption);

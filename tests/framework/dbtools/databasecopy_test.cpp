@@ -9,6 +9,7 @@
 #include "tests/support/testdatabase.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include <unistd.h>
@@ -53,6 +55,19 @@ int countRows(const QString &file, const QString &table, QString *error)
     }
     QSqlDatabase::removeDatabase(name);
     return n;
+}
+
+// Waits until the writer thread has inserted `count` rows. A writer that cannot open the database
+// or stalls gives false after a minute, so the test fails instead of hanging.
+bool insertsReached(const std::atomic<int> &inserted, int count)
+{
+    const QDeadlineTimer deadline(std::chrono::seconds(60));
+    while (inserted.load() < count) {
+        if (deadline.hasExpired())
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
 }
 
 class DatabaseCopyTest : public ::testing::Test
@@ -95,14 +110,17 @@ TEST_F(DatabaseCopyTest, ACopyTakenWhileAnotherConnectionInsertsOpensAndReads)
         }
         QSqlDatabase::removeDatabase(name);
     });
-    while (inserted.load() < 50)
-        std::this_thread::yield();
+    if (!insertsReached(inserted, 50)) {
+        stop = true;
+        writer.join();
+        FAIL() << "the writer inserted " << inserted.load() << " rows in a minute";
+    }
     const DatabaseCopyResult r = DatabaseCopy::copy(request(target.path()));
     const int before = inserted.load();
-    while (inserted.load() < before + 50)
-        std::this_thread::yield(); // the station goes on writing after the copy
+    const bool goesOn = insertsReached(inserted, before + 50); // the station goes on writing after the copy
     stop = true;
     writer.join();
+    ASSERT_TRUE(goesOn) << "the writer stalled after the copy at " << inserted.load() << " rows";
 
     ASSERT_EQ(r.outcome, DatabaseCopyResult::Outcome::Copied) << r.failures.join(u'\n').toStdString();
     EXPECT_EQ(r.copied, QStringList{fileName()});
@@ -191,7 +209,55 @@ TEST_F(DatabaseCopyTest, EntriesOutsideTheDatabaseFolderAreRefused)
     }
 }
 
+// A connection by alias or a relative name gives no folder of its own: the files would be read from
+// the program's current folder, which here holds a file of the listed name.
+struct NoFolderCase
+{
+    const char *label;
+    const char *databaseFolder;
+};
+const NoFolderCase noFolderCases[] = {
+    {"empty", ""},
+    {"blank", "  "},
+    {"localhost_without_a_path", "localhost:"},
+    {"relative_folder", "dane/"},
+};
+
+class CurrentFolderWithAStranger
+{
+public:
+    CurrentFolderWithAStranger() : m_old(QDir::currentPath())
+    {
+        m_cwd.write(QStringLiteral("obcy.fdb"), "nie baza");
+        QDir(m_cwd.path()).mkpath(QStringLiteral("dane"));
+        m_cwd.write(QStringLiteral("dane/obcy.fdb"), "nie baza");
+        QDir::setCurrent(m_cwd.path());
+    }
+    ~CurrentFolderWithAStranger() { QDir::setCurrent(m_old); }
+    CurrentFolderWithAStranger(const CurrentFolderWithAStranger &) = delete;
+    CurrentFolderWithAStranger &operator=(const CurrentFolderWithAStranger &) = delete;
+
+private:
+    TempFolder m_cwd;
+    QString m_old;
+};
+
+TEST_F(DatabaseCopyTest, ADatabaseFolderThatIsNoneIsRefusedAndNothingIsCopied)
+{
+    const CurrentFolderWithAStranger cwd;
+    for (const NoFolderCase &c : noFolderCases) {
+        SCOPED_TRACE(c.label);
+        const DatabaseCopyResult r = DatabaseCopy::copy(
+            DatabaseCopyRequest{QString::fromUtf8(c.databaseFolder), {QStringLiteral("obcy.fdb")}, target.path(), {}});
+        EXPECT_EQ(r.outcome, DatabaseCopyResult::Outcome::Refused);
+        EXPECT_TRUE(r.reason.contains(QStringLiteral("katalogu"))) << r.reason.toStdString();
+        EXPECT_TRUE(r.copied.isEmpty());
+        EXPECT_TRUE(QDir(target.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    }
+}
+
 TEST_F(DatabaseCopyTest, EveryFileThatFailsIsListedAndAnOlderCopyStaysIntact)
+
 {
     const QString extra = folder() + QStringLiteral("zdjecia.dat");
     {
@@ -265,8 +331,11 @@ TEST_F(DatabasePackTest, AnArchivePackedWhileAnotherConnectionInsertsUnpacksInto
         }
         QSqlDatabase::removeDatabase(name);
     });
-    while (inserted.load() < 50)
-        std::this_thread::yield();
+    if (!insertsReached(inserted, 50)) {
+        stop = true;
+        writer.join();
+        FAIL() << "the writer inserted " << inserted.load() << " rows in a minute";
+    }
     DatabasePackRequest req = packRequest(target.path());
     req.entries.append(QStringLiteral("zdjecia.dat"));
     qint64 lastPos = -1, lastTot = -1;
@@ -276,10 +345,10 @@ TEST_F(DatabasePackTest, AnArchivePackedWhileAnotherConnectionInsertsUnpacksInto
     };
     const DatabasePackResult r = DatabaseCopy::pack(req);
     const int before = inserted.load();
-    while (inserted.load() < before + 50)
-        std::this_thread::yield();
+    const bool goesOn = insertsReached(inserted, before + 50);
     stop = true;
     writer.join();
+    ASSERT_TRUE(goesOn) << "the writer stalled after packing at " << inserted.load() << " rows";
 
     ASSERT_EQ(r.outcome, DatabasePackResult::Outcome::Packed) << r.reason.toStdString() << r.error.toStdString();
     const QString archive = target.filePath(QStringLiteral("kopia.cab"));
@@ -382,7 +451,65 @@ TEST_F(DatabasePackTest, ASecondPackingUnderTheSameNameReplacesTheArchive)
               QStringList{QStringLiteral("kopia.cab")});
 }
 
+TEST_F(DatabasePackTest, ADatabaseFolderThatIsNoneIsRefusedAndNothingIsPacked)
+{
+    const CurrentFolderWithAStranger cwd;
+    for (const NoFolderCase &c : noFolderCases) {
+        SCOPED_TRACE(c.label);
+        const DatabasePackResult r = DatabaseCopy::pack(DatabasePackRequest{
+            QString::fromUtf8(c.databaseFolder), {QStringLiteral("obcy.fdb")}, target.path(), QStringLiteral("kopia"), {}, {}});
+        EXPECT_EQ(r.outcome, DatabasePackResult::Outcome::Refused);
+        EXPECT_TRUE(r.reason.contains(QStringLiteral("katalogu"))) << r.reason.toStdString();
+        EXPECT_TRUE(r.archive.isEmpty());
+        EXPECT_TRUE(QDir(target.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    }
+}
+
+// One cabinet folder holds every file, with 32-bit offsets: a file of 2 GiB, or files making 2 GiB
+// together, are refused before the attached database is frozen and copied aside (sparse files
+// stand in for the large ones).
+TEST_F(DatabasePackTest, FilesOfTwoGibibytesAreRefusedBeforeAnythingIsFrozenOrStaged)
+{
+    constexpr qint64 gib = qint64(1) << 30;
+    struct Case
+    {
+        const char *label;
+        QList<std::pair<const char *, qint64>> files; // beside the database, listed after it
+        const char *named;                            // a file the reason names
+    };
+    const Case cases[] = {
+        {"one_file_of_2_gib", {{"duzy.dat", 2 * gib}}, "duzy.dat"},
+        {"one_file_far_larger", {{"maly.dat", 10}, {"duzy.dat", 5 * gib}}, "duzy.dat"},
+        {"just_below_2_gib_with_the_database", {{"duzy.dat", 2 * gib - 1}}, "duzy.dat"},
+        {"two_files_of_1_gib", {{"a.dat", gib}, {"b.dat", gib}}, "b.dat"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        TempFolder out;
+        DatabasePackRequest req = packRequest(out.path());
+        for (const auto &[name, size] : c.files) {
+            QFile f(folder() + QString::fromUtf8(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(size)) << f.errorString().toStdString();
+            req.entries.append(QString::fromUtf8(name));
+        }
+        bool progressed = false;
+        req.progress = [&](qint64, qint64) { progressed = true; };
+        const DatabasePackResult r = DatabaseCopy::pack(req);
+        EXPECT_EQ(r.outcome, DatabasePackResult::Outcome::Refused) << r.error.toStdString();
+        EXPECT_TRUE(r.reason.contains(folder() + QString::fromUtf8(c.named))) << r.reason.toStdString();
+        EXPECT_FALSE(r.reason.contains(out.path())) << "the database's file is named, not a staged copy";
+        EXPECT_TRUE(r.archive.isEmpty());
+        EXPECT_FALSE(progressed);
+        EXPECT_TRUE(QDir(out.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            << "nothing staged, no archive";
+        EXPECT_EQ(backupState(db), 0);
+        for (const auto &[name, size] : c.files)
+            QFile::remove(folder() + QString::fromUtf8(name));
+    }
+}
+
 // A packing that fails half way shows why and leaves no archive: an older one stays as it was.
+
 TEST_F(DatabasePackTest, AFailedPackingLeavesNoArchiveAndTheDatabaseUnfrozen)
 {
     const QString extra = folder() + QStringLiteral("zdjecia.dat");

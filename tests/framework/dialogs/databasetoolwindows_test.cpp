@@ -277,6 +277,41 @@ TEST_F(DatabaseToolWindows, PackedCopyWritesAnArchiveOrShowsWhyItDidNot)
     }
 }
 
+// The stop box shows markup: names from the copy list and paths reach it as text.
+TEST_F(DatabaseToolWindows, CopyMessagesShowNamesAsText)
+{
+    const QString file = QFileInfo(main.filePath()).fileName();
+    tools.bazy_do_kopiowania_aFileName = QStringLiteral("kopia_");
+    const struct
+    {
+        const char *label;
+        const char *button;
+        const char *entry;
+        const char *shown; // the entry as the message shows it
+    } cases[] = {
+        {"copy_refused", "XiButton1", "x/<b>y", "x/&lt;b&gt;y"},
+        {"copy_failed", "XiButton1", "<b>brak.fdb", "&lt;b&gt;brak.fdb: "},
+        {"pack_refused", "XiButton2", "x/<b>y", "x/&lt;b&gt;y"},
+        {"pack_failed", "XiButton2", "<i>brak&.fdb", "&lt;i&gt;brak&amp;.fdb: "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        dialog.clear();
+        TempFolder target;
+        tools.bazy_do_kopiowania[0] = file;
+        tools.bazy_do_kopiowania[1] = QString::fromUtf8(c.entry);
+        TZR_DBTools_KopiaBaz form(setup(), tools);
+        form.show();
+        form.findChild<QLineEdit *>(QStringLiteral("MultiEdit1"))->setText(target.path());
+        form.findChild<QCheckBox *>(QStringLiteral("CheckBox1"))->setChecked(false);
+        click(form, c.button);
+        ASSERT_EQ(dialog.callCount(QStringLiteral("OK_Stop")), 1);
+        const QString stop = dialog.calls(QStringLiteral("OK_Stop"))[0].texts.value(0);
+        EXPECT_TRUE(stop.contains(QString::fromUtf8(c.shown))) << stop.toStdString();
+        EXPECT_FALSE(stop.contains(QStringLiteral("<b>")) || stop.contains(QStringLiteral("<i>"))) << stop.toStdString();
+    }
+}
+
 TEST(DatabaseToolOpeners, OpenTheInstalledWindowOnlyWithTheirTools)
 {
     using Kind = TZR_DBTools::DatabaseToolWindowKind;

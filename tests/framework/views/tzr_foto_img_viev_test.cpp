@@ -4,17 +4,25 @@
 
 #include "framework/report/reportexport.h"
 #include "framework/report/reportpainter.h"
+#include "framework/views/preview/reportpreviewwindow.h"
+#include "framework/widgets/modalrunner.h"
 #include "tests/support/outsidereader.h"
 #include "tests/support/scripteddialog.h"
 #include "tests/support/tempfolder.h"
 
 #include <QBuffer>
+#include <QAbstractButton>
+#include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -67,7 +75,8 @@ TEST_F(PhotoViewer, SavesTheStoredBytesAsTheyAre)
         QString written;
     } cases[] = {
         {"named", u"photo.jpg"_s, u"photo.jpg"_s},
-        {"default_extension", u"photo2"_s, u"photo2.jpg"_s},
+        // The dialog adds the suffix (and asks about the name it makes); the name it gives is kept.
+        {"name_as_given", u"photo2"_s, u"photo2"_s},
         {"replaces_a_file", u"old.jpg"_s, u"old.jpg"_s},
     };
     for (const auto &c : cases) {
@@ -77,6 +86,61 @@ TEST_F(PhotoViewer, SavesTheStoredBytesAsTheyAre)
         EXPECT_EQ(folder.read(c.written), stored) << "no re-encode";
     }
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 3) << "no temporary file left behind";
+    EXPECT_EQ(dialog.callCount(u"OK_Stop"_s), 0);
+
+    // A photo saved for others is no secret: a new file gets what any new file of the user gets.
+    QFile reference(folder.filePath(u"reference"_s));
+    ASSERT_TRUE(reference.open(QIODevice::WriteOnly));
+    reference.close();
+    EXPECT_EQ(QFileInfo(folder.filePath(u"photo.jpg"_s)).permissions(), QFileInfo(reference.fileName()).permissions());
+}
+
+// The real save dialog: it adds ".jpg" itself, so the question about replacing a file is asked
+// about the very name that is written.
+TEST_F(PhotoViewer, TheSaveDialogAddsTheSuffixAndAsksBeforeReplacingAFile)
+{
+    folder.write(u"old.jpg"_s, "an older picture");
+    const struct
+    {
+        const char *name;
+        QString typed;
+        QMessageBox::StandardButton answer; // NoButton: no question expected
+        bool saved;
+        QString file;
+        QByteArray content;
+    } cases[] = {
+        {"new_name_gets_the_suffix", u"nowe"_s, QMessageBox::NoButton, true, u"nowe.jpg"_s, stored},
+        {"existing_name_kept_on_no", u"old"_s, QMessageBox::No, false, u"old.jpg"_s, "an older picture"},
+        {"existing_name_replaced_on_yes", u"old"_s, QMessageBox::Yes, true, u"old.jpg"_s, stored},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        int questions = 0;
+        const fw::ScopedModalRunner runner([&](QDialog &d) {
+            auto *files = qobject_cast<QFileDialog *>(&d);
+            if (!files)
+                return int(QDialog::Rejected);
+            EXPECT_EQ(files->acceptMode(), QFileDialog::AcceptSave);
+            EXPECT_EQ(files->defaultSuffix(), u"jpg"_s);
+            files->setDirectory(folder.path());
+            files->selectFile(c.typed);
+            // The question comes as a message box of its own while the dialog accepts.
+            QTimer::singleShot(0, files, [&] {
+                if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                    ++questions;
+                    const auto answer = c.answer == QMessageBox::NoButton ? QMessageBox::No : c.answer;
+                    if (QAbstractButton *b = box->button(answer))
+                        b->click();
+                }
+            });
+            static_cast<QDialog *>(files)->accept(); // the file dialog's own accept, through QDialog's public one
+            return files->result();
+        });
+        EXPECT_EQ(viewer.SaveToDisk(), c.saved);
+        EXPECT_EQ(questions, c.answer == QMessageBox::NoButton ? 0 : 1);
+        EXPECT_EQ(folder.read(c.file), c.content);
+    }
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), (QStringList{u"nowe.jpg"_s, u"old.jpg"_s}));
     EXPECT_EQ(dialog.callCount(u"OK_Stop"_s), 0);
 }
 
@@ -127,9 +191,48 @@ TEST_F(PhotoViewer, PrintsOnePageWithThePictureAndTheCaption)
     EXPECT_LT(QColor(page.pixel(centre)).green(), 30);
 }
 
-TEST(PhotoViewerPage, ALargePictureIsShrunkToThePage)
+// "Drukuj" as the station runs it: the caption reaches the page as the report's variable "cp", and
+// the report preview's own PDF export prints it as given, markup and field names included.
+TEST_F(PhotoViewer, PrintsTheCaptionThroughTheReportPreview)
 {
-    const fw::ReportDocument doc = TZR_FOTO_IMG_Viev::printPage(redPicture(4000, 1000), u"cp"_s);
+    const QString captions[] = {u"Zdjęcie: Łukasz Żółw"_s, u"Cena <b>5</b> & [Page] 'x'"_s};
+    for (const QString &caption : captions) {
+        SCOPED_TRACE(caption.toStdString());
+        const QString pdf = folder.filePath(u"wydruk.pdf"_s);
+        QFile::remove(pdf);
+        qsizetype pages = 0;
+        bool exported = false;
+        QString title;
+        const fw::ScopedModalRunner runner([&](QDialog &d) {
+            auto *preview = qobject_cast<fw::ReportPreviewWindow *>(&d);
+            if (!preview)
+                return int(QDialog::Rejected);
+            pages = preview->pageCount();
+            preview->setSaveFileAsker([&](fw::ExportFormat, const QString &) { return pdf; });
+            exported = preview->exportAs(fw::ExportFormat::Pdf);
+            return int(QDialog::Rejected);
+        });
+        viewer.setWindowTitle(caption);
+        click("PrintButton");
+        EXPECT_EQ(pages, 1);
+        ASSERT_TRUE(exported);
+        const QStringList text = outsidereader::pdfPages(pdf);
+        ASSERT_EQ(text.size(), 1);
+        EXPECT_TRUE(text[0].contains(caption)) << text[0].toStdString();
+    }
+}
+
+TEST(PhotoViewerPage, TheCaptionIsTheVariableCpAndALargePictureIsShrunkToThePage)
+{
+    fw::ReportVariables vars;
+    fw::TFR_Tool::VAdd(vars, u"v_header"_s, u"nagłówek"_s);
+    fw::TFR_Tool::VAdd(vars, u"CP"_s, u"podpis"_s);
+    const fw::ReportDocument doc = TZR_FOTO_IMG_Viev::printPage(redPicture(4000, 1000), vars);
+    QStringList texts;
+    for (const fw::ReportItem &item : doc.pages.value(0).items)
+        if (!item.text.isEmpty())
+            texts << item.text;
+    EXPECT_EQ(texts, QStringList{u"podpis"_s});
     ASSERT_EQ(doc.pages.size(), 1);
     for (const fw::ReportItem &item : doc.pages[0].items) {
         EXPECT_TRUE(QRectF(QPointF(0, 0), doc.pageSize).contains(item.rect));

@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QRandomGenerator>
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
@@ -157,6 +158,26 @@ TEST_F(Photos, AnUpdateOfAMissingPhotoStoresNothingAndSaysSo)
     EXPECT_EQ(photos.InsUpdFromFile(folder.filePath(u"a.jpg"_s), 77), 0);
     EXPECT_EQ(photos.InsUpdFromMS(goodJpeg(), 78, u"a.jpg"_s), 0);
     EXPECT_EQ(messages("OK_Stop"), (QStringList{u"Nie ma zdjęcia o numerze 77"_s, u"Nie ma zdjęcia o numerze 78"_s}));
+    EXPECT_EQ(rowCount(), 0);
+}
+
+// The message box shows markup: the database's own text must come out as written.
+TEST_F(Photos, TheDatabasesErrorIsShownAsText)
+{
+    {
+        QSqlQuery q(db.db());
+        ASSERT_TRUE(q.exec(u"create exception e_blokada 'Zdjęcie <b>zablokowane</b> & <a href=\"x\">nie</a>'"_s))
+            << q.lastError().text().toStdString();
+        ASSERT_TRUE(q.exec(u"create trigger fotografie_blokada for fotografie before insert as begin "
+                           u"exception e_blokada; end"_s))
+            << q.lastError().text().toStdString();
+    }
+    EXPECT_EQ(photos.InsUpdFromMS(goodJpeg(), 0, u"a.jpg"_s), 0);
+    const QStringList stops = messages("OK_Stop");
+    ASSERT_EQ(stops.size(), 1);
+    EXPECT_TRUE(stops[0].contains(u"Zdjęcie &lt;b&gt;zablokowane&lt;/b&gt; &amp; &lt;a href=&quot;x&quot;&gt;nie&lt;/a&gt;"_s))
+        << stops[0].toStdString();
+    EXPECT_FALSE(stops[0].contains(u'<')) << stops[0].toStdString();
     EXPECT_EQ(rowCount(), 0);
 }
 
