@@ -3,6 +3,7 @@
 #include "forms/dialogs/tzr_dll_d_pass_set.h"
 #include "forms/shell/zr_dll_tools.h"
 #include "forms/users/userphoto.h"
+#include "framework/helpers/storedpassword.h"
 #include "framework/widgets/modalrunner.h"
 #include "framework/widgets/passwordcharstyle.h"
 #include "framework/widgets/tmultiedit.h"
@@ -219,7 +220,7 @@ void TZ_DLL_USR_List_Edit::passwordClicked()
     TZR_DLL_D_PASS_SET dialog(this);
     dialog.setup();
     dialog.showModalTag();
-    const QString typed = dialog.password();
+    const QString typed = StoredPassword::typedText(dialog.password());
     if (typed.isEmpty())
         return;
     QString error;
@@ -317,7 +318,7 @@ void TZ_DLL_USR_List_Edit::okClicked()
     }
     const int edited = mode == UserStore::Edit ? idd : 0;
     PersonPassword passa{mode == UserStore::Edit ? m_storedPassa : QString(), false};
-    const QString typedPassa = Edit7->text();
+    const QString typedPassa = StoredPassword::typedText(Edit7->text());
     QString error;
     if (!typedPassa.isEmpty()) {
         switch (m_store.checkNewPassword(typedPassa, edited, &error)) {

@@ -6,7 +6,7 @@
 #include "framework/core/tzrconfig.h"
 #include "framework/core/formslibrarybinding.h"
 #include "framework/helpers/rightsstring.h"
-#include "framework/helpers/tmystr.h"
+#include "framework/helpers/storedpassword.h"
 #include "framework/users/autologin.h"
 #include "framework/users/loginrows.h"
 
@@ -62,7 +62,7 @@ bool TZR_Users::logowanie()
     if (Uset.autologowanie) {
         autologfile.use = AutoLogin::markerAllows(markerPath());
         const QString stored = autologfile.use ? AutoLogin::readPassword(m_cfg.A.SetIniFile) : QString();
-        if (!TmyStr::BezSpacjiZLewej(stored).isEmpty()) {
+        if (!StoredPassword::typedText(stored).isEmpty()) {
             if (logowanie_s(stored))
                 return true;
             if (m_lastLoginDbError)
@@ -73,7 +73,7 @@ bool TZR_Users::logowanie()
         // auto-login; otherwise nobody could log in at all.
     }
     const QString typed = askPassword();
-    if (TmyStr::BezSpacjiZLewej(typed).isEmpty())
+    if (StoredPassword::typedText(typed).isEmpty())
         return false;
     if (logowanie_s(typed))
         return true;
@@ -85,7 +85,7 @@ bool TZR_Users::logowanie()
 bool TZR_Users::logowanie_s(const QString &password)
 {
     m_lastLoginDbError = false;
-    const QString typed = TmyStr::BezSpacjiZLewej(password);
+    const QString typed = StoredPassword::typedText(password);
     if (typed.isEmpty())
         return false;
     if (!Uset.close_em_pass && LoginSecrets::matches(typed, m_cfg.S.a_pass)) {

@@ -7,7 +7,7 @@
 #include "framework/core/formslibrarybinding.h"
 #include "framework/users/autologin.h"
 #include "framework/users/loginrows.h"
-#include "framework/helpers/tmystr.h"
+#include "framework/helpers/storedpassword.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -87,7 +87,7 @@ bool TZR_Usr::logowanie(bool aLogowanie)
 bool TZR_Usr::logowanie_s(const QString &password)
 {
     m_lastLoginDbError = false;
-    const QString typed = TmyStr::BezSpacjiZLewej(password);
+    const QString typed = StoredPassword::typedText(password);
     if (typed.isEmpty())
         return false;
     if (LoginSecrets::matches(typed, m_cfg.S.spec_pass)) {

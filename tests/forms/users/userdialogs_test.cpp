@@ -432,6 +432,59 @@ TEST_F(UserDialogs, EditorRefusesMissingAndTakenPasswordsAndLogsTheRefusals)
                            u"Anna Admin|Odrzucone hasło (już używane): ZR_USERS nowy wiersz"_s}));
 }
 
+TEST_F(UserDialogs, NewPasswordsAreCheckedAndStoredAsTheLoginWillCompareThem)
+{
+    // The logins drop leading blanks, so the editor must too, before the check and the hash.
+    const QString taken = u"Tego hasła nie można użyć. Podaj inne hasło.  "_s;
+    struct Case
+    {
+        const char *name;
+        QString password;
+        QString badge;
+        QStringList messages;
+        QString passMatches; // what the added user's PASS and PASSA must match; empty: nobody added
+        QString passaMatches;
+    };
+    const Case cases[] = {
+        {"blanks before a password in use", u"  zajete"_s, QString(), {taken, u"Nie podano hasła !"_s}, QString(), QString()},
+        {"blanks only are no password", u"   "_s, QString(), {u"Nie podano hasła !"_s}, QString(), QString()},
+        {"blanks before a badge code in use", u" wolne"_s, u"  kod-9"_s, {taken}, QString(), QString()},
+        {"blanks only are no badge code", u" wolne"_s, u"   "_s, {}, u"WOLNE"_s, QString()},
+        {"blanks before free ones", u" wolne"_s, u"  nowy-kod"_s, {}, u"WOLNE"_s, u"NOWY-KOD"_s},
+    };
+    addUser(User{u"Nowak"_s, u"Jan"_s, u"Operator"_s, u"Prasy"_s, 0, QString::fromLatin1(StoredPassword::make(u"zajete"_s)),
+                 u"KOD-9"_s});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Driver driver;
+        setPassword(driver, c.password);
+        driver.on(u"Z_DLL_USR_List_Edit"_s, [&](QDialog &d) {
+            child<QLineEdit>(d, "Edit1")->setText(u"Kowalski"_s);
+            child<QLineEdit>(d, "Edit7")->setText(c.badge);
+            click(d, "XiButton3");
+            click(d, "XiButton1");
+            if (d.isVisible())
+                click(d, "XiButton2");
+        });
+        listOpens(driver, "XiButton1");
+        runFL(driver);
+        EXPECT_EQ(driver.messages, c.messages);
+        QSqlQuery q(db.db());
+        ASSERT_TRUE(q.exec(u"select pass, passa from zr_users where nazwisko = 'Kowalski'"_s));
+        if (c.passMatches.isEmpty()) {
+            EXPECT_FALSE(q.next());
+            continue;
+        }
+        ASSERT_TRUE(q.next());
+        EXPECT_TRUE(StoredPassword::match(c.passMatches, q.value(0).toString().toLatin1()));
+        if (c.passaMatches.isEmpty())
+            EXPECT_TRUE(q.value(1).toString().isEmpty()) << q.value(1).toString().toStdString();
+        else
+            EXPECT_TRUE(StoredPassword::match(c.passaMatches, q.value(1).toString().toLatin1()));
+        ASSERT_TRUE(q.exec(u"delete from zr_users where nazwisko = 'Kowalski'"_s));
+    }
+}
+
 TEST_F(UserDialogs, FailedSaveShowsWhyAndKeepsTheEditorOpenWithWhatWasTyped)
 {
     addUser(User{u"Nowak"_s, u"Jan"_s, u"Operator"_s, u"Prasy"_s, 0, u"haslo"_s});
