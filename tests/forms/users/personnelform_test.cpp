@@ -238,6 +238,31 @@ TEST_F(PersonnelForm, NewPasswordIsCheckedAndStoredAsTheLoginWillCompareIt)
     }
 }
 
+TEST_F(PersonnelForm, EditWithoutANewPasswordKeepsWhatWasStoredMeanwhile)
+{
+    const int id = addPerson(u"Nowak"_s, u"Jan"_s, u"Operator"_s, u"Prasy"_s, u"Stare"_s);
+    const QString changed = QString::fromLatin1(StoredPassword::make(u"inne"_s));
+    Driver driver;
+    driver.on(u"Z_DLL_User_Form_edit"_s, [&](QDialog &d) {
+        // While the editor is open a login rehashes the password, or another administrator sets one.
+        QSqlQuery q(db.db());
+        ASSERT_TRUE(q.prepare(u"update personel set pass = ? where id = ?"_s));
+        q.addBindValue(changed);
+        q.addBindValue(id);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        child<QLineEdit>(d, "Edit2")->setText(u"Janusz"_s);
+        click(d, "XiButton1");
+    });
+    driver.on(u"Z_DLL_User_Form"_s, [&](QDialog &d) {
+        click(d, "XiButton4");
+        click(d, "XiButton2");
+    });
+    runF1(driver);
+    EXPECT_TRUE(driver.messages.isEmpty()) << driver.messages.join(u'|').toStdString();
+    EXPECT_EQ(column(u"select pass from personel where id = %1"_s.arg(id)).value(0), changed);
+    EXPECT_EQ(column(u"select imie from personel where id = %1"_s.arg(id)).value(0), u"Janusz"_s);
+}
+
 TEST_F(PersonnelForm, FailedInsertShowsWhyKeepsTheTypedDataAndOpensNoRightsEditor)
 {
     QSqlQuery q(db.db());

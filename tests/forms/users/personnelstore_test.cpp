@@ -111,6 +111,49 @@ TEST_F(PersonnelStoreTest, SavingKeepsAStoredPasswordByteForByteAndHashesOnlyANe
     }
 }
 
+TEST_F(PersonnelStoreTest, UpdateWritesBackThePasswordStoredAtTheMomentOfTheUpdate)
+{
+    // Between the editor's read and its save a login rehashed the value, or another
+    // administrator set a new one: a value not typed anew must not undo that.
+    const QVariant none(QMetaType(QMetaType::QString));
+    const QVariant cases[] = {QString::fromLatin1(StoredPassword::make(u"stare"_s)),
+                              QString::fromLatin1(StoredPassword::make(u"inne"_s)), none};
+    for (const QVariant &meanwhile : cases) {
+        SCOPED_TRACE(meanwhile.toString().toStdString());
+        const int id = addPerson(u"Osoba"_s, u"stare"_s);
+        QSqlQuery q(db.db());
+        ASSERT_TRUE(q.prepare(u"update personel set pass = ? where id = ?"_s));
+        q.addBindValue(meanwhile);
+        q.addBindValue(id);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        PersonFields f;
+        f.nazwisko = u"Zmieniony"_s;
+        QString error;
+        ASSERT_TRUE(store.updatePerson(id, f, PersonPassword{u"stare"_s, false}, &error)) << error.toStdString();
+        const QVariant now = value(u"select pass from personel where id = %1"_s.arg(id));
+        EXPECT_EQ(now.isNull(), meanwhile.isNull());
+        EXPECT_EQ(now.toString(), meanwhile.toString());
+        EXPECT_EQ(value(u"select nazwisko from personel where id = %1"_s.arg(id)).toString(), u"Zmieniony"_s);
+    }
+}
+
+TEST_F(PersonnelStoreTest, UpdateOfAPersonDeletedMeanwhileIsRefused)
+{
+    const PersonPassword passwords[] = {{u"x"_s, false}, {u"nowe"_s, true}};
+    for (const PersonPassword &password : passwords) {
+        SCOPED_TRACE(password.newlyTyped);
+        const int id = addPerson(u"Osoba"_s, u"x"_s);
+        QSqlQuery q(db.db());
+        ASSERT_TRUE(q.exec(u"delete from personel where id = %1"_s.arg(id)));
+        PersonFields f;
+        f.nazwisko = u"Po"_s;
+        QString error;
+        EXPECT_FALSE(store.updatePerson(id, f, password, &error));
+        EXPECT_EQ(error, u"Nie ma osoby o numerze %1"_s.arg(id));
+        EXPECT_EQ(value(u"select count(*) from personel"_s).toInt(), 0);
+    }
+}
+
 TEST_F(PersonnelStoreTest, InsertCutsTheFieldsAndAnswersItsOwnRowsId)
 {
     // A higher id already taken: the answer must be the new row's id, not the table's highest.

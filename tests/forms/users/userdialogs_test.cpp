@@ -485,6 +485,34 @@ TEST_F(UserDialogs, NewPasswordsAreCheckedAndStoredAsTheLoginWillCompareThem)
     }
 }
 
+TEST_F(UserDialogs, EditWithoutNewPasswordsKeepsWhatWasStoredMeanwhile)
+{
+    const int id = addUser(User{u"Nowak"_s, u"Jan"_s, u"Operator"_s, u"Prasy"_s, 0, u"stare"_s, u"KOD"_s});
+    const QString pass = QString::fromLatin1(StoredPassword::make(u"inne"_s));
+    const QString passa = QString::fromLatin1(StoredPassword::make(u"inny kod"_s));
+    Driver driver;
+    driver.on(u"Z_DLL_USR_List_Edit"_s, [&](QDialog &d) {
+        // While the editor is open a login rehashes the values, or another administrator sets new ones.
+        QSqlQuery q(db.db());
+        ASSERT_TRUE(q.prepare(u"update zr_users set pass = ?, passa = ? where id = ?"_s));
+        q.addBindValue(pass);
+        q.addBindValue(passa);
+        q.addBindValue(id);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        child<QLineEdit>(d, "Edit2")->setText(u"Janusz"_s);
+        click(d, "XiButton1");
+    });
+    listOpens(driver, "XiButton2");
+    runFL(driver);
+    EXPECT_TRUE(driver.messages.isEmpty()) << driver.messages.join(u'|').toStdString();
+    QSqlQuery q(db.db());
+    ASSERT_TRUE(q.exec(u"select pass, passa, imie from zr_users where id = %1"_s.arg(id)));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), pass);
+    EXPECT_EQ(q.value(1).toString(), passa);
+    EXPECT_EQ(q.value(2).toString(), u"Janusz"_s);
+}
+
 TEST_F(UserDialogs, FailedSaveShowsWhyAndKeepsTheEditorOpenWithWhatWasTyped)
 {
     addUser(User{u"Nowak"_s, u"Jan"_s, u"Operator"_s, u"Prasy"_s, 0, u"haslo"_s});
