@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
 
@@ -511,6 +512,52 @@ TEST_F(UserDialogs, EditWithoutNewPasswordsKeepsWhatWasStoredMeanwhile)
     EXPECT_EQ(q.value(0).toString(), pass);
     EXPECT_EQ(q.value(1).toString(), passa);
     EXPECT_EQ(q.value(2).toString(), u"Janusz"_s);
+}
+
+TEST_F(UserDialogs, StatusTheBoxDoesNotListIsKeptUnlessAnEntryIsPicked)
+{
+    struct Case
+    {
+        const char *name;
+        int stored;
+        int pick; // the entry chosen from the box's list; -1: none
+        int written;
+    };
+    const Case cases[] = {
+        {"unknown status, nothing picked", 5, -1, 5},
+        {"negative status, nothing picked", -1, -1, -1},
+        {"unknown status, the shown entry picked", 5, 0, 0},
+        {"unknown status, another entry picked", 7, 2, 2},
+        {"listed status, nothing picked", 1, -1, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QSqlQuery q(db.db());
+        ASSERT_TRUE(q.exec(u"delete from zr_users"_s));
+        const int id = addUser(User{u"Nowak"_s, u"Jan"_s, u"Operator"_s, u"Prasy"_s, c.stored});
+        Driver driver;
+        driver.on(u"Z_DLL_USR_List_Edit"_s, [&](QDialog &d) {
+            if (c.pick >= 0) {
+                auto *box = child<qbn::TMultiEdit>(d, "MultiEdit1");
+                QTest::mouseClick(box->findChild<QWidget *>(u"Fbutton1"_s), Qt::LeftButton);
+                auto *menu = box->findChild<QMenu *>(u"ListMenu"_s);
+                ASSERT_NE(menu, nullptr);
+                menu->actions().at(c.pick)->trigger();
+                menu->close();
+            }
+            child<QLineEdit>(d, "Edit2")->setText(u"Janusz"_s);
+            click(d, "XiButton1");
+        });
+        driver.on(u"Z_DLL_USR_List"_s, [&](QDialog &d) {
+            child<QCheckBox>(d, "CheckBox1")->setChecked(false); // every status listed
+            selectRow(d, u"Nowak"_s);
+            click(d, "XiButton2");
+        });
+        runFL(driver);
+        EXPECT_TRUE(driver.messages.isEmpty()) << driver.messages.join(u'|').toStdString();
+        EXPECT_EQ(value(u"select status || '|' || imie from zr_users where id = %1"_s.arg(id)).toString(),
+                  u"%1|Janusz"_s.arg(c.written));
+    }
 }
 
 TEST_F(UserDialogs, FailedSaveShowsWhyAndKeepsTheEditorOpenWithWhatWasTyped)
