@@ -11,6 +11,7 @@
 #include "framework/helpers/storedpassword.h"
 #include "framework/helpers/tinifile.h"
 #include "framework/users/autologin.h"
+#include "tests/support/addressspacelimit.h"
 #include "tests/support/scopedenv.h"
 #include "tests/support/scripteddialog.h"
 #include "tests/support/tempfolder.h"
@@ -20,6 +21,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <cstdlib>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -165,6 +167,23 @@ TEST_F(UsersTest, PlainValuesThatMatchedAreStoredHashed)
     EXPECT_TRUE(StoredPassword::match(u"kod-3"_s, pass2.toLatin1()));
     EXPECT_TRUE(users.logowanie_s(u"gamma"_s));
     EXPECT_TRUE(users.logowanie_s(u"KOD-3"_s));
+}
+
+TEST_F(UsersTest, NoMemoryToRehashAPlainValueStillLogsIn)
+{
+    ids[u"Lis"_s] = addPerson(u"Lis"_s, u"Gamma"_s, 0); // an older plain value, the only candidate
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child exits 0 when the login stood and the plain value was left for the next login;
+    // an escaped exception would abort it instead.
+    EXPECT_EXIT(
+        {
+            if (!limitAddressSpace(6u << 20))
+                std::_Exit(3);
+            const bool in = users.logowanie_s(u"gamma"_s) && users.CU.zalogowany && users.CU.user == u"Lis"_s;
+            const bool kept = value(u"select pass from personel where nazwisko = 'Lis'"_s) == u"Gamma"_s;
+            std::_Exit(in && kept ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "not rehashed");
 }
 
 TEST_F(UsersTest, SharedPasswordLogsInTheFirstRow)
