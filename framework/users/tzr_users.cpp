@@ -240,7 +240,16 @@ void TZR_Users::Get_UArray(int n_uprawnienia)
     if (n_uprawnienia < 1 || n_uprawnienia > RightCount)
         return;
     for (int i = 0; i <= UArray_count; ++i) {
-        TUUsera(UArray[i].id);
+        QString error;
+        if (!readRights(UArray[i].id, RetC.uprawnienia, nullptr, &error)) {
+            // A lost database fails for every person alike: one message, and nobody after this
+            // one counts as having the right.
+            RetC.uprawnienia.fill(false);
+            for (int k = i; k <= UArray_count; ++k)
+                UArray[k].su = false;
+            D().OK_Stop(u"Błąd odczytu uprawnień:<br>"_s + error.toHtmlEscaped());
+            return;
+        }
         UArray[i].su = RetC.uprawnienia[n_uprawnienia];
     }
 }

@@ -391,6 +391,22 @@ TEST_F(UsersTest, PersonsListMarksWhoHoldsARight)
     EXPECT_EQ(users.RetC.id, ids[u"Nowak"_s]);
 }
 
+TEST_F(UsersTest, PersonsListStopsAtTheFirstRightsReadFailureWithOneMessage)
+{
+    addStaff();
+    users.Get_UArray(2);
+    ASSERT_TRUE(users.UArray[0].su);
+    // The persons can be read but their rights cannot (as when the database goes mid-way).
+    QSqlQuery q(db.db());
+    ASSERT_TRUE(q.exec(u"alter table uprawnienia alter column dkey to dkey_gone"_s)) << q.lastError().text().toStdString();
+    users.Get_UArray(2);
+    ASSERT_EQ(users.UArray_count, 4);
+    ASSERT_EQ(dialog.callCount(u"OK_Stop"_s), 1);
+    EXPECT_TRUE(dialog.lastCall().texts.value(0).startsWith(u"Błąd odczytu uprawnień:"_s));
+    for (int i = 0; i <= users.UArray_count; ++i)
+        EXPECT_FALSE(users.UArray[i].su) << users.UArray[i].user.toStdString();
+}
+
 TEST_F(UsersTest, PersonsListHoldsAtMost501AndKeepsItsContentsWhenNoneCame)
 {
     users.UArray[0].user = u"Poprzednia"_s;
