@@ -51,6 +51,7 @@ void TFotoPreview::paintEvent(QPaintEvent *event)
 
 const QString TZ_DLL_FOTO_LoadForm::hintText = u"Załaduj i wykadruj przesówając niebieskie linie "_s;
 const QString TZ_DLL_FOTO_LoadForm::fileFilter = u"Bmp, JPG (*.jpg *.jpeg *.bmp)"_s;
+const QString TZ_DLL_FOTO_LoadForm::fileTooLargeText = u"Plik jest za duży: "_s;
 
 TZ_DLL_FOTO_LoadForm::TZ_DLL_FOTO_LoadForm(const QString &connectionName, QWidget *parent)
     : TagDialog(parent), m_connection(connectionName)
@@ -140,14 +141,19 @@ bool TZ_DLL_FOTO_LoadForm::loadFile(const QString &path)
     // The type comes from the content and the size from the header, both before any decoding:
     // a small file claiming a huge picture is refused without allocating it.
     QByteArray data;
-    PictureCheck::Result check = PictureCheck::checkFile(path, PictureCheck::Jpeg | PictureCheck::Bmp, -1, &data);
+    PictureCheck::Result check =
+        PictureCheck::checkFile(path, PictureCheck::Jpeg | PictureCheck::Bmp, maxFileBytes, &data);
     QImage picture;
     if (check.ok())
         picture = PictureCheck::decode(data, &check);
     if (picture.isNull() || !check.ok()) {
-        const QString message = check.verdict == PictureCheck::Verdict::TooLarge
-                                    ? PictureCheck::tooLargeText(check.size)
-                                    : u"Nie można odczytać obrazu z pliku "_s + QDir::toNativeSeparators(path);
+        QString message;
+        if (check.verdict == PictureCheck::Verdict::TooLarge)
+            message = PictureCheck::tooLargeText(check.size);
+        else if (check.verdict == PictureCheck::Verdict::TooManyBytes)
+            message = fileTooLargeText + QDir::toNativeSeparators(path);
+        else
+            message = u"Nie można odczytać obrazu z pliku "_s + QDir::toNativeSeparators(path);
         ZDLLInfo(4, HouseMarkup::escapeOperatorText(message));
         return false;
     }

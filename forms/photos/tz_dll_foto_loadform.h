@@ -38,6 +38,13 @@ class TZ_DLL_FOTO_LoadForm : public TagDialog
 public:
     static const QString hintText;
     static const QString fileFilter;
+    // The largest picture file read (the bound itself is refused before reading): Qt's image
+    // allocation limit, kept at its default of 128 MB, refuses any decoded picture above that,
+    // and no file of a picture within it is larger than this, so a bigger file is never read
+    // whole into memory.
+    static constexpr qint64 maxFileBytes = qint64(256) * 1024 * 1024;
+    // "Plik jest za duży: " + the file's path.
+    static const QString fileTooLargeText;
 
     // connectionName: the caller's open connection to the photo database, used and never closed.
     explicit TZ_DLL_FOTO_LoadForm(const QString &connectionName, QWidget *parent = nullptr);
@@ -59,8 +66,9 @@ public:
     // The picture's file name without its folder; empty for the clipboard.
     QString GetFileName;
 
-    // "Ładuj z pliku" once a file is chosen: checked before it is decoded; a refused file
-    // leaves the picture and the file name as they were. True when loaded.
+    // "Ładuj z pliku" once a file is chosen: checked before it is decoded, a file of maxFileBytes
+    // or more without reading it; a refused file leaves the picture and the file name as they
+    // were. True when loaded.
     bool loadFile(const QString &path);
     // "Ładuj ze schowka"
     void loadClipboard();

@@ -1,7 +1,7 @@
 #include "forms/users/tzr_dll_usr_setautologin.h"
 
 #include "forms/shell/zr_dll_tools.h"
-#include "forms/users/autologinpassword.h"
+#include "framework/helpers/autologinpassword.h"
 #include "framework/helpers/housemarkup.h"
 #include "framework/helpers/tinifile.h"
 #include "framework/widgets/htmllabel.h"

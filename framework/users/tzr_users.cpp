@@ -5,8 +5,10 @@
 #include "framework/core/tzr_dialog.h"
 #include "framework/core/tzrconfig.h"
 #include "framework/core/formslibrarybinding.h"
+#include "framework/helpers/autologinpassword.h"
 #include "framework/helpers/rightsstring.h"
 #include "framework/helpers/storedpassword.h"
+#include "framework/helpers/tinifile.h"
 #include "framework/users/autologin.h"
 #include "framework/users/loginrows.h"
 
@@ -61,7 +63,8 @@ bool TZR_Users::logowanie()
 {
     if (Uset.autologowanie) {
         autologfile.use = AutoLogin::markerAllows(markerPath());
-        const QString stored = autologfile.use ? AutoLogin::readPassword(m_cfg.A.SetIniFile) : QString();
+        TIniFile settings(m_cfg.A.SetIniFile);
+        const QString stored = autologfile.use ? AutoLoginPassword().readForLogin(settings) : QString();
         if (!StoredPassword::typedText(stored).isEmpty()) {
             if (logowanie_s(stored))
                 return true;

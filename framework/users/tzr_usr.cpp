@@ -5,9 +5,10 @@
 #include "framework/core/tzr_dialog.h"
 #include "framework/core/tzrconfig.h"
 #include "framework/core/formslibrarybinding.h"
-#include "framework/users/autologin.h"
 #include "framework/users/loginrows.h"
+#include "framework/helpers/autologinpassword.h"
 #include "framework/helpers/storedpassword.h"
+#include "framework/helpers/tinifile.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -65,7 +66,8 @@ QString TZR_Usr::askPassword()
 bool TZR_Usr::logowanie(bool aLogowanie)
 {
     const bool autoLogin = aLogowanie && uset.autologowanie;
-    const QString password = autoLogin ? AutoLogin::readPassword(m_cfg.A.SetIniFile) : askPassword();
+    TIniFile settings(m_cfg.A.SetIniFile);
+    const QString password = autoLogin ? AutoLoginPassword().readForLogin(settings) : askPassword();
     if (logowanie_s(password))
         return true;
     // The database could not answer: its message is out, and asking again would not help.

@@ -1,6 +1,6 @@
 // The photo load dialog over a fresh embedded photo database: a file loaded, cropped and stored as
 // Qt's own JPEG at quality 90; pictures refused before decoding; the size limit on real JPEG
-// data; the stores by id that succeed, miss or fail.
+// data; a file over the size bound refused unread; the stores by id that succeed, miss or fail.
 #include "forms/photos/tcropimage.h"
 #include "forms/photos/tz_dll_foto_loadform.h"
 
@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -163,7 +164,11 @@ TEST_F(PhotoLoadForm, RefusedFilesKeepThePictureAndTheFileNameAndStoreNothing)
         QString file;
         std::optional<QByteArray> bytes; // none: the file does not exist
         QString message;                 // empty: "cannot read" with the path
+        // Above 0: the file is stretched to this size, sparse, without writing the bytes. A
+        // complete JPEG followed by zeros is a good picture; only its size refuses it.
+        qint64 stretchTo = 0;
     };
+    const QString tooBig = u"Plik jest za duży: "_s;
     const Case cases[] = {
         {"PNG named .jpg", u"png.jpg"_s, encoded(gradientPicture({30, 20}), "PNG"), {}},
         {"JPEG cut short", u"krotki.jpg"_s, good.left(good.size() / 2), {}},
@@ -174,11 +179,17 @@ TEST_F(PhotoLoadForm, RefusedFilesKeepThePictureAndTheFileNameAndStoreNothing)
         {"zero bytes", u"pusty.jpg"_s, QByteArray(), {}},
         {"random bytes", u"losowy.bmp"_s, randomBytes(5000), {}},
         {"no such file", u"brak.jpg"_s, std::nullopt, {}},
+        {"JPEG padded to the bound", u"na granicy.jpg"_s, good, tooBig, TZ_DLL_FOTO_LoadForm::maxFileBytes},
+        {"JPEG padded to 5 GB", u"ogromny.jpg"_s, good, tooBig, qint64(5) * 1000 * 1000 * 1000},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         messages.clear();
         const QString path = c.bytes ? writeFile(c.file, *c.bytes) : folder.filePath(c.file);
+        if (c.stretchTo > 0) {
+            QFile file(path);
+            ASSERT_TRUE(file.resize(c.stretchTo));
+        }
         TZ_DLL_FOTO_LoadForm form(db.connectionName());
         run(form, [&](TZ_DLL_FOTO_LoadForm &f) {
             ASSERT_TRUE(f.loadFile(goodPath));
@@ -189,7 +200,12 @@ TEST_F(PhotoLoadForm, RefusedFilesKeepThePictureAndTheFileNameAndStoreNothing)
             EXPECT_EQ(crop->picture().cacheKey(), picture);
             click(f, "XiButton6");
         });
-        EXPECT_EQ(messages, QStringList{c.message.isEmpty() ? u"Nie można odczytać obrazu z pliku "_s + path : c.message});
+        const QString shown = c.message.isEmpty() ? u"Nie można odczytać obrazu z pliku "_s + path
+                              : c.message == tooBig   ? tooBig + path
+                                                      : c.message;
+        EXPECT_EQ(messages, QStringList{shown});
+        if (c.stretchTo > 0)
+            QFile::remove(path);
     }
     EXPECT_TRUE(photoRows(db.db()).isEmpty());
 }

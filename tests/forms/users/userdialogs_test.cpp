@@ -4,7 +4,7 @@
 // user card and the auto-login password.
 #include "forms/shell/qbnforms.h"
 
-#include "forms/users/autologinpassword.h"
+#include "framework/helpers/autologinpassword.h"
 #include "framework/helpers/cp1250.h"
 #include "framework/helpers/protectedvalue.h"
 #include "framework/helpers/storedpassword.h"
@@ -952,7 +952,7 @@ TEST_F(UserDialogs, AutoLoginPasswordIsWrittenProtectedOnlyAfterOk)
         EXPECT_EQ(prefilled, c.prefilled);
         EXPECT_EQ(hint, iniPath);
         const QString stored = TIniFile(iniPath).ReadString(u"spec_sys_set"_s, u"dxsk"_s, QString());
-        EXPECT_EQ(qbn::AutoLoginPassword().read(TIniFile(iniPath)), c.after);
+        EXPECT_EQ(AutoLoginPassword().read(TIniFile(iniPath)), c.after);
         if (std::string(c.button) == "XiButton1" && !c.typed.isEmpty()) {
             EXPECT_TRUE(ProtectedValue::isProtected(stored)) << stored.toStdString();
         }

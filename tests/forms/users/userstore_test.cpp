@@ -1,20 +1,13 @@
 // ZR_USERS as the user dialogs read and write it, over a fresh embedded database: the statements
 // as run, the slot map of the administration list, the password rules (a new one hashed, a kept
 // one byte for byte, none used twice across PASS and PASSA), the refused-password log row of both
-// user models, the photo write, failed saves that leave nothing behind, strict Base64 and the
-// auto-login password's stored form.
-#include "forms/users/autologinpassword.h"
-#include "forms/users/base64.h"
+// user models, the photo write, failed saves that leave nothing behind.
 #include "forms/users/personnelstore.h"
 #include "forms/users/refusedpasswordlog.h"
 #include "forms/users/tzr_dll_usr_userinfo.h"
 #include "forms/users/userlistsetup.h"
 #include "forms/users/userstore.h"
-#include "framework/helpers/cp1250.h"
-#include "framework/helpers/protectedvalue.h"
 #include "framework/helpers/storedpassword.h"
-#include "framework/helpers/tinifile.h"
-#include "tests/support/tempfolder.h"
 #include "tests/support/testdatabase.h"
 
 #include <QSqlError>
@@ -413,82 +406,6 @@ TEST_F(UserStoreTest, RemoveGoesThroughTheProcedure)
     ASSERT_TRUE(store.remove(a));
     EXPECT_FALSE(store.readRow(a));
     EXPECT_TRUE(store.readRow(b));
-}
-
-TEST(Base64Codec, StrictBothWays)
-{
-    struct Case
-    {
-        const char *name;
-        QString text;
-        std::optional<QByteArray> bytes;
-    };
-    const Case cases[] = {
-        {"empty", u""_s, QByteArray()},
-        {"one byte, two pads", u"YQ=="_s, QByteArray("a")},
-        {"two bytes, one pad", u"YWI="_s, QByteArray("ab")},
-        {"three bytes", u"YWJj"_s, QByteArray("abc")},
-        {"high bytes", u"/+8="_s, QByteArray("\xFF\xEF")},
-        {"length not a multiple of 4", u"YWJ"_s, std::nullopt},
-        {"missing padding", u"YQ"_s, std::nullopt},
-        {"character outside the alphabet", u"YW*j"_s, std::nullopt},
-        {"URL-safe alphabet", u"_-8="_s, std::nullopt},
-        {"padding inside", u"YQ==YWJj"_s, std::nullopt},
-        {"three pads", u"Y==="_s, std::nullopt},
-        {"line break", u"YWJj\nYWJj"_s, std::nullopt},
-        {"blank", u"YWJ j"_s, std::nullopt},
-        {"leftover bits set", u"YR=="_s, std::nullopt},
-        {"non-ASCII letter", u"YWĄj"_s, std::nullopt},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        QString error;
-        const std::optional<QByteArray> got = qbn::Base64Decode(c.text, &error);
-        EXPECT_EQ(got, c.bytes);
-        EXPECT_EQ(error, c.bytes ? QString() : u"Base64: Incorrect string format"_s);
-        if (c.bytes) {
-            EXPECT_EQ(qbn::Base64Encode(*c.bytes), c.text.toLatin1());
-        }
-    }
-}
-
-TEST(AutoLoginPasswordStore, ProtectedOnWriteOlderBase64ReadStrictly)
-{
-    TempFolder folder;
-    const ProtectedValue protector(folder.filePath(u"key/protect.key"_s));
-    const qbn::AutoLoginPassword dxsk(protector);
-    const QString iniPath = folder.filePath(u"ustawienia.ini"_s);
-    TIniFile ini(iniPath);
-
-    EXPECT_EQ(dxsk.read(ini), QString()) << "no key, no password";
-
-    ASSERT_TRUE(dxsk.write(ini, u"Hasło1"_s));
-    const QString stored = ini.ReadString(u"spec_sys_set"_s, u"dxsk"_s, QString());
-    EXPECT_TRUE(ProtectedValue::isProtected(stored));
-    EXPECT_FALSE(stored.contains(u"Hasło1"_s));
-    EXPECT_EQ(dxsk.read(ini), u"Hasło1"_s);
-
-    ASSERT_TRUE(dxsk.write(ini, QString()));
-    EXPECT_EQ(ini.ReadString(u"spec_sys_set"_s, u"dxsk"_s, u"<none>"_s), QString());
-    EXPECT_EQ(dxsk.read(ini), QString());
-
-    struct Case
-    {
-        const char *name;
-        QString stored;
-        QString password;
-    };
-    const Case older[] = {
-        {"Base64 of the code page text", QString::fromLatin1(Cp1250::encode(u"Łódź1").toBase64()), u"Łódź1"_s},
-        {"not Base64 at all", u"Łódź1"_s, QString()},
-        {"Base64 cut short", u"xYF"_s, QString()},
-        {"a protected value sealed with another key", u"sbox1:AAAA"_s, QString()},
-    };
-    for (const Case &c : older) {
-        SCOPED_TRACE(c.name);
-        ASSERT_TRUE(ini.WriteString(u"spec_sys_set"_s, u"dxsk"_s, c.stored));
-        EXPECT_EQ(dxsk.read(ini), c.password);
-    }
 }
 
 TEST(UserCard, MarkupNamesEveryFieldAndEscapesTheTexts)

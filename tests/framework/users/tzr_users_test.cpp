@@ -7,6 +7,7 @@
 
 #include "framework/core/loginsecrets.h"
 #include "framework/core/tzrconfig.h"
+#include "framework/helpers/autologinpassword.h"
 #include "framework/helpers/protectedvalue.h"
 #include "framework/helpers/storedpassword.h"
 #include "framework/helpers/tinifile.h"
@@ -253,7 +254,7 @@ TEST_F(UsersTest, AutoLoginMarkerMustBeThisUsersOwnAndWritableByNoOneElse)
 {
     addStaff();
     users.Uset.autologowanie = true;
-    writeSettings(AutoLogin::Section, AutoLogin::Key, ProtectedValue().protect(u"alfa"_s).text);
+    writeSettings(AutoLoginPassword::section, AutoLoginPassword::key, ProtectedValue().protect(u"alfa"_s).text);
     const QString marker = users.markerPath();
     ASSERT_EQ(marker, folder.filePath(u"TarvoVidaSV.psg"_s));
     const auto owner = QFile::ReadOwner | QFile::WriteOwner;
@@ -325,7 +326,7 @@ TEST_F(UsersTest, FailedAutoLoginIsFollowedByThePrompt)
         SCOPED_TRACE(c.name);
         QFile::remove(cfg.A.SetIniFile);
         if (!c.stored.isNull())
-            writeSettings(AutoLogin::Section, AutoLogin::Key, c.stored);
+            writeSettings(AutoLoginPassword::section, AutoLoginPassword::key, c.stored);
         users.wyloguj();
         dialog.clear();
         dialog.answer(u"GetPassword"_s, c.prompted);

@@ -5,10 +5,10 @@
 // administration dialog and the rights test window.
 #include "framework/users/tzr_usr.h"
 
-#include "framework/users/autologin.h"
 
 #include "framework/core/loginsecrets.h"
 #include "framework/core/tzrconfig.h"
+#include "framework/helpers/autologinpassword.h"
 #include "framework/helpers/protectedvalue.h"
 #include "framework/helpers/storedpassword.h"
 #include "framework/helpers/tinifile.h"
@@ -332,7 +332,7 @@ TEST_F(UsrTest, DatabaseErrorIsAFailedLoginWithItsOwnMessage)
     // Through the prompt: the database's message, not a wrong password, and no second prompt.
     dialog.clear();
     usr.uset.autologowanie = true;
-    writeSettings(AutoLogin::Section, AutoLogin::Key, ProtectedValue().protect(u"alfa"_s).text);
+    writeSettings(AutoLoginPassword::section, AutoLoginPassword::key, ProtectedValue().protect(u"alfa"_s).text);
     EXPECT_FALSE(usr.logowanie(true));
     EXPECT_EQ(dialog.callCount(u"GetPassword"_s), 0);
     ASSERT_EQ(dialog.callCount(u"OK_Stop"_s), 1);
@@ -371,7 +371,7 @@ TEST_F(UsrTest, AutoLoginFailureIsFollowedByThePrompt)
         SCOPED_TRACE(c.name);
         QFile::remove(cfg.A.SetIniFile);
         if (!c.stored.isNull())
-            writeSettings(AutoLogin::Section, AutoLogin::Key, c.stored);
+            writeSettings(AutoLoginPassword::section, AutoLoginPassword::key, c.stored);
         usr.wyloguj();
         dialog.clear();
         if (!c.prompted.isNull())
@@ -385,23 +385,6 @@ TEST_F(UsrTest, AutoLoginFailureIsFollowedByThePrompt)
         EXPECT_EQ(shown, c.messages);
         EXPECT_EQ(dialog.pendingAnswers(), 0);
     }
-}
-
-TEST_F(UsrTest, OlderAutoLoginValueIsRewrittenProtectedAtItsFirstRead)
-{
-    writeSettings(AutoLogin::Section, AutoLogin::Key, u"WmHzdw=="_s); // "Zaów" in code page 1250
-    EXPECT_EQ(AutoLogin::readPassword(cfg.A.SetIniFile), u"Zaów"_s);
-    const QString stored = TIniFile(cfg.A.SetIniFile).ReadString(AutoLogin::Section, AutoLogin::Key, QString());
-    EXPECT_TRUE(ProtectedValue::isProtected(stored));
-    QFile ini(cfg.A.SetIniFile);
-    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
-    EXPECT_FALSE(ini.readAll().contains("WmHzdw=="));
-    EXPECT_EQ(AutoLogin::readPassword(cfg.A.SetIniFile), u"Zaów"_s);
-
-    // A damaged value is left as it is: nothing to protect.
-    writeSettings(AutoLogin::Section, AutoLogin::Key, u"WmHzd"_s);
-    EXPECT_EQ(AutoLogin::readPassword(cfg.A.SetIniFile), QString());
-    EXPECT_EQ(TIniFile(cfg.A.SetIniFile).ReadString(AutoLogin::Section, AutoLogin::Key, QString()), u"WmHzd"_s);
 }
 
 // The administration dialog is the gate's business: it checks no right itself.

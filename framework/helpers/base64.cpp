@@ -1,21 +1,21 @@
-#include "forms/users/base64.h"
+#include "framework/helpers/base64.h"
 
 using namespace Qt::StringLiterals;
 
-namespace qbn {
+namespace Base64 {
 
-const QString base64FormatErrorText = u"Base64: Incorrect string format"_s;
+const QString formatErrorText = u"Base64: Incorrect string format"_s;
 
-QByteArray Base64Encode(const QByteArray &data)
+QByteArray encode(const QByteArray &data)
 {
     return data.toBase64();
 }
 
-std::optional<QByteArray> Base64Decode(const QString &text, QString *error)
+std::optional<QByteArray> decode(const QString &text, QString *error)
 {
     auto refuse = [error]() -> std::optional<QByteArray> {
         if (error)
-            *error = base64FormatErrorText;
+            *error = formatErrorText;
         return std::nullopt;
     };
     if (text.size() % 4 != 0)
@@ -33,4 +33,4 @@ std::optional<QByteArray> Base64Decode(const QString &text, QString *error)
     return decoded.decoded;
 }
 
-} // namespace qbn
+} // namespace Base64
