@@ -18,14 +18,23 @@
 #include "tests/support/tempfolder.h"
 #include "tests/support/testdatabase.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <future>
 #include <optional>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -298,6 +307,50 @@ TEST_F(UsersTest, AutoLoginMarkerMustBeThisUsersOwnAndWritableByNoOneElse)
         EXPECT_EQ(users.CU.zalogowany, c.automatic);
         EXPECT_EQ(dialog.callCount(u"GetPassword"_s), c.automatic ? 0 : 1);
         EXPECT_EQ(dialog.callCount(u"OK_Stop"_s), 0); // a cancelled prompt says nothing
+    }
+}
+
+TEST_F(UsersTest, AutoLoginMarkerIsJudgedByTheFileOpenedNeverFollowedNorWaitedFor)
+{
+    const QString marker = users.markerPath();
+    const QString target = marker + u".target"_s;
+    const QByteArray markerName = QFile::encodeName(marker);
+    const QByteArray targetName = QFile::encodeName(target);
+    struct Case
+    {
+        const char *name;
+        std::function<bool()> make;
+        bool allows;
+    };
+    const auto good = [&](const QString &at) {
+        folder.write(QFileInfo(at).fileName(), "\x01");
+        return QFile::setPermissions(at, QFile::ReadOwner | QFile::WriteOwner);
+    };
+    const Case cases[] = {
+        {"an owner-only marker", [&] { return good(marker); }, true},
+        {"a FIFO", [&] { return ::mkfifo(markerName.constData(), 0600) == 0; }, false},
+        {"a link to a FIFO",
+         [&] { return ::mkfifo(targetName.constData(), 0600) == 0 && QFile::link(target, marker); }, false},
+        {"a link to an owner-only marker", [&] { return good(target) && QFile::link(target, marker); }, false},
+        {"a folder", [&] { return QDir().mkdir(marker); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &path : {marker, target})
+            if (!QFile::remove(path))
+                QDir().rmdir(path);
+        ASSERT_TRUE(c.make());
+        auto answer = std::async(std::launch::async, [&] { return AutoLogin::markerAllows(marker); });
+        if (answer.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            // Give the stuck open its writer, so the test ends with a failure instead of hanging.
+            const int unblock = ::open(markerName.constData(), O_WRONLY | O_NONBLOCK);
+            ADD_FAILURE() << "the check waited on the file";
+            answer.wait();
+            if (unblock >= 0)
+                ::close(unblock);
+            continue;
+        }
+        EXPECT_EQ(answer.get(), c.allows);
     }
 }
 
