@@ -154,6 +154,32 @@ TEST_F(PersonnelStoreTest, UpdateOfAPersonDeletedMeanwhileIsRefused)
     }
 }
 
+TEST_F(PersonnelStoreTest, InsertAnswersItsOwnIdWhileAnotherConnectionInserts)
+{
+    // Another station's rows: one committed with the highest id, one still in an open transaction.
+    QSqlDatabase other = QSqlDatabase::cloneDatabase(db.db(), u"personel_other"_s);
+    {
+        ASSERT_TRUE(other.open()) << other.lastError().text().toStdString();
+        QSqlQuery q(other);
+        ASSERT_TRUE(q.exec(u"insert into personel (id, nazwisko, zablokowany) values (9000, 'Obcy', 0)"_s));
+        ASSERT_TRUE(other.transaction());
+        ASSERT_TRUE(q.exec(u"insert into personel (nazwisko, zablokowany) values ('W toku', 0)"_s))
+            << q.lastError().text().toStdString();
+        PersonFields f;
+        f.nazwisko = u"Mój"_s;
+        QString error;
+        const std::optional<int> id = store.insertPerson(f, PersonPassword{u"moje"_s, true}, &error);
+        ASSERT_TRUE(other.commit());
+        ASSERT_TRUE(id) << error.toStdString();
+        EXPECT_NE(*id, 9000);
+        EXPECT_EQ(value(u"select nazwisko from personel where id = %1"_s.arg(*id)).toString(), u"Mój"_s);
+        EXPECT_EQ(value(u"select count(*) from personel"_s).toInt(), 3);
+        other.close();
+    }
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(u"personel_other"_s);
+}
+
 TEST_F(PersonnelStoreTest, InsertCutsTheFieldsAndAnswersItsOwnRowsId)
 {
     // A higher id already taken: the answer must be the new row's id, not the table's highest.

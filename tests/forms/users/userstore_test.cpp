@@ -361,6 +361,38 @@ TEST_F(UserStoreTest, EditWritesBackThePasswordsStoredAtTheMomentOfTheUpdate)
     }
 }
 
+TEST_F(UserStoreTest, AddAndCloneAnswerTheirOwnIdWhileAnotherConnectionInserts)
+{
+    // Another station's rows: one committed with the highest id, one still in an open transaction.
+    const int source = addUser(u"Źródło"_s, u"x"_s);
+    QSqlDatabase other = QSqlDatabase::cloneDatabase(db.db(), u"zr_users_other"_s);
+    {
+        ASSERT_TRUE(other.open()) << other.lastError().text().toStdString();
+        QSqlQuery q(other);
+        ASSERT_TRUE(q.exec(u"insert into zr_users (id, nazwisko, status) values (9000, 'Obcy', 0)"_s));
+        ASSERT_TRUE(other.transaction());
+        ASSERT_TRUE(q.exec(u"insert into zr_users (nazwisko, status) values ('W toku', 0)"_s))
+            << q.lastError().text().toStdString();
+        for (const UserStore::Mode mode : {UserStore::Add, UserStore::Clone}) {
+            SCOPED_TRACE(int(mode));
+            UserFields f = someFields();
+            f.nazwisko = u"Mój %1"_s.arg(int(mode));
+            QString error;
+            const std::optional<int> id =
+                store.save(mode, source, f, {u"moje %1"_s.arg(int(mode)), true}, {}, std::nullopt, &error);
+            ASSERT_TRUE(id) << error.toStdString();
+            EXPECT_NE(*id, 9000);
+            EXPECT_NE(*id, source);
+            EXPECT_EQ(value(u"select nazwisko from zr_users where id = %1"_s.arg(*id)).toString(), f.nazwisko);
+        }
+        ASSERT_TRUE(other.commit());
+        EXPECT_EQ(value(u"select count(*) from zr_users"_s).toInt(), 5);
+        other.close();
+    }
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(u"zr_users_other"_s);
+}
+
 TEST_F(UserStoreTest, PhotoIsKeptReplacedOrRemovedAsAsked)
 {
     const int id = addUser(u"Nowak"_s, u"x"_s);
