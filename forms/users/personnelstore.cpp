@@ -47,7 +47,7 @@ public:
 
     // Runs one statement with ":name" parameters; the first value of its first row (a
     // "returning" column) goes to *returned.
-    bool run(const QString &sql, const DataSet::Params &params, QVariant *returned = nullptr)
+    bool run(const QString &sql, const DataSet::Params &params, QVariant *returned = nullptr, int *rows = nullptr)
     {
         if (!m_open)
             return false;
@@ -59,6 +59,8 @@ public:
             q.addBindValue(params.value(name));
         if (!q.exec())
             return fail(q);
+        if (rows)
+            *rows = q.numRowsAffected();
         if (returned) {
             if (!q.next()) {
                 m_error = u"Brak identyfikatora nowego wiersza"_s;
@@ -66,6 +68,26 @@ public:
             }
             *returned = q.value(0);
         }
+        return true;
+    }
+
+    // The first value of a query's first row; *found says whether there was a row.
+    bool fetch(const QString &sql, const DataSet::Params &params, QVariant *value, bool *found)
+    {
+        if (!m_open)
+            return false;
+        QStringList names;
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        if (!q.prepare(DataSet::positionalSql(sql, &names)))
+            return fail(q);
+        for (const QString &name : names)
+            q.addBindValue(params.value(name));
+        if (!q.exec())
+            return fail(q);
+        *found = q.next();
+        if (*found)
+            *value = q.value(0);
         return true;
     }
 
@@ -114,7 +136,7 @@ std::optional<QString> storedValue(const PersonPassword &password, QString *erro
     }
 }
 
-DataSet::Params personParams(const PersonFields &f, const QString &pass)
+DataSet::Params personParams(const PersonFields &f, const QVariant &pass)
 {
     return {
         {u"nazwisko"_s, nullableText(f.nazwisko, 50)},
@@ -175,13 +197,39 @@ std::optional<int> PersonnelStore::insertPerson(const PersonFields &fields, cons
 bool PersonnelStore::updatePerson(int id, const PersonFields &fields, const PersonPassword &password,
                                   QString *error) const
 {
-    const std::optional<QString> pass = storedValue(password, error);
-    if (!pass)
+    const std::optional<QString> typed = storedValue(password, error);
+    if (!typed)
         return false;
-    DataSet::Params params = personParams(fields, *pass);
-    params.insert(u"id"_s, id);
+    const QString gone = u"Nie ma osoby o numerze "_s + QString::number(id);
     Transaction t(m_connection);
-    if (!t.run(updateSql, params) || !t.commit()) {
+    // Without a newly typed password the value stored now is written back, not the one the
+    // editor was filled from: a login may have rehashed it, or another administrator changed
+    // it, in the meantime.
+    QVariant pass = *typed;
+    if (!password.newlyTyped) {
+        bool found = false;
+        if (!t.fetch(u"select pass from personel where id = :id"_s, {{u"id"_s, id}}, &pass, &found)) {
+            setError(error, t.error());
+            return false;
+        }
+        if (!found) {
+            setError(error, gone);
+            return false;
+        }
+    }
+    DataSet::Params params = personParams(fields, pass);
+    params.insert(u"id"_s, id);
+    int rows = 0;
+    if (!t.run(updateSql, params, nullptr, &rows)) {
+        setError(error, t.error());
+        return false;
+    }
+    // A person deleted meanwhile (from another station) is not reported as saved.
+    if (rows == 0) {
+        setError(error, gone);
+        return false;
+    }
+    if (!t.commit()) {
         setError(error, t.error());
         return false;
     }

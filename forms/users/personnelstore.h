@@ -23,7 +23,8 @@ struct PersonFields
 };
 
 // A person's password as the editor holds it: the stored value as read, or a newly typed text
-// (hashed only when it is saved). Anything not newly typed is written back byte for byte.
+// (hashed only when it is saved). An update without a newly typed one writes back, byte for
+// byte, the value stored at the moment of the update, not the value the editor was filled from.
 struct PersonPassword
 {
     QString value;
@@ -52,6 +53,7 @@ public:
     // The new person's id once committed; nothing (error set) when the insert failed.
     std::optional<int> insertPerson(const PersonFields &fields, const PersonPassword &password,
                                     QString *error = nullptr) const;
+    // False (error set) when the database refused or person id is gone.
     bool updatePerson(int id, const PersonFields &fields, const PersonPassword &password,
                       QString *error = nullptr) const;
 

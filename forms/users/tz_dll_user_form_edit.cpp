@@ -2,6 +2,7 @@
 
 #include "forms/dialogs/tzr_dll_d_pass_set.h"
 #include "forms/shell/zr_dll_tools.h"
+#include "framework/helpers/storedpassword.h"
 #include "framework/widgets/txibutton.h"
 
 #include <QComboBox>
@@ -119,7 +120,7 @@ void TZ_DLL_User_Form_edit::passwordClicked()
     TZR_DLL_D_PASS_SET dialog(this);
     dialog.setup();
     dialog.showModalTag();
-    const QString typed = dialog.password();
+    const QString typed = StoredPassword::typedText(dialog.password());
     if (typed.isEmpty())
         return;
     QString error;

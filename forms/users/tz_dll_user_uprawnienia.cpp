@@ -3,6 +3,8 @@
 #include "forms/shell/zr_dll_tools.h"
 #include "forms/users/rightscatalogue.h"
 #include "framework/helpers/rightsstring.h"
+#include "framework/helpers/storedpassword.h"
+#include "framework/widgets/passwordcharstyle.h"
 #include "framework/widgets/txibutton.h"
 
 #include <QComboBox>
@@ -62,6 +64,8 @@ TZ_DLL_User_Uprawnienia::TZ_DLL_User_Uprawnienia(const QString &connectionName, 
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(u"Edit1"_s);
     Edit1->setGeometry(4, 562, 300, 24);
+    // A badge code logs in like a password: it is not shown either.
+    PasswordCharStyle::apply(*Edit1, QLatin1Char('#'));
     auto *note1 = new QLabel(u"Uwaga - zmiany uprawnień aktualnie zalogowanego użytkownika"_s, this);
     note1->setGeometry(4, 590, 512, 18);
     auto *note2 = new QLabel(u"obowiązują dopiero po ponownym jego zalogowaniu "_s, this);
@@ -165,7 +169,7 @@ void TZ_DLL_User_Uprawnienia::tickAll(bool on)
 void TZ_DLL_User_Uprawnienia::okClicked()
 {
     koduj();
-    const QString badge = Edit1->text();
+    const QString badge = StoredPassword::typedText(Edit1->text());
     QString error;
     if (!badge.isEmpty()) {
         switch (m_store.checkNewPassword(badge, &error, idu, u"UPRAWNIENIA"_s)) {

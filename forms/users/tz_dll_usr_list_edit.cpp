@@ -3,6 +3,7 @@
 #include "forms/dialogs/tzr_dll_d_pass_set.h"
 #include "forms/shell/zr_dll_tools.h"
 #include "forms/users/userphoto.h"
+#include "framework/helpers/storedpassword.h"
 #include "framework/widgets/modalrunner.h"
 #include "framework/widgets/passwordcharstyle.h"
 #include "framework/widgets/tmultiedit.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 
 #include <algorithm>
@@ -115,6 +117,12 @@ TZ_DLL_USR_List_Edit::TZ_DLL_USR_List_Edit(const QString &connectionName, const 
     TXiButton *ok = addButton(this, u"XiButton1"_s, u"OK"_s, QRect(724, 500, 90, 32));
     TXiButton *cancel = addButton(this, u"XiButton2"_s, u"Anuluj"_s, QRect(822, 500, 90, 32));
 
+    // The box opens its list of entries as a menu; any entry chosen from it counts as the
+    // operator's pick, the one already shown included.
+    connect(MultiEdit1, &TMultiEdit::OnButtonClick, this, [this] {
+        if (auto *menu = MultiEdit1->findChild<QMenu *>(u"ListMenu"_s))
+            connect(menu, &QMenu::triggered, this, [this] { m_statusPicked = true; });
+    });
     connect(passButton, &TXiButton::clicked, this, &TZ_DLL_USR_List_Edit::passwordClicked);
     connect(deptButton, &TXiButton::clicked, this, &TZ_DLL_USR_List_Edit::departmentClicked);
     connect(photoButton, &TXiButton::clicked, this, &TZ_DLL_USR_List_Edit::photoClicked);
@@ -149,6 +157,8 @@ void TZ_DLL_USR_List_Edit::build(int buildMode, int row)
     m_storedPassa.clear();
     m_storedProfil = 0;
     m_storedProfiln.clear();
+    m_storedStatus = 0;
+    m_statusPicked = false;
     m_photo.clear();
     m_photoChanged = false;
     resetuj_img = false;
@@ -167,6 +177,7 @@ void TZ_DLL_USR_List_Edit::build(int buildMode, int row)
             Edit3->setText(f.funkcja);
             Edit4->setText(f.wydzial);
             m_wId = f.wId;
+            m_storedStatus = f.status;
             MultiEdit1->SetIDSList(f.status);
             Edit5->setText(f.k1);
             Edit6->setText(f.k2);
@@ -219,7 +230,7 @@ void TZ_DLL_USR_List_Edit::passwordClicked()
     TZR_DLL_D_PASS_SET dialog(this);
     dialog.setup();
     dialog.showModalTag();
-    const QString typed = dialog.password();
+    const QString typed = StoredPassword::typedText(dialog.password());
     if (typed.isEmpty())
         return;
     QString error;
@@ -293,6 +304,9 @@ UserFields TZ_DLL_USR_List_Edit::fields() const
     f.wId = m_wId;
     f.funkcja = Edit3->text();
     f.status = std::max(0, MultiEdit1->idd());
+    const bool statusListed = m_storedStatus >= 0 && m_storedStatus < statusNames.size();
+    if (!statusListed && !m_statusPicked && MultiEdit1->idd() == 0)
+        f.status = m_storedStatus;
     f.k1 = Edit5->text();
     f.k2 = Edit6->text();
     f.opis = Memo1->toPlainText();
@@ -317,7 +331,7 @@ void TZ_DLL_USR_List_Edit::okClicked()
     }
     const int edited = mode == UserStore::Edit ? idd : 0;
     PersonPassword passa{mode == UserStore::Edit ? m_storedPassa : QString(), false};
-    const QString typedPassa = Edit7->text();
+    const QString typedPassa = StoredPassword::typedText(Edit7->text());
     QString error;
     if (!typedPassa.isEmpty()) {
         switch (m_store.checkNewPassword(typedPassa, edited, &error)) {

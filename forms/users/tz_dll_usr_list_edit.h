@@ -57,6 +57,10 @@ private:
     // The stored profile, written back when the box offers no entry for it.
     int m_storedProfil = 0;
     QString m_storedProfiln;
+    // The stored status; one the box has no entry for is written back unless the operator picks
+    // an entry (even the one the box happens to show).
+    int m_storedStatus = 0;
+    bool m_statusPicked = false;
     // The photo's data as stored or loaded, and whether it is to be written.
     QByteArray m_photo;
     bool m_photoChanged = false;

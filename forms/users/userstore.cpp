@@ -9,6 +9,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <functional>
 #include <new>
@@ -97,6 +98,27 @@ public:
         return true;
     }
 
+    // The values of a query's first row; *found says whether there was a row.
+    bool fetch(const QString &sql, const DataSet::Params &params, QVariantList *values, bool *found)
+    {
+        if (!m_open)
+            return false;
+        QStringList names;
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        if (!q.prepare(DataSet::positionalSql(sql, &names)))
+            return fail(q);
+        for (const QString &name : names)
+            q.addBindValue(params.value(name));
+        if (!q.exec())
+            return fail(q);
+        *found = q.next();
+        if (*found)
+            for (int k = 0; k < q.record().count(); ++k)
+                values->append(q.value(k));
+        return true;
+    }
+
     bool commit()
     {
         if (!m_open)
@@ -149,7 +171,7 @@ std::optional<QString> storedValue(const PersonPassword &password, QString *erro
     }
 }
 
-DataSet::Params userParams(const UserFields &f, const QString &pass, const QString &passa)
+DataSet::Params userParams(const UserFields &f, const QVariant &pass, const QVariant &passa)
 {
     DataSet::Params p{
         {u"profil"_s, f.profil},
@@ -279,20 +301,42 @@ std::optional<int> UserStore::save(Mode mode, int idd, const UserFields &fields,
     const std::optional<QString> storedPassa = storedValue(passa, error);
     if (!storedPassa)
         return std::nullopt;
-    DataSet::Params params = userParams(fields, *storedPass, *storedPassa);
+    const QString gone = u"Nie ma użytkownika o numerze "_s + QString::number(idd);
     Transaction t(m_connection);
     int id = idd;
     bool ok = false;
     if (mode == Edit) {
+        // A password not newly typed is written back as stored now, not as the editor read it:
+        // a login may have rehashed it, or another administrator changed it, in the meantime.
+        QVariant passValue = *storedPass;
+        QVariant passaValue = *storedPassa;
+        if (!pass.newlyTyped || !passa.newlyTyped) {
+            QVariantList current;
+            bool found = false;
+            if (!t.fetch(u"select pass, passa from zr_users where id = :id"_s, {{u"id"_s, idd}}, &current, &found)) {
+                setError(error, t.error());
+                return std::nullopt;
+            }
+            if (!found) {
+                setError(error, gone);
+                return std::nullopt;
+            }
+            if (!pass.newlyTyped)
+                passValue = current.value(0);
+            if (!passa.newlyTyped)
+                passaValue = current.value(1);
+        }
+        DataSet::Params params = userParams(fields, passValue, passaValue);
         params.insert(u"id"_s, idd);
         int rows = 0;
         ok = t.run(updateSql, params, nullptr, &rows);
         // A row deleted meanwhile (from another station) is not reported as saved.
         if (ok && rows == 0) {
-            setError(error, u"Nie ma użytkownika o numerze "_s + QString::number(idd));
+            setError(error, gone);
             return std::nullopt;
         }
     } else {
+        const DataSet::Params params = userParams(fields, *storedPass, *storedPassa);
         QVariant returned;
         // The new row's own id, never the table's highest (another station may insert meanwhile).
         ok = t.run(insertSql + u" returning ID"_s, params, &returned);

@@ -77,9 +77,10 @@ public:
     QByteArray photo(int id, QString *error = nullptr) const;
 
     // Inserts (Add, Clone) or updates row idd (Edit), then writes the photo change, all in one
-    // transaction. pass is the editor's password; passa the alternative one as typed (newly
-    // typed) or, when none was typed in Edit, the stored value. The id of the written row once
-    // committed; nothing (error set) when the database refused or the edited row is gone.
+    // transaction. pass is the editor's password, passa the alternative one; in Edit, one not
+    // newly typed is written back as the row holds it at the moment of the update (read in the
+    // same transaction). The id of the written row once committed; nothing (error set) when the
+    // database refused or the edited row is gone.
     std::optional<int> save(Mode mode, int idd, const UserFields &fields, const PersonPassword &pass,
                             const PersonPassword &passa, const PhotoChange &photo, QString *error = nullptr) const;
 

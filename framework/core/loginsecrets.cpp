@@ -4,6 +4,12 @@
 #include "framework/helpers/storedpassword.h"
 #include "framework/helpers/tinifile.h"
 
+#include <QDebug>
+
+#include <new>
+
+using namespace Qt::StringLiterals;
+
 namespace LoginSecrets {
 
 namespace {
@@ -12,7 +18,15 @@ bool protectKey(TIniFile &ini, const QString &key)
     const QString value = ini.ReadString(Section, key, QString()).trimmed();
     if (value.isEmpty() || StoredPassword::isHashed(Cp1250::encode(value)))
         return true;
-    return ini.WriteString(Section, key, QString::fromLatin1(StoredPassword::make(value)));
+    QByteArray hashed;
+    try {
+        hashed = StoredPassword::make(value);
+    } catch (const std::bad_alloc &) {
+        // The start goes on with the value as it is; it is hashed at a later start.
+        qWarning().noquote() << u"The [%1] %2 password was not hashed: no memory for hashing"_s.arg(Section, key);
+        return false;
+    }
+    return ini.WriteString(Section, key, QString::fromLatin1(hashed));
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "framework/helpers/storedpassword.h"
 
 #include "framework/helpers/cp1250.h"
+#include "framework/helpers/tmystr.h"
 
 #include <QByteArrayView>
 #include <QList>
@@ -122,6 +123,11 @@ bool isWellFormed(const QByteArray &stored)
 } // namespace
 
 namespace StoredPassword {
+
+QString typedText(const QString &typed)
+{
+    return TmyStr::BezSpacjiZLewej(typed);
+}
 
 QByteArray make(const QString &password)
 {

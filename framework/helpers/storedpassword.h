@@ -8,6 +8,10 @@
 // or anything else, a plain password kept by an older version (code page 1250).
 namespace StoredPassword {
 
+// The password a typed text stands for: leading blanks are dropped, as the logins drop them, so
+// the editors check and hash what a login will later compare. Blanks only: empty, no password.
+QString typedText(const QString &typed);
+
 // The hashed value of the password: printable ASCII, about 100 characters (well within the 200 of
 // the password fields), a fresh random salt each time. An empty password gives the empty value (no password). Throws std::bad_alloc when
 // the memory for hashing cannot be had.

@@ -55,13 +55,20 @@ bool LoginRows::find(const QString &connectionName, const QString &typed, Found 
     const QByteArray stored = values.at(hit);
     if (!StoredPassword::isHashed(stored)) {
         // The login stands even when the rewrite fails; the plain value is rewritten next time.
+        QByteArray hashed;
+        try {
+            hashed = StoredPassword::make(typed);
+        } catch (const std::bad_alloc &) {
+            qWarning().noquote() << u"The plain password of %1 %2 was not rehashed: no memory for hashing"_s.arg(m_table).arg(found->id);
+            return true;
+        }
         QSqlQuery u(QSqlDatabase::database(connectionName, false));
         const QString column = m_columns.at(found->column);
         if (!u.prepare(u"update "_s + m_table + u" set "_s + column + u" = :p where id = :id"_s)) {
             qWarning().noquote() << u"The plain password of %1 %2 was not rehashed: %3"_s.arg(m_table).arg(found->id).arg(u.lastError().text());
             return true;
         }
-        u.bindValue(u":p"_s, QString::fromLatin1(StoredPassword::make(typed)));
+        u.bindValue(u":p"_s, QString::fromLatin1(hashed));
         u.bindValue(u":id"_s, found->id);
         if (!u.exec())
             qWarning().noquote() << u"The plain password of %1 %2 was not rehashed: %3"_s.arg(m_table).arg(found->id).arg(u.lastError().text());

@@ -7,8 +7,8 @@
 #include "framework/core/formslibrarybinding.h"
 #include "framework/helpers/autologinpassword.h"
 #include "framework/helpers/rightsstring.h"
+#include "framework/helpers/storedpassword.h"
 #include "framework/helpers/tinifile.h"
-#include "framework/helpers/tmystr.h"
 #include "framework/users/autologin.h"
 #include "framework/users/loginrows.h"
 
@@ -65,7 +65,7 @@ bool TZR_Users::logowanie()
         autologfile.use = AutoLogin::markerAllows(markerPath());
         TIniFile settings(m_cfg.A.SetIniFile);
         const QString stored = autologfile.use ? AutoLoginPassword().readForLogin(settings) : QString();
-        if (!TmyStr::BezSpacjiZLewej(stored).isEmpty()) {
+        if (!StoredPassword::typedText(stored).isEmpty()) {
             if (logowanie_s(stored))
                 return true;
             if (m_lastLoginDbError)
@@ -76,7 +76,7 @@ bool TZR_Users::logowanie()
         // auto-login; otherwise nobody could log in at all.
     }
     const QString typed = askPassword();
-    if (TmyStr::BezSpacjiZLewej(typed).isEmpty())
+    if (StoredPassword::typedText(typed).isEmpty())
         return false;
     if (logowanie_s(typed))
         return true;
@@ -88,7 +88,7 @@ bool TZR_Users::logowanie()
 bool TZR_Users::logowanie_s(const QString &password)
 {
     m_lastLoginDbError = false;
-    const QString typed = TmyStr::BezSpacjiZLewej(password);
+    const QString typed = StoredPassword::typedText(password);
     if (typed.isEmpty())
         return false;
     if (!Uset.close_em_pass && LoginSecrets::matches(typed, m_cfg.S.a_pass)) {
@@ -243,7 +243,16 @@ void TZR_Users::Get_UArray(int n_uprawnienia)
     if (n_uprawnienia < 1 || n_uprawnienia > RightCount)
         return;
     for (int i = 0; i <= UArray_count; ++i) {
-        TUUsera(UArray[i].id);
+        QString error;
+        if (!readRights(UArray[i].id, RetC.uprawnienia, nullptr, &error)) {
+            // A lost database fails for every person alike: one message, and nobody after this
+            // one counts as having the right.
+            RetC.uprawnienia.fill(false);
+            for (int k = i; k <= UArray_count; ++k)
+                UArray[k].su = false;
+            D().OK_Stop(u"Błąd odczytu uprawnień:<br>"_s + error.toHtmlEscaped());
+            return;
+        }
         UArray[i].su = RetC.uprawnienia[n_uprawnienia];
     }
 }

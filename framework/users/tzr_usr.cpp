@@ -7,8 +7,8 @@
 #include "framework/core/formslibrarybinding.h"
 #include "framework/users/loginrows.h"
 #include "framework/helpers/autologinpassword.h"
+#include "framework/helpers/storedpassword.h"
 #include "framework/helpers/tinifile.h"
-#include "framework/helpers/tmystr.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -89,7 +89,7 @@ bool TZR_Usr::logowanie(bool aLogowanie)
 bool TZR_Usr::logowanie_s(const QString &password)
 {
     m_lastLoginDbError = false;
-    const QString typed = TmyStr::BezSpacjiZLewej(password);
+    const QString typed = StoredPassword::typedText(password);
     if (typed.isEmpty())
         return false;
     if (LoginSecrets::matches(typed, m_cfg.S.spec_pass)) {

@@ -191,6 +191,78 @@ TEST_F(PersonnelForm, EditorChecksBeforeItCloses)
     EXPECT_EQ(column(u"select count(*) from personel"_s).value(0), u"1"_s);
 }
 
+TEST_F(PersonnelForm, NewPasswordIsCheckedAndStoredAsTheLoginWillCompareIt)
+{
+    // The logins drop leading blanks, so the editor must too, before the check and the hash.
+    struct Case
+    {
+        const char *name;
+        QString typed;
+        QStringList messages;
+        QString matches; // what the added person's password must match; empty: nobody added
+    };
+    const Case cases[] = {
+        {"blanks before a password in use", u"  zajete"_s,
+         {u"Tego hasła nie można użyć. Podaj inne hasło.  "_s, u"Nie podano hasła !"_s}, QString()},
+        {"blanks only are no password", u"   "_s, {u"Nie podano hasła !"_s}, QString()},
+        {"blanks before a free password", u" wolne"_s, {}, u"WOLNE"_s},
+    };
+    addPerson(u"Nowak"_s, u"Jan"_s, u"Operator"_s, u"Prasy"_s, QString::fromLatin1(StoredPassword::make(u"zajete"_s)));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Driver driver;
+        setPassword(driver, c.typed);
+        driver.on(u"Z_DLL_User_Form_edit"_s, [&](QDialog &d) {
+            child<QLineEdit>(d, "Edit1")->setText(u"Kowalski"_s);
+            click(d, "XiButton3");
+            click(d, "XiButton1");
+            if (d.isVisible())
+                click(d, "XiButton2");
+        });
+        driver.on(u"Z_DLL_User_Uprawnienia"_s, [](QDialog &d) { click(d, "XiButton2"); });
+        driver.on(u"Z_DLL_User_Form"_s, [&](QDialog &d) {
+            click(d, "XiButton3");
+            click(d, "XiButton2");
+        });
+        runF1(driver);
+        EXPECT_EQ(driver.messages, c.messages);
+        const QStringList added = column(u"select pass from personel where nazwisko = 'Kowalski'"_s);
+        if (c.matches.isEmpty()) {
+            EXPECT_TRUE(added.isEmpty());
+        } else {
+            ASSERT_EQ(added.size(), 1);
+            EXPECT_TRUE(StoredPassword::match(c.matches, added.first().toLatin1()));
+        }
+        QSqlQuery q(db.db());
+        ASSERT_TRUE(q.exec(u"delete from personel where nazwisko = 'Kowalski'"_s));
+    }
+}
+
+TEST_F(PersonnelForm, EditWithoutANewPasswordKeepsWhatWasStoredMeanwhile)
+{
+    const int id = addPerson(u"Nowak"_s, u"Jan"_s, u"Operator"_s, u"Prasy"_s, u"Stare"_s);
+    const QString changed = QString::fromLatin1(StoredPassword::make(u"inne"_s));
+    Driver driver;
+    driver.on(u"Z_DLL_User_Form_edit"_s, [&](QDialog &d) {
+        // While the editor is open a login rehashes the password, or another administrator sets one.
+        QSqlQuery q(db.db());
+        ASSERT_TRUE(q.prepare(u"update personel set pass = ? where id = ?"_s));
+        q.addBindValue(changed);
+        q.addBindValue(id);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        child<QLineEdit>(d, "Edit2")->setText(u"Janusz"_s);
+        click(d, "XiButton1");
+    });
+    driver.on(u"Z_DLL_User_Form"_s, [&](QDialog &d) {
+        click(d, "XiButton4");
+        click(d, "XiButton2");
+    });
+    runF1(driver);
+    EXPECT_TRUE(driver.messages.isEmpty()) << driver.messages.join(u'|').toStdString();
+    EXPECT_EQ(column(u"select pass from personel where id = %1"_s.arg(id)).value(0), changed);
+    EXPECT_EQ(column(u"select imie from personel where id = %1"_s.arg(id)).value(0), u"Janusz"_s);
+}
+
 TEST_F(PersonnelForm, FailedInsertShowsWhyKeepsTheTypedDataAndOpensNoRightsEditor)
 {
     QSqlQuery q(db.db());

@@ -111,6 +111,75 @@ TEST_F(PersonnelStoreTest, SavingKeepsAStoredPasswordByteForByteAndHashesOnlyANe
     }
 }
 
+TEST_F(PersonnelStoreTest, UpdateWritesBackThePasswordStoredAtTheMomentOfTheUpdate)
+{
+    // Between the editor's read and its save a login rehashed the value, or another
+    // administrator set a new one: a value not typed anew must not undo that.
+    const QVariant none(QMetaType(QMetaType::QString));
+    const QVariant cases[] = {QString::fromLatin1(StoredPassword::make(u"stare"_s)),
+                              QString::fromLatin1(StoredPassword::make(u"inne"_s)), none};
+    for (const QVariant &meanwhile : cases) {
+        SCOPED_TRACE(meanwhile.toString().toStdString());
+        const int id = addPerson(u"Osoba"_s, u"stare"_s);
+        QSqlQuery q(db.db());
+        ASSERT_TRUE(q.prepare(u"update personel set pass = ? where id = ?"_s));
+        q.addBindValue(meanwhile);
+        q.addBindValue(id);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        PersonFields f;
+        f.nazwisko = u"Zmieniony"_s;
+        QString error;
+        ASSERT_TRUE(store.updatePerson(id, f, PersonPassword{u"stare"_s, false}, &error)) << error.toStdString();
+        const QVariant now = value(u"select pass from personel where id = %1"_s.arg(id));
+        EXPECT_EQ(now.isNull(), meanwhile.isNull());
+        EXPECT_EQ(now.toString(), meanwhile.toString());
+        EXPECT_EQ(value(u"select nazwisko from personel where id = %1"_s.arg(id)).toString(), u"Zmieniony"_s);
+    }
+}
+
+TEST_F(PersonnelStoreTest, UpdateOfAPersonDeletedMeanwhileIsRefused)
+{
+    const PersonPassword passwords[] = {{u"x"_s, false}, {u"nowe"_s, true}};
+    for (const PersonPassword &password : passwords) {
+        SCOPED_TRACE(password.newlyTyped);
+        const int id = addPerson(u"Osoba"_s, u"x"_s);
+        QSqlQuery q(db.db());
+        ASSERT_TRUE(q.exec(u"delete from personel where id = %1"_s.arg(id)));
+        PersonFields f;
+        f.nazwisko = u"Po"_s;
+        QString error;
+        EXPECT_FALSE(store.updatePerson(id, f, password, &error));
+        EXPECT_EQ(error, u"Nie ma osoby o numerze %1"_s.arg(id));
+        EXPECT_EQ(value(u"select count(*) from personel"_s).toInt(), 0);
+    }
+}
+
+TEST_F(PersonnelStoreTest, InsertAnswersItsOwnIdWhileAnotherConnectionInserts)
+{
+    // Another station's rows: one committed with the highest id, one still in an open transaction.
+    QSqlDatabase other = QSqlDatabase::cloneDatabase(db.db(), u"personel_other"_s);
+    {
+        ASSERT_TRUE(other.open()) << other.lastError().text().toStdString();
+        QSqlQuery q(other);
+        ASSERT_TRUE(q.exec(u"insert into personel (id, nazwisko, zablokowany) values (9000, 'Obcy', 0)"_s));
+        ASSERT_TRUE(other.transaction());
+        ASSERT_TRUE(q.exec(u"insert into personel (nazwisko, zablokowany) values ('W toku', 0)"_s))
+            << q.lastError().text().toStdString();
+        PersonFields f;
+        f.nazwisko = u"Mój"_s;
+        QString error;
+        const std::optional<int> id = store.insertPerson(f, PersonPassword{u"moje"_s, true}, &error);
+        ASSERT_TRUE(other.commit());
+        ASSERT_TRUE(id) << error.toStdString();
+        EXPECT_NE(*id, 9000);
+        EXPECT_EQ(value(u"select nazwisko from personel where id = %1"_s.arg(*id)).toString(), u"Mój"_s);
+        EXPECT_EQ(value(u"select count(*) from personel"_s).toInt(), 3);
+        other.close();
+    }
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(u"personel_other"_s);
+}
+
 TEST_F(PersonnelStoreTest, InsertCutsTheFieldsAndAnswersItsOwnRowsId)
 {
     // A higher id already taken: the answer must be the new row's id, not the table's highest.

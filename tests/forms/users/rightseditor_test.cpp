@@ -164,6 +164,50 @@ TEST_F(RightsEditor, BadgeCodeInUseIsRefusedWithoutNamingAnybody)
     }
 }
 
+TEST_F(RightsEditor, BadgeCodeIsTakenAsTheLoginTakesItAndNeverShown)
+{
+    // The logins drop leading blanks: the editor checks and stores what they will compare.
+    struct Case
+    {
+        const char *name;
+        QString typed;
+        QStringList messages;
+        bool closed;
+        QString matches; // what the stored badge code must match; empty: still the old code
+    };
+    const Case cases[] = {
+        {"blanks before the person's own password", u"  tajne"_s, {u"Tego hasła nie można użyć. Podaj inne hasło.  "_s},
+         false, QString()},
+        {"blanks only are no new code", u"   "_s, {}, true, QString()},
+        {"blanks before a free code", u"  kod-5"_s, {}, true, u"KOD-5"_s},
+    };
+    storeKey(u".x"_s, u"STARY"_s);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QSqlQuery reset(db.db());
+        ASSERT_TRUE(reset.exec(u"update uprawnienia set pass2 = 'STARY' where idusera = %1"_s.arg(person)));
+        Driver driver;
+        bool masked = false;
+        const int tag = run(
+            [&](QDialog &d) {
+                auto *edit = child<QLineEdit>(d, "Edit1");
+                masked = edit->echoMode() == QLineEdit::Password;
+                edit->setText(c.typed);
+                click(d, "XiButton1");
+                if (d.isVisible())
+                    click(d, "XiButton2");
+            },
+            driver);
+        EXPECT_TRUE(masked);
+        EXPECT_EQ(driver.messages, c.messages);
+        EXPECT_EQ(tag == qbn::TagDialog::TagOk, c.closed);
+        if (c.matches.isEmpty())
+            EXPECT_EQ(stored("pass2"), u"STARY"_s);
+        else
+            EXPECT_TRUE(StoredPassword::match(c.matches, stored("pass2").toLatin1())) << stored("pass2").toStdString();
+    }
+}
+
 TEST_F(RightsEditor, FailedWriteIsShownAndTheEditorStaysOpen)
 {
     QSqlQuery q(db.db());

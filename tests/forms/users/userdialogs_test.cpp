@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
 
@@ -430,6 +431,133 @@ TEST_F(UserDialogs, EditorRefusesMissingAndTakenPasswordsAndLogsTheRefusals)
     EXPECT_EQ(column(u"select usr || '|' || ev from log1 order by id"_s),
               (QStringList{u"Anna Admin|Odrzucone hasło (już używane): ZR_USERS nowy wiersz"_s,
                            u"Anna Admin|Odrzucone hasło (już używane): ZR_USERS nowy wiersz"_s}));
+}
+
+TEST_F(UserDialogs, NewPasswordsAreCheckedAndStoredAsTheLoginWillCompareThem)
+{
+    // The logins drop leading blanks, so the editor must too, before the check and the hash.
+    const QString taken = u"Tego hasła nie można użyć. Podaj inne hasło.  "_s;
+    struct Case
+    {
+        const char *name;
+        QString password;
+        QString badge;
+        QStringList messages;
+        QString passMatches; // what the added user's PASS and PASSA must match; empty: nobody added
+        QString passaMatches;
+    };
+    const Case cases[] = {
+        {"blanks before a password in use", u"  zajete"_s, QString(), {taken, u"Nie podano hasła !"_s}, QString(), QString()},
+        {"blanks only are no password", u"   "_s, QString(), {u"Nie podano hasła !"_s}, QString(), QString()},
+        {"blanks before a badge code in use", u" wolne"_s, u"  kod-9"_s, {taken}, QString(), QString()},
+        {"blanks only are no badge code", u" wolne"_s, u"   "_s, {}, u"WOLNE"_s, QString()},
+        {"blanks before free ones", u" wolne"_s, u"  nowy-kod"_s, {}, u"WOLNE"_s, u"NOWY-KOD"_s},
+    };
+    addUser(User{u"Nowak"_s, u"Jan"_s, u"Operator"_s, u"Prasy"_s, 0, QString::fromLatin1(StoredPassword::make(u"zajete"_s)),
+                 u"KOD-9"_s});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Driver driver;
+        setPassword(driver, c.password);
+        driver.on(u"Z_DLL_USR_List_Edit"_s, [&](QDialog &d) {
+            child<QLineEdit>(d, "Edit1")->setText(u"Kowalski"_s);
+            child<QLineEdit>(d, "Edit7")->setText(c.badge);
+            click(d, "XiButton3");
+            click(d, "XiButton1");
+            if (d.isVisible())
+                click(d, "XiButton2");
+        });
+        listOpens(driver, "XiButton1");
+        runFL(driver);
+        EXPECT_EQ(driver.messages, c.messages);
+        QSqlQuery q(db.db());
+        ASSERT_TRUE(q.exec(u"select pass, passa from zr_users where nazwisko = 'Kowalski'"_s));
+        if (c.passMatches.isEmpty()) {
+            EXPECT_FALSE(q.next());
+            continue;
+        }
+        ASSERT_TRUE(q.next());
+        EXPECT_TRUE(StoredPassword::match(c.passMatches, q.value(0).toString().toLatin1()));
+        if (c.passaMatches.isEmpty())
+            EXPECT_TRUE(q.value(1).toString().isEmpty()) << q.value(1).toString().toStdString();
+        else
+            EXPECT_TRUE(StoredPassword::match(c.passaMatches, q.value(1).toString().toLatin1()));
+        ASSERT_TRUE(q.exec(u"delete from zr_users where nazwisko = 'Kowalski'"_s));
+    }
+}
+
+TEST_F(UserDialogs, EditWithoutNewPasswordsKeepsWhatWasStoredMeanwhile)
+{
+    const int id = addUser(User{u"Nowak"_s, u"Jan"_s, u"Operator"_s, u"Prasy"_s, 0, u"stare"_s, u"KOD"_s});
+    const QString pass = QString::fromLatin1(StoredPassword::make(u"inne"_s));
+    const QString passa = QString::fromLatin1(StoredPassword::make(u"inny kod"_s));
+    Driver driver;
+    driver.on(u"Z_DLL_USR_List_Edit"_s, [&](QDialog &d) {
+        // While the editor is open a login rehashes the values, or another administrator sets new ones.
+        QSqlQuery q(db.db());
+        ASSERT_TRUE(q.prepare(u"update zr_users set pass = ?, passa = ? where id = ?"_s));
+        q.addBindValue(pass);
+        q.addBindValue(passa);
+        q.addBindValue(id);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        child<QLineEdit>(d, "Edit2")->setText(u"Janusz"_s);
+        click(d, "XiButton1");
+    });
+    listOpens(driver, "XiButton2");
+    runFL(driver);
+    EXPECT_TRUE(driver.messages.isEmpty()) << driver.messages.join(u'|').toStdString();
+    QSqlQuery q(db.db());
+    ASSERT_TRUE(q.exec(u"select pass, passa, imie from zr_users where id = %1"_s.arg(id)));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), pass);
+    EXPECT_EQ(q.value(1).toString(), passa);
+    EXPECT_EQ(q.value(2).toString(), u"Janusz"_s);
+}
+
+TEST_F(UserDialogs, StatusTheBoxDoesNotListIsKeptUnlessAnEntryIsPicked)
+{
+    struct Case
+    {
+        const char *name;
+        int stored;
+        int pick; // the entry chosen from the box's list; -1: none
+        int written;
+    };
+    const Case cases[] = {
+        {"unknown status, nothing picked", 5, -1, 5},
+        {"negative status, nothing picked", -1, -1, -1},
+        {"unknown status, the shown entry picked", 5, 0, 0},
+        {"unknown status, another entry picked", 7, 2, 2},
+        {"listed status, nothing picked", 1, -1, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QSqlQuery q(db.db());
+        ASSERT_TRUE(q.exec(u"delete from zr_users"_s));
+        const int id = addUser(User{u"Nowak"_s, u"Jan"_s, u"Operator"_s, u"Prasy"_s, c.stored});
+        Driver driver;
+        driver.on(u"Z_DLL_USR_List_Edit"_s, [&](QDialog &d) {
+            if (c.pick >= 0) {
+                auto *box = child<qbn::TMultiEdit>(d, "MultiEdit1");
+                QTest::mouseClick(box->findChild<QWidget *>(u"Fbutton1"_s), Qt::LeftButton);
+                auto *menu = box->findChild<QMenu *>(u"ListMenu"_s);
+                ASSERT_NE(menu, nullptr);
+                menu->actions().at(c.pick)->trigger();
+                menu->close();
+            }
+            child<QLineEdit>(d, "Edit2")->setText(u"Janusz"_s);
+            click(d, "XiButton1");
+        });
+        driver.on(u"Z_DLL_USR_List"_s, [&](QDialog &d) {
+            child<QCheckBox>(d, "CheckBox1")->setChecked(false); // every status listed
+            selectRow(d, u"Nowak"_s);
+            click(d, "XiButton2");
+        });
+        runFL(driver);
+        EXPECT_TRUE(driver.messages.isEmpty()) << driver.messages.join(u'|').toStdString();
+        EXPECT_EQ(value(u"select status || '|' || imie from zr_users where id = %1"_s.arg(id)).toString(),
+                  u"%1|Janusz"_s.arg(c.written));
+    }
 }
 
 TEST_F(UserDialogs, FailedSaveShowsWhyAndKeepsTheEditorOpenWithWhatWasTyped)

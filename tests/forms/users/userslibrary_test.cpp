@@ -1,13 +1,22 @@
 // The ZR_USERS user dialogs through the built libQBN_Forms.so, as the program calls them: a user
-// added through the administration list gets a hashed password, and the pick list hands back
-// the chosen user (nobody after OK on an empty list).
+// added through the administration list gets a hashed password, the pick list hands back the
+// chosen user (nobody after OK on an empty list), the user card shows the photo, and the
+// auto-login password is written only after OK. Every window is answered, under a deadline.
 #include "forms/shell/qbnforms.h"
 
+#include "framework/helpers/autologinpassword.h"
 #include "framework/helpers/storedpassword.h"
+#include "framework/helpers/tinifile.h"
 #include "tests/forms/modalanswerer.h"
+#include "tests/support/scopedenv.h"
+#include "tests/support/tempfolder.h"
 #include "tests/support/testdatabase.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSqlError>
@@ -153,6 +162,112 @@ TEST_F(UsersLibrary, PickHandsBackTheChosenUserAndNobodyFromAnEmptyList)
     EXPECT_STREQ(r.txt1, "Nowak");
     EXPECT_STREQ(r.txt2, "Jan");
     EXPECT_STREQ(r.txt3, "Nowak  Jan  Operator  Prasy");
+}
+
+// Closes whatever the library still shows after the deadline, so a window no step answers
+// fails the test instead of hanging it.
+class Deadline
+{
+public:
+    explicit Deadline(int seconds)
+    {
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
+            m_passed = true;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->isVisible())
+                    w->close();
+        });
+        m_timer.start(seconds * 1000);
+    }
+    bool passed() const { return m_passed; }
+
+private:
+    QTimer m_timer;
+    bool m_passed = false;
+};
+
+TEST_F(UsersLibrary, CardShowsTheUserWithThePhotoAndNothingForAMissingOne)
+{
+    const auto card = reinterpret_cast<decltype(ZDLLUSR_UINFO) *>(dlsym(handle, "ZDLLUSR_UINFO"));
+    ASSERT_NE(card, nullptr);
+    QImage picture(30, 40, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QByteArray jpeg;
+    QBuffer out(&jpeg);
+    out.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&out, "JPG"));
+    QSqlQuery q(db.db());
+    ASSERT_TRUE(q.exec(u"insert into zr_users (nazwisko, imie, funkcja, wydzial, status) "
+                       u"values ('Nowak', 'Jan', 'Spawacz', 'Prasy', 0) returning id"_s))
+        << q.lastError().text().toStdString();
+    ASSERT_TRUE(q.next());
+    const int id = q.value(0).toInt();
+    q.finish();
+    ASSERT_TRUE(q.prepare(u"update zr_users set bl = ? where id = ?"_s));
+    q.addBindValue(jpeg);
+    q.addBindValue(id);
+    ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    const QByteArray h = db.connectionName().toUtf8();
+    for (const int asked : {id, id + 100}) {
+        SCOPED_TRACE(asked);
+        QString title;
+        bool photo = false;
+        const Deadline deadline(60);
+        ModalAnswerer answers({[&](QWidget &w) {
+            title = w.windowTitle();
+            named(w, "HTMLabel1");
+            later(w, [&](QWidget &shown) {
+                photo = !named<QLabel>(shown, "Image1")->pixmap().isNull();
+                click(shown, "XiButton1");
+            });
+        }});
+        card(h.constData(), asked);
+        EXPECT_FALSE(deadline.passed());
+        EXPECT_EQ(answers.seen(), QStringList{u"ZR_DLL_USR_USERINFO"_s});
+        EXPECT_EQ(title, u"Info"_s);
+        EXPECT_EQ(photo, asked == id);
+    }
+}
+
+TEST_F(UsersLibrary, AutoLoginPasswordIsWrittenProtectedOnlyAfterOk)
+{
+    const auto setAutoLogin = reinterpret_cast<decltype(ZDLLUSER_AUTOLSET) *>(dlsym(handle, "ZDLLUSER_AUTOLSET"));
+    ASSERT_NE(setAutoLogin, nullptr);
+    TempFolder folder;
+    ScopedEnv xdg{"XDG_CONFIG_HOME", folder.filePath(u"config"_s)};
+    const QString iniPath = folder.filePath(u"ustawienia.ini"_s);
+    const QByteArray path = iniPath.toUtf8();
+    struct Case
+    {
+        const char *name;
+        bool on;
+        const char *button;
+        QString typed;
+        QString heading;
+        QString after;
+    };
+    const Case cases[] = {
+        {"OK writes the typed text", true, "XiButton1", u"Hasło Ł1"_s, u"Autologowanie Załączone"_s, u"Hasło Ł1"_s},
+        {"cancel keeps it", false, "XiButton2", u"inne"_s, u"Autologowanie Wyłączone"_s, u"Hasło Ł1"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString heading;
+        const Deadline deadline(60);
+        ModalAnswerer answers({[&](QWidget &w) {
+            heading = named<QLabel>(w, "Label1")->text();
+            named<QLineEdit>(w, "Edit1")->setText(c.typed);
+            click(w, c.button);
+        }});
+        setAutoLogin(c.on, path.constData());
+        EXPECT_FALSE(deadline.passed());
+        EXPECT_EQ(answers.seen(), QStringList{u"ZR_DLL_USR_SETAUTOLOGIN"_s});
+        EXPECT_EQ(heading, c.heading);
+        const TIniFile ini(iniPath);
+        EXPECT_EQ(AutoLoginPassword().read(ini), c.after);
+        EXPECT_FALSE(ini.ReadString(AutoLoginPassword::section, AutoLoginPassword::key, QString()).contains(u"Ł1"_s));
+    }
 }
 
 } // namespace

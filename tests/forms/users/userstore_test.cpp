@@ -315,6 +315,84 @@ TEST_F(UserStoreTest, EditingWithoutNewPasswordsKeepsBothStoredValuesByteForByte
     }
 }
 
+TEST_F(UserStoreTest, EditWritesBackThePasswordsStoredAtTheMomentOfTheUpdate)
+{
+    // Between the editor's read and its save a login rehashed the values, or another
+    // administrator set new ones: a value not typed anew must not undo that.
+    struct Case
+    {
+        const char *name;
+        bool passTyped;
+        bool passaTyped;
+    };
+    const Case cases[] = {
+        {"nothing typed", false, false},
+        {"a new password", true, false},
+        {"a new badge code", false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int id = addUser(u"Nowak"_s, u"stare"_s, u"STARY KOD"_s);
+        const std::optional<qbn::UserRow> row = store.readRow(id);
+        ASSERT_TRUE(row);
+        const QString pass = QString::fromLatin1(StoredPassword::make(u"stare"_s));
+        const QString passa = QString::fromLatin1(StoredPassword::make(u"inny kod"_s));
+        QSqlQuery q(db.db());
+        ASSERT_TRUE(q.prepare(u"update zr_users set pass = ?, passa = ? where id = ?"_s));
+        q.addBindValue(pass);
+        q.addBindValue(passa);
+        q.addBindValue(id);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        const PersonPassword newPass = c.passTyped ? PersonPassword{u"nowe"_s, true} : PersonPassword{row->pass, false};
+        const PersonPassword newPassa = c.passaTyped ? PersonPassword{u"nowy kod"_s, true} : PersonPassword{row->passa, false};
+        QString error;
+        ASSERT_TRUE(store.save(UserStore::Edit, id, row->fields, newPass, newPassa, std::nullopt, &error))
+            << error.toStdString();
+        ASSERT_TRUE(q.exec(u"select pass, passa from zr_users where id = %1"_s.arg(id)));
+        ASSERT_TRUE(q.next());
+        if (c.passTyped)
+            EXPECT_TRUE(StoredPassword::match(u"NOWE"_s, q.value(0).toString().toLatin1()));
+        else
+            EXPECT_EQ(q.value(0).toString(), pass);
+        if (c.passaTyped)
+            EXPECT_TRUE(StoredPassword::match(u"NOWY KOD"_s, q.value(1).toString().toLatin1()));
+        else
+            EXPECT_EQ(q.value(1).toString(), passa);
+    }
+}
+
+TEST_F(UserStoreTest, AddAndCloneAnswerTheirOwnIdWhileAnotherConnectionInserts)
+{
+    // Another station's rows: one committed with the highest id, one still in an open transaction.
+    const int source = addUser(u"Źródło"_s, u"x"_s);
+    QSqlDatabase other = QSqlDatabase::cloneDatabase(db.db(), u"zr_users_other"_s);
+    {
+        ASSERT_TRUE(other.open()) << other.lastError().text().toStdString();
+        QSqlQuery q(other);
+        ASSERT_TRUE(q.exec(u"insert into zr_users (id, nazwisko, status) values (9000, 'Obcy', 0)"_s));
+        ASSERT_TRUE(other.transaction());
+        ASSERT_TRUE(q.exec(u"insert into zr_users (nazwisko, status) values ('W toku', 0)"_s))
+            << q.lastError().text().toStdString();
+        for (const UserStore::Mode mode : {UserStore::Add, UserStore::Clone}) {
+            SCOPED_TRACE(int(mode));
+            UserFields f = someFields();
+            f.nazwisko = u"Mój %1"_s.arg(int(mode));
+            QString error;
+            const std::optional<int> id =
+                store.save(mode, source, f, {u"moje %1"_s.arg(int(mode)), true}, {}, std::nullopt, &error);
+            ASSERT_TRUE(id) << error.toStdString();
+            EXPECT_NE(*id, 9000);
+            EXPECT_NE(*id, source);
+            EXPECT_EQ(value(u"select nazwisko from zr_users where id = %1"_s.arg(*id)).toString(), f.nazwisko);
+        }
+        ASSERT_TRUE(other.commit());
+        EXPECT_EQ(value(u"select count(*) from zr_users"_s).toInt(), 5);
+        other.close();
+    }
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(u"zr_users_other"_s);
+}
+
 TEST_F(UserStoreTest, PhotoIsKeptReplacedOrRemovedAsAsked)
 {
     const int id = addUser(u"Nowak"_s, u"x"_s);

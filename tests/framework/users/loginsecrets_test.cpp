@@ -7,11 +7,14 @@
 #include "framework/helpers/storedpassword.h"
 #include "framework/helpers/tinifile.h"
 #include "framework/sql/tzr_dbtools.h"
+#include "tests/support/addressspacelimit.h"
 #include "tests/support/scopedenv.h"
 #include "tests/support/tempfolder.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -122,6 +125,26 @@ TEST_F(LoginSecretsStart, AbsentOrEmptySettingsLeaveBothLoginsOff)
         else
             EXPECT_EQ(program.read(u"TarvoVidaSVSets.ini"_s), c.ini);
     }
+}
+
+TEST_F(LoginSecretsStart, NoMemoryForHashingLeavesTheClearValueForALaterStart)
+{
+    const QByteArray clear = "[serwis]\nhaslo_awaryjne=Awaria-7\n";
+    program.write(u"TarvoVidaSVSets.ini"_s, clear);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child exits 0 when the start step came back, left the file as it was and the clear
+    // value still logs in; an escaped exception would abort it instead.
+    EXPECT_EXIT(
+        {
+            if (!limitAddressSpace(6u << 20))
+                std::_Exit(3);
+            const bool hashed = LoginSecrets::protect(settingsIni());
+            const bool untouched = program.read(u"TarvoVidaSVSets.ini"_s) == clear;
+            const bool matches = LoginSecrets::matches(u"AWARIA-7"_s, LoginSecrets::read(settingsIni()).emergency);
+            std::_Exit(!hashed && untouched && matches ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "not hashed");
+    EXPECT_EQ(program.read(u"TarvoVidaSVSets.ini"_s), clear);
 }
 
 } // namespace

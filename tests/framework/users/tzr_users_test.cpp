@@ -12,18 +12,29 @@
 #include "framework/helpers/storedpassword.h"
 #include "framework/helpers/tinifile.h"
 #include "framework/users/autologin.h"
+#include "tests/support/addressspacelimit.h"
 #include "tests/support/scopedenv.h"
 #include "tests/support/scripteddialog.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/testdatabase.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <future>
 #include <optional>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -168,6 +179,23 @@ TEST_F(UsersTest, PlainValuesThatMatchedAreStoredHashed)
     EXPECT_TRUE(users.logowanie_s(u"KOD-3"_s));
 }
 
+TEST_F(UsersTest, NoMemoryToRehashAPlainValueStillLogsIn)
+{
+    ids[u"Lis"_s] = addPerson(u"Lis"_s, u"Gamma"_s, 0); // an older plain value, the only candidate
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child exits 0 when the login stood and the plain value was left for the next login;
+    // an escaped exception would abort it instead.
+    EXPECT_EXIT(
+        {
+            if (!limitAddressSpace(6u << 20))
+                std::_Exit(3);
+            const bool in = users.logowanie_s(u"gamma"_s) && users.CU.zalogowany && users.CU.user == u"Lis"_s;
+            const bool kept = value(u"select pass from personel where nazwisko = 'Lis'"_s) == u"Gamma"_s;
+            std::_Exit(in && kept ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "not rehashed");
+}
+
 TEST_F(UsersTest, SharedPasswordLogsInTheFirstRow)
 {
     addStaff();
@@ -282,6 +310,50 @@ TEST_F(UsersTest, AutoLoginMarkerMustBeThisUsersOwnAndWritableByNoOneElse)
     }
 }
 
+TEST_F(UsersTest, AutoLoginMarkerIsJudgedByTheFileOpenedNeverFollowedNorWaitedFor)
+{
+    const QString marker = users.markerPath();
+    const QString target = marker + u".target"_s;
+    const QByteArray markerName = QFile::encodeName(marker);
+    const QByteArray targetName = QFile::encodeName(target);
+    struct Case
+    {
+        const char *name;
+        std::function<bool()> make;
+        bool allows;
+    };
+    const auto good = [&](const QString &at) {
+        folder.write(QFileInfo(at).fileName(), "\x01");
+        return QFile::setPermissions(at, QFile::ReadOwner | QFile::WriteOwner);
+    };
+    const Case cases[] = {
+        {"an owner-only marker", [&] { return good(marker); }, true},
+        {"a FIFO", [&] { return ::mkfifo(markerName.constData(), 0600) == 0; }, false},
+        {"a link to a FIFO",
+         [&] { return ::mkfifo(targetName.constData(), 0600) == 0 && QFile::link(target, marker); }, false},
+        {"a link to an owner-only marker", [&] { return good(target) && QFile::link(target, marker); }, false},
+        {"a folder", [&] { return QDir().mkdir(marker); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &path : {marker, target})
+            if (!QFile::remove(path))
+                QDir().rmdir(path);
+        ASSERT_TRUE(c.make());
+        auto answer = std::async(std::launch::async, [&] { return AutoLogin::markerAllows(marker); });
+        if (answer.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            // Give the stuck open its writer, so the test ends with a failure instead of hanging.
+            const int unblock = ::open(markerName.constData(), O_WRONLY | O_NONBLOCK);
+            ADD_FAILURE() << "the check waited on the file";
+            answer.wait();
+            if (unblock >= 0)
+                ::close(unblock);
+            continue;
+        }
+        EXPECT_EQ(answer.get(), c.allows);
+    }
+}
+
 TEST_F(UsersTest, FailedAutoLoginIsFollowedByThePrompt)
 {
     addStaff();
@@ -371,6 +443,22 @@ TEST_F(UsersTest, PersonsListMarksWhoHoldsARight)
     users.GetUserWithId(99999, name);
     EXPECT_EQ(name, QString());
     EXPECT_EQ(users.RetC.id, ids[u"Nowak"_s]);
+}
+
+TEST_F(UsersTest, PersonsListStopsAtTheFirstRightsReadFailureWithOneMessage)
+{
+    addStaff();
+    users.Get_UArray(2);
+    ASSERT_TRUE(users.UArray[0].su);
+    // The persons can be read but their rights cannot (as when the database goes mid-way).
+    QSqlQuery q(db.db());
+    ASSERT_TRUE(q.exec(u"alter table uprawnienia alter column dkey to dkey_gone"_s)) << q.lastError().text().toStdString();
+    users.Get_UArray(2);
+    ASSERT_EQ(users.UArray_count, 4);
+    ASSERT_EQ(dialog.callCount(u"OK_Stop"_s), 1);
+    EXPECT_TRUE(dialog.lastCall().texts.value(0).startsWith(u"Błąd odczytu uprawnień:"_s));
+    for (int i = 0; i <= users.UArray_count; ++i)
+        EXPECT_FALSE(users.UArray[i].su) << users.UArray[i].user.toStdString();
 }
 
 TEST_F(UsersTest, PersonsListHoldsAtMost501AndKeepsItsContentsWhenNoneCame)
