@@ -8,6 +8,7 @@
 #include "framework/widgets/txibutton.h"
 #include "tests/forms/formdriver.h"
 #include "tests/forms/photos/photofixtures.h"
+#include "tests/forms/photos/photomouse.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/testdatabase.h"
 
@@ -24,21 +25,6 @@ using namespace phototest;
 using qbn::TZ_DLL_FOTO_LoadForm;
 
 namespace {
-
-void send(QWidget &w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    QMouseEvent e(type, QPointF(at), w.mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(&w, &e);
-}
-
-// Drags one crop line as a user would; the release is also the click that refreshes the preview.
-void drag(QWidget &w, QPoint from, QPoint to)
-{
-    send(w, QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
-    send(w, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    send(w, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-    send(w, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-}
 
 class PhotoLoadForm : public ::testing::Test
 {

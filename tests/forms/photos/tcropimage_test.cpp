@@ -2,6 +2,8 @@
 // paints where.
 #include "forms/photos/tcropimage.h"
 
+#include "tests/forms/photos/photomouse.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -10,15 +12,10 @@
 
 #include <stdexcept>
 
+using phototest::send;
 using qbn::TCropImage;
 
 namespace {
-
-void send(QWidget &w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    QMouseEvent e(type, QPointF(at), w.mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(&w, &e);
-}
 
 void drag(QWidget &w, QPoint from, QPoint to)
 {

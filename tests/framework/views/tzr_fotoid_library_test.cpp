@@ -7,6 +7,7 @@
 #include "framework/core/tzrconfig.h"
 #include "tests/forms/modalanswerer.h"
 #include "tests/forms/photos/photofixtures.h"
+#include "tests/forms/photos/photomouse.h"
 #include "tests/support/scripteddialog.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/testdatabase.h"
@@ -26,38 +27,6 @@ using namespace phototest;
 using formtest::ModalAnswerer;
 
 namespace {
-
-QWidget *named(QWidget &form, const char *name)
-{
-    QWidget *w = form.findChild<QWidget *>(QLatin1String(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
-
-// A click that opens a modal window of its own must come after the step has returned, or the
-// answerer would wait inside it.
-void clickLater(QWidget &form, const char *name)
-{
-    QPointer<QWidget> w = named(form, name);
-    QTimer::singleShot(0, w, [w] {
-        if (w)
-            QTest::mouseClick(w, Qt::LeftButton);
-    });
-}
-
-void send(QWidget &w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    QMouseEvent e(type, QPointF(at), w.mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(&w, &e);
-}
-
-void drag(QWidget &w, QPoint from, QPoint to)
-{
-    send(w, QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
-    send(w, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    send(w, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-    send(w, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-}
 
 // Closes every modal window left open once the time is up, so a dialog nobody answers fails the
 // test instead of holding it.
