@@ -70,6 +70,51 @@ bool insertsReached(const std::atomic<int> &inserted, int count)
     return true;
 }
 
+// A second connection inserting rows into CP_T without a pause, as the station goes on writing
+// while a copy is taken. Stopped at the latest when it goes out of scope.
+class RowWriter
+{
+public:
+    RowWriter(const QString &file, const QString &name)
+        : m_thread([this, file, name] { run(file, name); })
+    {
+    }
+    ~RowWriter() { stop(); }
+    RowWriter(const RowWriter &) = delete;
+    RowWriter &operator=(const RowWriter &) = delete;
+
+    void stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    std::atomic<int> inserted{0};
+
+private:
+    void run(const QString &file, const QString &name)
+    {
+        {
+            QSqlDatabase w = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
+            w.setDatabaseName(file);
+            w.setUserName(QStringLiteral("SYSDBA"));
+            if (w.open()) {
+                QSqlQuery q(w);
+                while (!m_stop.load()) {
+                    if (q.exec(QStringLiteral("insert into CP_T values (%1, 'wiersz')").arg(inserted.load())))
+                        ++inserted;
+                }
+                w.close();
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread; // last: started once the counters exist
+};
+
 class DatabaseCopyTest : public ::testing::Test
 {
 protected:
@@ -91,35 +136,16 @@ TEST_F(DatabaseCopyTest, ACopyTakenWhileAnotherConnectionInsertsOpensAndReads)
         QSqlQuery q(db.db());
         ASSERT_TRUE(q.exec(QStringLiteral("create table CP_T (ID integer, C varchar(40))")));
     }
-    std::atomic<bool> stop{false};
-    std::atomic<int> inserted{0};
-    std::thread writer([&] {
-        const QString name = QStringLiteral("copywriter");
-        {
-            QSqlDatabase w = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
-            w.setDatabaseName(db.filePath());
-            w.setUserName(QStringLiteral("SYSDBA"));
-            if (w.open()) {
-                QSqlQuery q(w);
-                while (!stop.load()) {
-                    if (q.exec(QStringLiteral("insert into CP_T values (%1, 'wiersz')").arg(inserted.load())))
-                        ++inserted;
-                }
-                w.close();
-            }
-        }
-        QSqlDatabase::removeDatabase(name);
-    });
+    RowWriter writer(db.filePath(), QStringLiteral("copywriter"));
+    std::atomic<int> &inserted = writer.inserted;
     if (!insertsReached(inserted, 50)) {
-        stop = true;
-        writer.join();
+        writer.stop();
         FAIL() << "the writer inserted " << inserted.load() << " rows in a minute";
     }
     const DatabaseCopyResult r = DatabaseCopy::copy(request(target.path()));
     const int before = inserted.load();
     const bool goesOn = insertsReached(inserted, before + 50); // the station goes on writing after the copy
-    stop = true;
-    writer.join();
+    writer.stop();
     ASSERT_TRUE(goesOn) << "the writer stalled after the copy at " << inserted.load() << " rows";
 
     ASSERT_EQ(r.outcome, DatabaseCopyResult::Outcome::Copied) << r.failures.join(u'\n').toStdString();
@@ -312,28 +338,10 @@ TEST_F(DatabasePackTest, AnArchivePackedWhileAnotherConnectionInsertsUnpacksInto
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("zdjęcia");
     }
-    std::atomic<bool> stop{false};
-    std::atomic<int> inserted{0};
-    std::thread writer([&] {
-        const QString name = QStringLiteral("packwriter");
-        {
-            QSqlDatabase w = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
-            w.setDatabaseName(db.filePath());
-            w.setUserName(QStringLiteral("SYSDBA"));
-            if (w.open()) {
-                QSqlQuery q(w);
-                while (!stop.load()) {
-                    if (q.exec(QStringLiteral("insert into CP_T values (%1, 'wiersz')").arg(inserted.load())))
-                        ++inserted;
-                }
-                w.close();
-            }
-        }
-        QSqlDatabase::removeDatabase(name);
-    });
+    RowWriter writer(db.filePath(), QStringLiteral("packwriter"));
+    std::atomic<int> &inserted = writer.inserted;
     if (!insertsReached(inserted, 50)) {
-        stop = true;
-        writer.join();
+        writer.stop();
         FAIL() << "the writer inserted " << inserted.load() << " rows in a minute";
     }
     DatabasePackRequest req = packRequest(target.path());
@@ -346,8 +354,7 @@ TEST_F(DatabasePackTest, AnArchivePackedWhileAnotherConnectionInsertsUnpacksInto
     const DatabasePackResult r = DatabaseCopy::pack(req);
     const int before = inserted.load();
     const bool goesOn = insertsReached(inserted, before + 50);
-    stop = true;
-    writer.join();
+    writer.stop();
     ASSERT_TRUE(goesOn) << "the writer stalled after packing at " << inserted.load() << " rows";
 
     ASSERT_EQ(r.outcome, DatabasePackResult::Outcome::Packed) << r.reason.toStdString() << r.error.toStdString();
