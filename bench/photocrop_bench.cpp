@@ -10,6 +10,8 @@
 #include "forms/photos/tcropimage.h"
 #include "forms/photos/tz_dll_foto_loadform.h"
 
+#include "bench/benchtiming.h"
+
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
@@ -26,23 +28,6 @@
 #include <vector>
 
 namespace {
-
-using SteadyClock = std::chrono::steady_clock;
-
-double msSince(SteadyClock::time_point t0)
-{
-    return std::chrono::duration<double, std::milli>(SteadyClock::now() - t0).count();
-}
-
-double median(const std::function<double()> &once)
-{
-    once();
-    std::vector<double> runs;
-    for (int k = 0; k < 5; ++k)
-        runs.push_back(once());
-    std::sort(runs.begin(), runs.end());
-    return runs[runs.size() / 2];
-}
 
 // Gradients with grain, about as hard to compress as a photograph.
 QImage cameraPicture(QSize size)

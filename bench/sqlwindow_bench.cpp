@@ -9,6 +9,8 @@
 #include "forms/sql/sqlwindowrun.h"
 #include "forms/sql/tzr_dll_edytorsql.h"
 
+#include "bench/benchtiming.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -27,24 +29,8 @@
 
 namespace {
 
-using SteadyClock = std::chrono::steady_clock;
 const QString Connection = QStringLiteral("sqlwindow_bench");
 const QString Statement = QStringLiteral("select * from raporth");
-
-double msSince(SteadyClock::time_point t0)
-{
-    return std::chrono::duration<double, std::milli>(SteadyClock::now() - t0).count();
-}
-
-double median(const std::function<double()> &once)
-{
-    once();
-    std::vector<double> runs;
-    for (int k = 0; k < 5; ++k)
-        runs.push_back(once());
-    std::sort(runs.begin(), runs.end());
-    return runs[runs.size() / 2];
-}
 
 } // namespace
 
