@@ -12,6 +12,7 @@
 #include "framework/helpers/storedpassword.h"
 #include "framework/helpers/tinifile.h"
 #include "framework/users/autologin.h"
+#include "tests/framework/users/loginfixture.h"
 #include "tests/support/addressspacelimit.h"
 #include "tests/support/scopedenv.h"
 #include "tests/support/scripteddialog.h"
@@ -40,26 +41,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString NoRight = u"Nie masz uprawnień !!! "_s;
-const QString WrongPassword = u"Hasło nieprawidłowe ! "_s;
-
-QString hashed(const QString &password)
-{
-    return QString::fromLatin1(StoredPassword::make(password));
-}
-
 // Rights 1, 2 and 30 granted, options 1..4 = 3, 0, 9, 0 ("x" is not a digit).
 const QString SomeRights = u".."_s + QString(27, u',') + u"."_s + u"x3x90"_s;
 
-class UsersTest : public ::testing::Test
+class UsersTest : public LoginDatabaseTest
 {
 protected:
     void SetUp() override
     {
-        cfg.DB.BaseDataBase = db.connectionName();
+        LoginDatabaseTest::SetUp();
         cfg.A.path_user_folder = folder.path();
         cfg.A.FileNameNoExt = u"TarvoVidaSV"_s;
-        cfg.A.SetIniFile = folder.filePath(u"TarvoVidaSVSets.ini"_s);
     }
 
     int addPerson(const QString &surname, const QVariant &pass, int blocked)
@@ -84,13 +76,6 @@ protected:
         EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
     }
 
-    QString value(const QString &sql)
-    {
-        QSqlQuery q(db.db());
-        EXPECT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
-        return q.next() ? q.value(0).toString() : QString();
-    }
-
     void addStaff()
     {
         const QVariant none(QMetaType(QMetaType::QString));
@@ -106,19 +91,7 @@ protected:
         ids[u"Kruk"_s] = addPerson(u"Kruk"_s, hashed(u"DELTA"_s), 0); // the same password, a later row
     }
 
-    void writeSettings(const QString &section, const QString &key, const QString &text)
-    {
-        TIniFile ini(cfg.A.SetIniFile);
-        ASSERT_TRUE(ini.WriteString(section, key, text));
-    }
-
-    TempFolder folder;
-    ScopedEnv xdg{"XDG_CONFIG_HOME", folder.path() + u"config"_s};
-    TestDatabase db;
-    TZRConfig cfg;
-    ScriptedDialog dialog;
     TZR_Users users{cfg, [this]() -> TZR_Dialog & { return dialog; }};
-    QMap<QString, int> ids;
 };
 
 TEST_F(UsersTest, LoginDecisionsLoadThePersonRightsAndOptions)
@@ -488,11 +461,15 @@ TEST_F(UsersTest, UsersListEditsOnlyForTheAdministrationRight)
     addStaff();
     int calls = 0;
     TDLL_ParamsEx seen;
+    // The texts live only as long as the call: they are read inside it.
+    QMap<int, QString> seenText;
     QString admin;
     TZR_Users::Library library;
     library.usersForm = [&](TDLL_USRR *r, TDLL_DBHandle, TDLL_ParamsEx p) {
         ++calls;
         seen = p;
+        for (int k : {0, 1, 34})
+            seenText[k] = QString::fromUtf8(p.s[k]);
         admin = QString::fromUtf8(p.s[36]);
         r->id = 7;
         r->txt1 = "Lis";
@@ -538,9 +515,9 @@ TEST_F(UsersTest, UsersListEditsOnlyForTheAdministrationRight)
             continue;
         EXPECT_EQ(admin, c.admin);
         EXPECT_EQ(seen.b[0], c.editmode);
-        EXPECT_EQ(QString::fromUtf8(seen.s[0]), u"Users"_s);
-        EXPECT_EQ(QString::fromUtf8(seen.s[1]), u"Zmiany"_s);
-        EXPECT_EQ(QString::fromUtf8(seen.s[34]), u"A,B"_s);
+        EXPECT_EQ(seenText[0], u"Users"_s);
+        EXPECT_EQ(seenText[1], u"Zmiany"_s);
+        EXPECT_EQ(seenText[34], u"A,B"_s);
         EXPECT_EQ(seen.i[0], 9);
         EXPECT_EQ(users.RetC.user2, u"Lis Ewa"_s);
         EXPECT_EQ(users.RetC.usser_full, u"Lis Ewa  Brygadzista Tłocznia"_s);

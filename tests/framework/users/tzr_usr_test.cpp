@@ -12,6 +12,7 @@
 #include "framework/helpers/protectedvalue.h"
 #include "framework/helpers/storedpassword.h"
 #include "framework/helpers/tinifile.h"
+#include "tests/framework/users/loginfixture.h"
 #include "tests/support/scopedenv.h"
 #include "tests/support/scripteddialog.h"
 #include "tests/support/tempfolder.h"
@@ -28,21 +29,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString NoRight = u"Nie masz uprawnień !!! "_s;
-const QString WrongPassword = u"Hasło nieprawidłowe ! "_s;
-
-QString hashed(const QString &password)
-{
-    return QString::fromLatin1(StoredPassword::make(password));
-}
-
-class UsrTest : public ::testing::Test
+class UsrTest : public LoginDatabaseTest
 {
 protected:
     void SetUp() override
     {
-        cfg.DB.BaseDataBase = db.connectionName();
-        cfg.A.SetIniFile = folder.filePath(u"TarvoVidaSVSets.ini"_s);
+        LoginDatabaseTest::SetUp();
         usr.uset.p_max = 3;
         usr.uset.p_names[1] = u"Admin"_s;
         usr.uset.p_names[2] = u"Kierownik"_s;
@@ -73,13 +65,6 @@ protected:
         return q.next() ? q.value(0).toInt() : 0;
     }
 
-    QString column(const QString &sql)
-    {
-        QSqlQuery q(db.db());
-        EXPECT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
-        return q.next() ? q.value(0).toString() : QString();
-    }
-
     // The staff every login case runs against.
     void addStaff()
     {
@@ -98,12 +83,6 @@ protected:
         ids[u"Dąbrowski"_s] = addUser(u"Dąbrowski"_s, hashed(u"k0d-1"_s), none, 0, 1, {});
     }
 
-    void writeSettings(const QString &section, const QString &key, const QString &value)
-    {
-        TIniFile ini(cfg.A.SetIniFile);
-        ASSERT_TRUE(ini.WriteString(section, key, value));
-    }
-
     // The start-up step: clear values hashed, then taken into the configuration.
     void takeLoginSecrets()
     {
@@ -113,13 +92,7 @@ protected:
         cfg.S.spec_pass = stored.special;
     }
 
-    TempFolder folder;
-    ScopedEnv xdg{"XDG_CONFIG_HOME", folder.path() + u"config"_s};
-    TestDatabase db;
-    TZRConfig cfg;
-    ScriptedDialog dialog;
     TZR_Usr usr{cfg, [this]() -> TZR_Dialog & { return dialog; }};
-    QMap<QString, int> ids;
 };
 
 TEST_F(UsrTest, LoginDecisionsLoadTheUserProfileAndRights)
@@ -192,14 +165,14 @@ TEST_F(UsrTest, PlainValueThatMatchedIsStoredHashedAndStillMatches)
     addStaff();
     const QString where = u" from zr_users where nazwisko = 'Lewandowski'"_s;
     ASSERT_TRUE(usr.logowanie_s(u"DELTA"_s));
-    const QString stored = column(u"select pass"_s + where);
+    const QString stored = value(u"select pass"_s + where);
     EXPECT_TRUE(StoredPassword::isHashed(stored.toLatin1()));
     EXPECT_TRUE(StoredPassword::match(u"delta"_s, stored.toLatin1()));
     usr.wyloguj();
     EXPECT_TRUE(usr.logowanie_s(u"Delta"_s));
     EXPECT_EQ(usr.CU.user, u"Lewandowski"_s);
     // A hashed value that matched is left as it was.
-    EXPECT_EQ(column(u"select pass"_s + where), stored);
+    EXPECT_EQ(value(u"select pass"_s + where), stored);
 }
 
 TEST_F(UsrTest, SpecialAndEmergencyLoginsComeOnlyFromTheHashedSettings)
