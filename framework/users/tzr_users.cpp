@@ -11,6 +11,7 @@
 #include "framework/helpers/tinifile.h"
 #include "framework/users/autologin.h"
 #include "framework/users/loginrows.h"
+#include "framework/users/personrow.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -136,29 +137,21 @@ TZR_Users::DbLogin TZR_Users::loginDatabase(const QString &password)
         if (!found.found())
             return DbLogin::NotFound;
         QSqlQuery q(QSqlDatabase::database(connection(), false));
-        q.setForwardOnly(true);
-        if (!q.prepare(u"select idusera from uprawnienia where id = :id"_s))
-            return failed(q.lastError().text());
-        q.bindValue(u":id"_s, found.id);
-        if (!q.exec())
-            return failed(q.lastError().text());
+        if (!execById(q, u"select idusera from uprawnienia where id = :id"_s, found.id, &error))
+            return failed(error);
         if (!q.next())
             return DbLogin::NotFound;
         personId = q.value(0).toInt();
     }
     // A badge of a blocked person logs nobody in.
     QSqlQuery q(QSqlDatabase::database(connection(), false));
-    q.setForwardOnly(true);
-    if (!q.prepare(u"select id,nazwisko,imie,funkcja,wydzial from personel where id=:id and zablokowany = 0"_s))
-        return failed(q.lastError().text());
-    q.bindValue(u":id"_s, personId);
-    if (!q.exec())
-        return failed(q.lastError().text());
+    if (!execById(q, u"select id,nazwisko,imie,funkcja,wydzial from personel where id=:id and zablokowany = 0"_s,
+                  personId, &error))
+        return failed(error);
     if (!q.next())
         return DbLogin::NotFound;
-    const QString surname = q.value(1).toString();
-    const QString user2 = surname + u' ' + q.value(2).toString();
-    const QString full = user2 + u"  "_s + q.value(3).toString() + u' ' + q.value(4).toString();
+    const PersonNames names = personNames(q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                                          q.value(4).toString());
     q.finish();
 
     std::array<bool, 31> rights{};
@@ -167,9 +160,9 @@ TZR_Users::DbLogin TZR_Users::loginDatabase(const QString &password)
         return failed(error);
     CU.zalogowany = true;
     CU.id = personId;
-    CU.user = surname;
-    CU.user2 = user2;
-    CU.usser_full = full;
+    CU.user = names.user;
+    CU.user2 = names.user2;
+    CU.usser_full = names.fullName;
     CU.uprawnienia = rights;
     CU.uprawnienia_cb = options;
     return DbLogin::Found;
@@ -178,16 +171,8 @@ TZR_Users::DbLogin TZR_Users::loginDatabase(const QString &password)
 bool TZR_Users::readRights(qint32 id, std::array<bool, 31> &rights, std::array<quint8, 5> *options, QString *error)
 {
     QSqlQuery q(QSqlDatabase::database(connection(), false));
-    q.setForwardOnly(true);
-    if (!q.prepare(u"select Dkey from UPRAWNIENIA where idusera=:id"_s)) {
-        *error = q.lastError().text();
+    if (!execById(q, u"select Dkey from UPRAWNIENIA where idusera=:id"_s, id, error))
         return false;
-    }
-    q.bindValue(u":id"_s, id);
-    if (!q.exec()) {
-        *error = q.lastError().text();
-        return false;
-    }
     const PersonRights decoded = PersonRights::decode(q.next() ? q.value(0).toString() : QString());
     rights[0] = false;
     for (int k = 1; k <= RightCount; ++k)
@@ -230,11 +215,12 @@ void TZR_Users::Get_UArray(int n_uprawnienia)
     while (n < MaxPersons && q.next()) {
         const QSqlRecord row = q.record();
         TZR_users_rtu &entry = UArray[n++];
+        const PersonNames names = personNames(row.value(u"nazwisko"_s).toString(), row.value(u"imie"_s).toString(),
+                                              row.value(u"funkcja"_s).toString(), row.value(u"wydzial"_s).toString());
         entry.id = row.value(u"id"_s).toInt();
-        entry.user = row.value(u"nazwisko"_s).toString();
-        entry.user2 = entry.user + u' ' + row.value(u"imie"_s).toString();
-        entry.usser_full = entry.user2 + u"  "_s + row.value(u"funkcja"_s).toString() + u' '
-            + row.value(u"wydzial"_s).toString();
+        entry.user = names.user;
+        entry.user2 = names.user2;
+        entry.usser_full = names.fullName;
         entry.su = false;
     }
     q.finish();
@@ -270,22 +256,19 @@ void TZR_Users::GetUserWithId(qint32 id, QString &name)
 {
     name.clear();
     QSqlQuery q(QSqlDatabase::database(connection(), false));
-    q.setForwardOnly(true);
-    if (!q.prepare(u"select id,nazwisko,imie,funkcja,wydzial from personel where id=:id"_s)) {
-        D().OK_Stop(u"Błąd odczytu osoby:<br>"_s + q.lastError().text().toHtmlEscaped());
-        return;
-    }
-    q.bindValue(u":id"_s, id);
-    if (!q.exec()) {
-        D().OK_Stop(u"Błąd odczytu osoby:<br>"_s + q.lastError().text().toHtmlEscaped());
+    QString error;
+    if (!execById(q, u"select id,nazwisko,imie,funkcja,wydzial from personel where id=:id"_s, id, &error)) {
+        D().OK_Stop(u"Błąd odczytu osoby:<br>"_s + error.toHtmlEscaped());
         return;
     }
     if (!q.next())
         return;
+    const PersonNames names = personNames(q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                                          q.value(4).toString());
     RetC.id = q.value(0).toInt();
-    RetC.user = q.value(1).toString();
-    RetC.user2 = RetC.user + u' ' + q.value(2).toString();
-    RetC.usser_full = RetC.user2 + u"  "_s + q.value(3).toString() + u' ' + q.value(4).toString();
+    RetC.user = names.user;
+    RetC.user2 = names.user2;
+    RetC.usser_full = names.fullName;
     name = RetC.user2;
 }
 

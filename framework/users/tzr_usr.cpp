@@ -6,6 +6,7 @@
 #include "framework/core/tzrconfig.h"
 #include "framework/core/formslibrarybinding.h"
 #include "framework/users/loginrows.h"
+#include "framework/users/personrow.h"
 #include "framework/helpers/autologinpassword.h"
 #include "framework/helpers/storedpassword.h"
 #include "framework/helpers/tinifile.h"
@@ -128,14 +129,8 @@ TZR_Usr::DbLogin TZR_Usr::loginDatabase(const QString &password)
         return DbLogin::NotFound;
 
     QSqlQuery q(QSqlDatabase::database(connection(), false));
-    q.setForwardOnly(true);
-    if (!q.prepare(u"select *  from zr_users where id = :id "_s)) {
-        D().OK_Stop(databaseErrorText(q.lastError().text()));
-        return DbLogin::Error;
-    }
-    q.bindValue(u":id"_s, found.id);
-    if (!q.exec()) {
-        D().OK_Stop(databaseErrorText(q.lastError().text()));
+    if (!execById(q, u"select *  from zr_users where id = :id "_s, found.id, &error)) {
+        D().OK_Stop(databaseErrorText(error));
         return DbLogin::Error;
     }
     if (!q.next())
@@ -143,11 +138,12 @@ TZR_Usr::DbLogin TZR_Usr::loginDatabase(const QString &password)
     const QSqlRecord row = q.record();
     const auto text = [&row](const char *field) { return row.value(QLatin1StringView(field)).toString(); };
 
+    const PersonNames names = personNames(text("nazwisko"), text("imie"), text("funkcja"), text("wydzial"));
     CU.zalogowany = true;
     CU.id = found.id;
-    CU.user = text("nazwisko");
-    CU.user2 = CU.user + u' ' + text("imie");
-    CU.usser_full = CU.user2 + u"  "_s + text("funkcja") + u' ' + text("wydzial");
+    CU.user = names.user;
+    CU.user2 = names.user2;
+    CU.usser_full = names.fullName;
 
     // A profile that is NULL, negative or past the named ones is no profile: a NULL read as 0
     // would otherwise be profile 1, which holds every plain right.
