@@ -120,8 +120,6 @@ public:
 private:
     enum class DbLogin { Found, NotFound, Error };
     DbLogin loginDatabase(const QString &password);
-    // The person's working row into CU; false when there is none (or it is blocked).
-    bool takePerson(qint32 id, QString *error);
     bool readRights(qint32 id, std::array<bool, 31> &rights, std::array<quint8, 5> *options, QString *error);
     QString askPassword();
     QString connection() const;
