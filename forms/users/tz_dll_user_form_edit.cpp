@@ -2,6 +2,7 @@
 
 #include "forms/dialogs/tzr_dll_d_pass_set.h"
 #include "forms/shell/zr_dll_tools.h"
+#include "forms/users/newpassword.h"
 #include "framework/helpers/storedpassword.h"
 #include "framework/widgets/txibutton.h"
 
@@ -124,16 +125,8 @@ void TZ_DLL_User_Form_edit::passwordClicked()
     if (typed.isEmpty())
         return;
     QString error;
-    switch (PersonnelStore(DBHandle).checkNewPassword(typed, &error, idd)) {
-    case PersonnelStore::PasswordCheck::Taken:
-        ZDLLInfo(3, PersonnelStore::passwordTakenText);
+    if (!newPasswordAccepted(PersonnelStore(DBHandle).checkNewPassword(typed, &error, idd), error))
         return;
-    case PersonnelStore::PasswordCheck::Failed:
-        ZDLLInfo(3, error);
-        return;
-    case PersonnelStore::PasswordCheck::Free:
-        break;
-    }
     pass = PersonPassword{typed, true};
     showPassword();
 }
