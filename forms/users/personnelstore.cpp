@@ -1,10 +1,8 @@
 #include "forms/users/personnelstore.h"
 
-#include "forms/users/refusedpasswordlog.h"
 #include "forms/users/storetransaction.h"
 #include "framework/sql/dataset.h"
 
-#include <QDebug>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -57,15 +55,7 @@ PersonnelStore::PersonnelStore(QString connectionName)
 PersonnelStore::PasswordCheck PersonnelStore::checkNewPassword(const QString &typed, QString *error, int editedId,
                                                                const QString &table) const
 {
-    LoginPasswordSearch::Match match;
-    if (!m_search.find(typed, &match, error))
-        return PasswordCheck::Failed;
-    if (!match.found())
-        return PasswordCheck::Free;
-    QString logError;
-    if (!RefusedPasswordLog::write(m_connection, table, editedId, &logError))
-        qWarning().noquote() << u"log1: the refused password was not logged: "_s + logError;
-    return PasswordCheck::Taken;
+    return qbn::checkNewPassword(m_search, m_connection, table, editedId, typed, error);
 }
 
 std::optional<int> PersonnelStore::insertPerson(const PersonFields &fields, const PersonPassword &password,
@@ -128,18 +118,7 @@ bool PersonnelStore::updatePerson(int id, const PersonFields &fields, const Pers
 
 QString PersonnelStore::rightsKey(int idu, QString *error) const
 {
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    q.setForwardOnly(true);
-    if (!q.prepare(u"select dkey from uprawnienia where idusera = ?"_s)) {
-        setError(error, q.lastError().text());
-        return QString();
-    }
-    q.addBindValue(idu);
-    if (!q.exec()) {
-        setError(error, q.lastError().text());
-        return QString();
-    }
-    return q.next() ? q.value(0).toString() : QString();
+    return readOneValue(m_connection, u"select dkey from uprawnienia where idusera = ?"_s, idu, error).toString();
 }
 
 bool PersonnelStore::saveRights(int idu, const QString &klucz, const QString &newBadgeCode, QString *error) const

@@ -1,6 +1,9 @@
 #include "forms/users/storetransaction.h"
 
+#include "forms/users/refusedpasswordlog.h"
 #include "framework/helpers/storedpassword.h"
+
+#include <QDebug>
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -118,6 +121,37 @@ std::optional<QString> storedValue(const PersonPassword &password, QString *erro
         setError(error, u"Brak pamięci do zapisania hasła"_s);
         return std::nullopt;
     }
+}
+
+PersonnelStore::PasswordCheck checkNewPassword(const LoginPasswordSearch &search, const QString &connection,
+                                               const QString &table, int editedId, const QString &typed,
+                                               QString *error)
+{
+    LoginPasswordSearch::Match match;
+    if (!search.find(typed, &match, error))
+        return PersonnelStore::PasswordCheck::Failed;
+    if (!match.found())
+        return PersonnelStore::PasswordCheck::Free;
+    QString logError;
+    if (!RefusedPasswordLog::write(connection, table, editedId, &logError))
+        qWarning().noquote() << u"log1: the refused password was not logged: "_s + logError;
+    return PersonnelStore::PasswordCheck::Taken;
+}
+
+QVariant readOneValue(const QString &connection, const QString &sql, int id, QString *error)
+{
+    QSqlQuery q(QSqlDatabase::database(connection, false));
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) {
+        setError(error, q.lastError().text());
+        return {};
+    }
+    q.addBindValue(id);
+    if (!q.exec()) {
+        setError(error, q.lastError().text());
+        return {};
+    }
+    return q.next() ? q.value(0) : QVariant();
 }
 
 } // namespace qbn

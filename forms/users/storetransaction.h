@@ -4,6 +4,7 @@
 
 #include "forms/users/personnelstore.h"
 #include "framework/sql/dataset.h"
+#include "framework/sql/loginpasswordsearch.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -49,5 +50,15 @@ void setError(QString *out, const QString &text);
 // The value written to a password column: a newly typed text in the stored form; anything else
 // as read. Nothing (error set) when there is no memory to make the stored form.
 std::optional<QString> storedValue(const PersonPassword &password, QString *error);
+
+// Whether a newly typed password is used by anyone search looks at; a refusal is written to the
+// event log naming table and editedId.
+PersonnelStore::PasswordCheck checkNewPassword(const LoginPasswordSearch &search, const QString &connection,
+                                               const QString &table, int editedId, const QString &typed,
+                                               QString *error);
+
+// The first value of the first row of sql, with one "?" bound to id; null when there is no row
+// or the database refused (error set).
+QVariant readOneValue(const QString &connection, const QString &sql, int id, QString *error);
 
 } // namespace qbn

@@ -1,11 +1,9 @@
 #include "forms/users/userstore.h"
 
-#include "forms/users/refusedpasswordlog.h"
 #include "forms/users/storetransaction.h"
 #include "framework/helpers/cp1250.h"
 #include "framework/sql/dataset.h"
 
-#include <QDebug>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -114,15 +112,7 @@ UserStore::UserStore(QString connectionName)
 
 UserStore::PasswordCheck UserStore::checkNewPassword(const QString &typed, int editedId, QString *error) const
 {
-    LoginPasswordSearch::Match match;
-    if (!m_search.find(typed, &match, error))
-        return PasswordCheck::Failed;
-    if (!match.found())
-        return PasswordCheck::Free;
-    QString logError;
-    if (!RefusedPasswordLog::write(m_connection, table, editedId, &logError))
-        qWarning().noquote() << u"log1: the refused password was not logged: "_s + logError;
-    return PasswordCheck::Taken;
+    return qbn::checkNewPassword(m_search, m_connection, table, editedId, typed, error);
 }
 
 std::optional<UserRow> UserStore::readRow(int id, QString *error) const
@@ -165,18 +155,7 @@ std::optional<UserRow> UserStore::readRow(int id, QString *error) const
 
 QByteArray UserStore::photo(int id, QString *error) const
 {
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    q.setForwardOnly(true);
-    if (!q.prepare(u"select bl from zr_users where id = ?"_s)) {
-        setError(error, q.lastError().text());
-        return {};
-    }
-    q.addBindValue(id);
-    if (!q.exec()) {
-        setError(error, q.lastError().text());
-        return {};
-    }
-    return q.next() ? q.value(0).toByteArray() : QByteArray();
+    return readOneValue(m_connection, u"select bl from zr_users where id = ?"_s, id, error).toByteArray();
 }
 
 std::optional<int> UserStore::save(Mode mode, int idd, const UserFields &fields, const PersonPassword &pass,
