@@ -1,8 +1,18 @@
 #include "forms/users/newpassword.h"
 
+#include "forms/dialogs/tzr_dll_d_pass_set.h"
 #include "forms/shell/zr_dll_tools.h"
+#include "framework/helpers/storedpassword.h"
 
 namespace qbn {
+
+QString askNewPassword(QWidget *parent)
+{
+    TZR_DLL_D_PASS_SET dialog(parent);
+    dialog.setup();
+    dialog.showModalTag();
+    return StoredPassword::typedText(dialog.password());
+}
 
 bool newPasswordAccepted(PersonnelStore::PasswordCheck check, const QString &error)
 {

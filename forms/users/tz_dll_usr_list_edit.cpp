@@ -1,6 +1,5 @@
 #include "forms/users/tz_dll_usr_list_edit.h"
 
-#include "forms/dialogs/tzr_dll_d_pass_set.h"
 #include "forms/shell/zr_dll_tools.h"
 #include "forms/users/newpassword.h"
 #include "forms/users/userphoto.h"
@@ -228,10 +227,7 @@ void TZ_DLL_USR_List_Edit::showPhoto()
 
 void TZ_DLL_USR_List_Edit::passwordClicked()
 {
-    TZR_DLL_D_PASS_SET dialog(this);
-    dialog.setup();
-    dialog.showModalTag();
-    const QString typed = StoredPassword::typedText(dialog.password());
+    const QString typed = askNewPassword(this);
     if (typed.isEmpty())
         return;
     QString error;
