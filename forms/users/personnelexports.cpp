@@ -4,6 +4,7 @@
 #include "forms/shell/exportguard.h"
 #include "forms/shell/resulttext.h"
 #include "forms/shell/zr_dll_tools.h"
+#include "forms/users/personpick.h"
 #include "forms/users/refusedpasswordlog.h"
 #include "forms/users/rightscatalogue.h"
 #include "forms/users/tz_dll_user_form.h"
@@ -47,10 +48,7 @@ QBN_EXPORT void ZDLLUSER_LIST(TDLL_USRR *result, TDLL_DBHandle db, TDLL_Text cap
             form.sort();
             if (form.run() != TagDialog::TagOk)
                 return;
-            result->id = form.out_id;
-            result->txt1 = held.txt1.set(form.nazwisko);
-            result->txt2 = held.txt2.set(form.imie);
-            result->txt3 = held.txt3.set(form.opis);
+            handOverPick(result, held, form);
         },
         [result] { cancelPick(result); });
 }
@@ -81,10 +79,7 @@ QBN_EXPORT void ZDLLUSER_F1(TDLL_USRR *result, TDLL_DBHandle db, TDLL_ParamsEx p
             form.setButtonPanel(p.b[0]);
             if (form.run() != TagDialog::TagOk)
                 return;
-            result->id = form.out_id;
-            result->txt1 = held.txt1.set(form.nazwisko);
-            result->txt2 = held.txt2.set(form.imie);
-            result->txt3 = held.txt3.set(form.opis);
+            handOverPick(result, held, form);
         },
         [result] { cancelPick(result); });
 }

@@ -1,15 +1,12 @@
 #include "forms/users/personnelstore.h"
 
-#include "forms/users/refusedpasswordlog.h"
-#include "framework/helpers/storedpassword.h"
+#include "forms/users/storetransaction.h"
 #include "framework/sql/dataset.h"
 
-#include <QDebug>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include <new>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -28,112 +25,9 @@ const QString PersonnelStore::updateSql =
 
 namespace {
 
-// Statements in one transaction: all committed, or all rolled back with the first reason.
-class Transaction
-{
-public:
-    explicit Transaction(const QString &connection)
-        : m_db(QSqlDatabase::database(connection, false))
-    {
-        m_open = m_db.transaction();
-        if (!m_open)
-            m_error = m_db.lastError().text();
-    }
-    ~Transaction()
-    {
-        if (m_open)
-            m_db.rollback();
-    }
-
-    // Runs one statement with ":name" parameters; the first value of its first row (a
-    // "returning" column) goes to *returned.
-    bool run(const QString &sql, const DataSet::Params &params, QVariant *returned = nullptr, int *rows = nullptr)
-    {
-        if (!m_open)
-            return false;
-        QStringList names;
-        QSqlQuery q(m_db);
-        if (!q.prepare(DataSet::positionalSql(sql, &names)))
-            return fail(q);
-        for (const QString &name : names)
-            q.addBindValue(params.value(name));
-        if (!q.exec())
-            return fail(q);
-        if (rows)
-            *rows = q.numRowsAffected();
-        if (returned) {
-            if (!q.next()) {
-                m_error = u"Brak identyfikatora nowego wiersza"_s;
-                return false;
-            }
-            *returned = q.value(0);
-        }
-        return true;
-    }
-
-    // The first value of a query's first row; *found says whether there was a row.
-    bool fetch(const QString &sql, const DataSet::Params &params, QVariant *value, bool *found)
-    {
-        if (!m_open)
-            return false;
-        QStringList names;
-        QSqlQuery q(m_db);
-        q.setForwardOnly(true);
-        if (!q.prepare(DataSet::positionalSql(sql, &names)))
-            return fail(q);
-        for (const QString &name : names)
-            q.addBindValue(params.value(name));
-        if (!q.exec())
-            return fail(q);
-        *found = q.next();
-        if (*found)
-            *value = q.value(0);
-        return true;
-    }
-
-    bool commit()
-    {
-        if (!m_open)
-            return false;
-        if (!m_db.commit()) {
-            m_error = m_db.lastError().text();
-            return false;
-        }
-        m_open = false;
-        return true;
-    }
-
-    QString error() const { return m_error; }
-
-private:
-    bool fail(const QSqlQuery &q)
-    {
-        m_error = q.lastError().text();
-        return false;
-    }
-
-    QSqlDatabase m_db;
-    bool m_open = false;
-    QString m_error;
-};
-
 QVariant nullableText(const QString &text, int maxLength)
 {
     return text.left(maxLength);
-}
-
-// The value written to PASS: a newly typed text in the stored form; anything else as read.
-std::optional<QString> storedValue(const PersonPassword &password, QString *error)
-{
-    if (!password.newlyTyped)
-        return password.value;
-    try {
-        return QString::fromLatin1(StoredPassword::make(password.value));
-    } catch (const std::bad_alloc &) {
-        if (error)
-            *error = u"Brak pamięci do zapisania hasła"_s;
-        return std::nullopt;
-    }
 }
 
 DataSet::Params personParams(const PersonFields &f, const QVariant &pass)
@@ -150,12 +44,6 @@ DataSet::Params personParams(const PersonFields &f, const QVariant &pass)
     };
 }
 
-void setError(QString *out, const QString &text)
-{
-    if (out)
-        *out = text;
-}
-
 } // namespace
 
 PersonnelStore::PersonnelStore(QString connectionName)
@@ -167,15 +55,7 @@ PersonnelStore::PersonnelStore(QString connectionName)
 PersonnelStore::PasswordCheck PersonnelStore::checkNewPassword(const QString &typed, QString *error, int editedId,
                                                                const QString &table) const
 {
-    LoginPasswordSearch::Match match;
-    if (!m_search.find(typed, &match, error))
-        return PasswordCheck::Failed;
-    if (!match.found())
-        return PasswordCheck::Free;
-    QString logError;
-    if (!RefusedPasswordLog::write(m_connection, table, editedId, &logError))
-        qWarning().noquote() << u"log1: the refused password was not logged: "_s + logError;
-    return PasswordCheck::Taken;
+    return qbn::checkNewPassword(m_search, m_connection, table, editedId, typed, error);
 }
 
 std::optional<int> PersonnelStore::insertPerson(const PersonFields &fields, const PersonPassword &password,
@@ -184,7 +64,7 @@ std::optional<int> PersonnelStore::insertPerson(const PersonFields &fields, cons
     const std::optional<QString> pass = storedValue(password, error);
     if (!pass)
         return std::nullopt;
-    Transaction t(m_connection);
+    StoreTransaction t(m_connection);
     QVariant id;
     // The new row's own id, never the table's highest (another station may insert meanwhile).
     if (!t.run(insertSql + u" returning ID"_s, personParams(fields, *pass), &id) || !t.commit()) {
@@ -201,7 +81,7 @@ bool PersonnelStore::updatePerson(int id, const PersonFields &fields, const Pers
     if (!typed)
         return false;
     const QString gone = u"Nie ma osoby o numerze "_s + QString::number(id);
-    Transaction t(m_connection);
+    StoreTransaction t(m_connection);
     // Without a newly typed password the value stored now is written back, not the one the
     // editor was filled from: a login may have rehashed it, or another administrator changed
     // it, in the meantime.
@@ -238,18 +118,7 @@ bool PersonnelStore::updatePerson(int id, const PersonFields &fields, const Pers
 
 QString PersonnelStore::rightsKey(int idu, QString *error) const
 {
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    q.setForwardOnly(true);
-    if (!q.prepare(u"select dkey from uprawnienia where idusera = ?"_s)) {
-        setError(error, q.lastError().text());
-        return QString();
-    }
-    q.addBindValue(idu);
-    if (!q.exec()) {
-        setError(error, q.lastError().text());
-        return QString();
-    }
-    return q.next() ? q.value(0).toString() : QString();
+    return readOneValue(m_connection, u"select dkey from uprawnienia where idusera = ?"_s, idu, error).toString();
 }
 
 bool PersonnelStore::saveRights(int idu, const QString &klucz, const QString &newBadgeCode, QString *error) const
@@ -260,7 +129,7 @@ bool PersonnelStore::saveRights(int idu, const QString &klucz, const QString &ne
         if (!badge)
             return false;
     }
-    Transaction t(m_connection);
+    StoreTransaction t(m_connection);
     QVariant count;
     bool ok = t.run(u"select count(*) from uprawnienia where idusera = :id"_s, {{u"id"_s, idu}}, &count);
     if (ok && count.toInt() > 0)

@@ -1,6 +1,7 @@
 #include "forms/users/tz_dll_user_form.h"
 
 #include "forms/shell/zr_dll_tools.h"
+#include "forms/users/persongrid.h"
 #include "forms/users/tz_dll_user_form_edit.h"
 #include "forms/users/tz_dll_user_uprawnienia.h"
 #include "forms/users/tz_dll_users_list.h"
@@ -9,70 +10,17 @@
 #include "framework/widgets/tvqdbgrid.h"
 #include "framework/widgets/txibutton.h"
 
-#include <functional>
-
 #include <QCheckBox>
-#include <QCollator>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPlainTextEdit>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace qbn {
-
-namespace {
-
-// Persons who no longer work (or are blocked) stand out in bold red.
-class BlockedRows : public QStyledItemDelegate
-{
-public:
-    BlockedRows(QAbstractItemDelegate *gridDelegate, std::function<bool(int)> blocked, QObject *parent)
-        : QStyledItemDelegate(parent)
-        , m_gridDelegate(gridDelegate)
-        , m_blocked(std::move(blocked))
-    {
-    }
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        if (!m_blocked(index.row())) {
-            m_gridDelegate->paint(painter, option, index);
-            return;
-        }
-        QStyleOptionViewItem look(option);
-        look.font.setBold(true);
-        // The grid draws its own text colour; an unselected blocked row is drawn here instead.
-        const auto *grid = qobject_cast<const TVQDBGrid *>(parent());
-        const GridProperties &props = grid->properties();
-        if (option.state.testFlag(QStyle::State_Selected) || index.column() >= props.Columns.size()) {
-            m_gridDelegate->paint(painter, look, index);
-            return;
-        }
-        painter->save();
-        painter->fillRect(option.rect, DelphiColor::toQColor(props.Columns[index.column()].Color, Qt::white));
-        painter->setFont(look.font);
-        painter->setPen(Qt::red);
-        const QRect text = option.rect.adjusted(2, 0, -3, 0);
-        painter->drawText(text, int(Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt())) | Qt::TextSingleLine,
-                          QFontMetrics(look.font).elidedText(index.data().toString(), Qt::ElideRight, text.width()));
-        painter->restore();
-    }
-
-private:
-    QAbstractItemDelegate *m_gridDelegate;
-    std::function<bool(int)> m_blocked;
-};
-
-} // namespace
-
-const QStringList TZ_DLL_User_Form::orderNames = {u"Nazwisko"_s, u"Wydział, Nazwisko"_s, u"Funkcja, Nazwisko"_s,
-                                                  u"Numer ID"_s};
 
 TZ_DLL_User_Form::TZ_DLL_User_Form(const QString &connectionName, QWidget *parent)
     : TagDialog(parent)
@@ -85,9 +33,7 @@ TZ_DLL_User_Form::TZ_DLL_User_Form(const QString &connectionName, QWidget *paren
     useLibraryLook();
     resize(775, 636);
     centerWhenShown();
-    auto collator = std::make_shared<QCollator>(QLocale(QLocale::Polish, QLocale::Poland));
-    collator->setCaseSensitivity(Qt::CaseInsensitive);
-    m_data.setTextComparison([collator](const QString &a, const QString &b) { return collator->compare(a, b); });
+    usePolishOrder(m_data);
 
     Panel1 = addPanel(this, u"Panel1"_s, 37);
     addButton(Panel1, u"XiButton3"_s, u"Dodaj"_s, QRect(4, 4, 80, 29));
@@ -103,7 +49,7 @@ TZ_DLL_User_Form::TZ_DLL_User_Form(const QString &connectionName, QWidget *paren
     sortLabel->setGeometry(4, 6, 70, 18);
     ComboBox1 = new QComboBox(Panel2);
     ComboBox1->setObjectName(u"ComboBox1"_s);
-    ComboBox1->addItems(orderNames);
+    ComboBox1->addItems(personOrderNames());
     ComboBox1->setGeometry(78, 3, 180, 24);
     // Nothing here chooses a department: the indicator shows one set for the list and clears it.
     MultiFiltr1 = new TMultiFiltr(Panel2);
@@ -113,13 +59,13 @@ TZ_DLL_User_Form::TZ_DLL_User_Form(const QString &connectionName, QWidget *paren
 
     XDBGrid1 = new TVQDBGrid(this);
     XDBGrid1->setObjectName(u"XDBGrid1"_s);
-    QPalette pal = XDBGrid1->palette();
-    pal.setColor(QPalette::Highlight, QColor(0x00, 0x00, 0xA0));
-    pal.setColor(QPalette::HighlightedText, Qt::white);
-    XDBGrid1->setPalette(pal);
-    XDBGrid1->setItemDelegate(new BlockedRows(XDBGrid1->itemDelegate(), [this](int row) {
+    useListHighlight(XDBGrid1);
+    // Persons who no longer work (or are blocked) stand out in bold red.
+    XDBGrid1->setItemDelegate(new MarkedRows(XDBGrid1->itemDelegate(), [this](int row) {
         const int col = m_data.fieldIndex(u"zablokowany"_s);
-        return m_data.isOpen() && col >= 0 && row >= 0 && row < m_data.recordCount() && m_data.value(row, col).toInt() != 0;
+        const bool blocked =
+            m_data.isOpen() && col >= 0 && row >= 0 && row < m_data.recordCount() && m_data.value(row, col).toInt() != 0;
+        return blocked ? QColor(Qt::red) : QColor();
     }, XDBGrid1));
 
     QWidget *Panel3 = addPanel(this, u"Panel3"_s, 110);
@@ -190,26 +136,8 @@ void TZ_DLL_User_Form::sort()
 void TZ_DLL_User_Form::resort()
 {
     XDBGrid1->setSource(nullptr);
-    if (m_data.isOpen()) {
-        // Stable sorts, the last key first.
-        const int nazwiskoCol = m_data.fieldIndex(u"nazwisko"_s);
-        switch (ComboBox1->currentIndex()) {
-        case 1:
-            m_data.sort(nazwiskoCol);
-            m_data.sort(m_data.fieldIndex(u"wydzial"_s));
-            break;
-        case 2:
-            m_data.sort(nazwiskoCol);
-            m_data.sort(m_data.fieldIndex(u"funkcja"_s));
-            break;
-        case 3:
-            m_data.sort(m_data.fieldIndex(u"id"_s));
-            break;
-        default:
-            m_data.sort(nazwiskoCol);
-            break;
-        }
-    }
+    if (m_data.isOpen())
+        sortPersons(m_data, ComboBox1->currentIndex());
     XDBGrid1->setSource(&m_source);
     if (m_data.isOpen()) {
         // The stored password column is never shown.
@@ -238,18 +166,12 @@ void TZ_DLL_User_Form::resort()
 
 int TZ_DLL_User_Form::currentRow() const
 {
-    const int count = m_data.isOpen() ? m_data.recordCount() : 0;
-    if (count == 0)
-        return -1;
-    const int row = XDBGrid1->currentIndex().row();
-    return row >= 0 && row < count ? row : 0;
+    return currentPersonRow(m_data, XDBGrid1);
 }
 
 QVariant TZ_DLL_User_Form::current(const QString &field) const
 {
-    const int row = currentRow();
-    const int col = m_data.fieldIndex(field);
-    return row < 0 || col < 0 ? QVariant() : m_data.value(row, col);
+    return currentPersonValue(m_data, XDBGrid1, field);
 }
 
 void TZ_DLL_User_Form::showCurrent()
@@ -260,14 +182,7 @@ void TZ_DLL_User_Form::showCurrent()
 
 bool TZ_DLL_User_Form::locate(int id)
 {
-    const int col = m_data.fieldIndex(u"id"_s);
-    for (int row = 0; col >= 0 && row < m_data.recordCount(); ++row) {
-        if (m_data.value(row, col).toInt() == id) {
-            XDBGrid1->setCurrentIndex(XDBGrid1->model()->index(row, 1));
-            return true;
-        }
-    }
-    return false;
+    return locatePerson(m_data, XDBGrid1, id);
 }
 
 int TZ_DLL_User_Form::run()

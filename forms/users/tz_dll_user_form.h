@@ -21,8 +21,6 @@ class TZ_DLL_User_Form : public TagDialog
     Q_OBJECT
 
 public:
-    static const QStringList orderNames;
-
     TZ_DLL_User_Form(const QString &connectionName, QWidget *parent = nullptr);
     ~TZ_DLL_User_Form() override;
 

@@ -1,8 +1,7 @@
 #include "forms/users/tz_dll_user_form_edit.h"
 
-#include "forms/dialogs/tzr_dll_d_pass_set.h"
 #include "forms/shell/zr_dll_tools.h"
-#include "framework/helpers/storedpassword.h"
+#include "forms/users/newpassword.h"
 #include "framework/widgets/txibutton.h"
 
 #include <QComboBox>
@@ -117,23 +116,12 @@ void TZ_DLL_User_Form_edit::showPassword()
 
 void TZ_DLL_User_Form_edit::passwordClicked()
 {
-    TZR_DLL_D_PASS_SET dialog(this);
-    dialog.setup();
-    dialog.showModalTag();
-    const QString typed = StoredPassword::typedText(dialog.password());
+    const QString typed = askNewPassword(this);
     if (typed.isEmpty())
         return;
     QString error;
-    switch (PersonnelStore(DBHandle).checkNewPassword(typed, &error, idd)) {
-    case PersonnelStore::PasswordCheck::Taken:
-        ZDLLInfo(3, PersonnelStore::passwordTakenText);
+    if (!newPasswordAccepted(PersonnelStore(DBHandle).checkNewPassword(typed, &error, idd), error))
         return;
-    case PersonnelStore::PasswordCheck::Failed:
-        ZDLLInfo(3, error);
-        return;
-    case PersonnelStore::PasswordCheck::Free:
-        break;
-    }
     pass = PersonPassword{typed, true};
     showPassword();
 }

@@ -1,6 +1,7 @@
 #include "forms/users/tz_dll_usr_get.h"
 
 #include "forms/shell/zr_dll_tools.h"
+#include "forms/users/persongrid.h"
 #include "forms/users/tz_dll_users_list.h"
 #include "forms/users/userphoto.h"
 #include "forms/users/userstore.h"
@@ -106,11 +107,7 @@ void TZ_DLL_USR_GET::load()
         ZDLLInfo(3, m_data.lastError());
     XDBGrid1->setSource(&m_source);
     if (m_data.isOpen()) {
-        static const QStringList shown = {u"id"_s, u"nazwisko"_s, u"imie"_s, u"funkcja"_s, u"wydzial"_s, u"profiln"_s};
-        for (const QString &name : m_data.fieldNames()) {
-            if (!shown.contains(name, Qt::CaseInsensitive))
-                XDBGrid1->Column_Visible(name, false);
-        }
+        hideAllButUserColumns(m_data, XDBGrid1);
         XDBGrid1->Column_As_string(u"id"_s, u"id"_s, 50, 0, 0);
         XDBGrid1->Column_As_string(u"nazwisko"_s, u"Nazwisko"_s, 160, 0, 0);
         XDBGrid1->Column_As_string(u"imie"_s, u"Imie"_s, 130, 0, 0);
@@ -152,10 +149,7 @@ void TZ_DLL_USR_GET::okClicked()
 {
     out_id = 0;
     nazwisko = imie = opis = QString();
-    const int count = m_data.isOpen() ? m_data.recordCount() : 0;
-    if (count > 0) {
-        const int current = XDBGrid1->currentIndex().row();
-        const int row = current >= 0 && current < count ? current : 0;
+    if (const int row = currentPersonRow(m_data, XDBGrid1); row >= 0) {
         auto value = [&](const QString &field) { return m_data.value(row, m_data.fieldIndex(field)); };
         out_id = value(u"id"_s).toInt();
         nazwisko = value(u"nazwisko"_s).toString();

@@ -1,6 +1,7 @@
 #include "forms/users/tz_dll_usr_list.h"
 
 #include "forms/shell/zr_dll_tools.h"
+#include "forms/users/persongrid.h"
 #include "forms/users/tz_dll_usr_list_edit.h"
 #include "forms/users/userphoto.h"
 #include "framework/widgets/tmultifiltr.h"
@@ -8,69 +9,15 @@
 #include "framework/widgets/txibutton.h"
 
 #include <QCheckBox>
-#include <QCollator>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPlainTextEdit>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
-
-#include <functional>
 
 using namespace Qt::StringLiterals;
 
 namespace qbn {
-
-namespace {
-
-// Users temporarily blocked stand out in bold blue, those no longer working in bold red.
-class StatusRows : public QStyledItemDelegate
-{
-public:
-    StatusRows(QAbstractItemDelegate *gridDelegate, std::function<int(int)> status, QObject *parent)
-        : QStyledItemDelegate(parent)
-        , m_gridDelegate(gridDelegate)
-        , m_status(std::move(status))
-    {
-    }
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        const int status = m_status(index.row());
-        if (status != 1 && status != 2) {
-            m_gridDelegate->paint(painter, option, index);
-            return;
-        }
-        QStyleOptionViewItem look(option);
-        look.font.setBold(true);
-        const auto *grid = qobject_cast<const TVQDBGrid *>(parent());
-        const GridProperties &props = grid->properties();
-        if (option.state.testFlag(QStyle::State_Selected) || index.column() >= props.Columns.size()) {
-            m_gridDelegate->paint(painter, look, index);
-            return;
-        }
-        // The grid draws its own text colour; an unselected row of these is drawn here instead.
-        painter->save();
-        painter->fillRect(option.rect, DelphiColor::toQColor(props.Columns[index.column()].Color, Qt::white));
-        painter->setFont(look.font);
-        painter->setPen(status == 1 ? Qt::blue : Qt::red);
-        const QRect text = option.rect.adjusted(2, 0, -3, 0);
-        painter->drawText(text, int(Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt())) | Qt::TextSingleLine,
-                          QFontMetrics(look.font).elidedText(index.data().toString(), Qt::ElideRight, text.width()));
-        painter->restore();
-    }
-
-private:
-    QAbstractItemDelegate *m_gridDelegate;
-    std::function<int(int)> m_status;
-};
-
-} // namespace
-
-const QStringList TZ_DLL_USR_List::orderNames = {u"Nazwisko"_s, u"Wydział, Nazwisko"_s, u"Funkcja, Nazwisko"_s,
-                                                 u"Numer ID"_s};
 
 TZ_DLL_USR_List::TZ_DLL_USR_List(const QString &connectionName, const UserListSetup &setup, QWidget *parent)
     : TagDialog(parent)
@@ -85,9 +32,7 @@ TZ_DLL_USR_List::TZ_DLL_USR_List(const QString &connectionName, const UserListSe
     setWindowTitle(setup.caption);
     setClientSize(856, 671);
     centerWhenShown();
-    auto collator = std::make_shared<QCollator>(QLocale(QLocale::Polish, QLocale::Poland));
-    collator->setCaseSensitivity(Qt::CaseInsensitive);
-    m_data.setTextComparison([collator](const QString &a, const QString &b) { return collator->compare(a, b); });
+    usePolishOrder(m_data);
 
     QWidget *Panel1 = addPanel(this, u"Panel1"_s, 37);
     TXiButton *add = addButton(Panel1, u"XiButton1"_s, u"Dodaj"_s, QRect(4, 4, 80, 29));
@@ -104,7 +49,7 @@ TZ_DLL_USR_List::TZ_DLL_USR_List(const QString &connectionName, const UserListSe
     sortLabel->setGeometry(4, 7, 70, 18);
     ComboBox1 = new QComboBox(Panel2);
     ComboBox1->setObjectName(u"ComboBox1"_s);
-    ComboBox1->addItems(orderNames);
+    ComboBox1->addItems(personOrderNames());
     ComboBox1->setGeometry(78, 4, 180, 24);
     MultiFiltr1 = new TMultiFiltr(Panel2);
     MultiFiltr1->setObjectName(u"MultiFiltr1"_s);
@@ -113,13 +58,13 @@ TZ_DLL_USR_List::TZ_DLL_USR_List(const QString &connectionName, const UserListSe
 
     XDBGrid1 = new TVQDBGrid(this);
     XDBGrid1->setObjectName(u"XDBGrid1"_s);
-    QPalette pal = XDBGrid1->palette();
-    pal.setColor(QPalette::Highlight, QColor(0x00, 0x00, 0xA0));
-    pal.setColor(QPalette::HighlightedText, Qt::white);
-    XDBGrid1->setPalette(pal);
-    XDBGrid1->setItemDelegate(new StatusRows(XDBGrid1->itemDelegate(), [this](int row) {
+    useListHighlight(XDBGrid1);
+    // Users temporarily blocked stand out in bold blue, those no longer working in bold red.
+    XDBGrid1->setItemDelegate(new MarkedRows(XDBGrid1->itemDelegate(), [this](int row) {
         const int col = m_data.fieldIndex(u"status"_s);
-        return m_data.isOpen() && col >= 0 && row >= 0 && row < m_data.recordCount() ? m_data.value(row, col).toInt() : 0;
+        const int status =
+            m_data.isOpen() && col >= 0 && row >= 0 && row < m_data.recordCount() ? m_data.value(row, col).toInt() : 0;
+        return status == 1 ? QColor(Qt::blue) : status == 2 ? QColor(Qt::red) : QColor();
     }, XDBGrid1));
 
     QWidget *Panel3 = addPanel(this, u"Panel3"_s, 195);
@@ -187,34 +132,11 @@ void TZ_DLL_USR_List::load()
 
 void TZ_DLL_USR_List::resort()
 {
-    if (m_data.isOpen()) {
-        // Stable sorts, the last key first.
-        const int nazwiskoCol = m_data.fieldIndex(u"nazwisko"_s);
-        switch (ComboBox1->currentIndex()) {
-        case 1:
-            m_data.sort(nazwiskoCol);
-            m_data.sort(m_data.fieldIndex(u"wydzial"_s));
-            break;
-        case 2:
-            m_data.sort(nazwiskoCol);
-            m_data.sort(m_data.fieldIndex(u"funkcja"_s));
-            break;
-        case 3:
-            m_data.sort(m_data.fieldIndex(u"id"_s));
-            break;
-        default:
-            m_data.sort(nazwiskoCol);
-            break;
-        }
-    }
+    if (m_data.isOpen())
+        sortPersons(m_data, ComboBox1->currentIndex());
     XDBGrid1->setSource(&m_source);
     if (m_data.isOpen()) {
-        static const QStringList shown = {u"id"_s, u"nazwisko"_s, u"imie"_s, u"funkcja"_s, u"wydzial"_s, u"profiln"_s};
-        // Passwords and the rest of the row are never shown.
-        for (const QString &name : m_data.fieldNames()) {
-            if (!shown.contains(name, Qt::CaseInsensitive))
-                XDBGrid1->Column_Visible(name, false);
-        }
+        hideAllButUserColumns(m_data, XDBGrid1);
         XDBGrid1->Column_As_string(u"id"_s, u"id"_s, 40, 0, 0);
         XDBGrid1->Column_As_string(u"nazwisko"_s, u"Nazwisko"_s, 170, 0, 0);
         XDBGrid1->Column_As_string(u"imie"_s, u"Imie"_s, 140, 0, 0);
@@ -233,18 +155,12 @@ void TZ_DLL_USR_List::resort()
 
 int TZ_DLL_USR_List::currentRow() const
 {
-    const int count = m_data.isOpen() ? m_data.recordCount() : 0;
-    if (count == 0)
-        return -1;
-    const int row = XDBGrid1->currentIndex().row();
-    return row >= 0 && row < count ? row : 0;
+    return currentPersonRow(m_data, XDBGrid1);
 }
 
 QVariant TZ_DLL_USR_List::current(const QString &field) const
 {
-    const int row = currentRow();
-    const int col = m_data.fieldIndex(field);
-    return row < 0 || col < 0 ? QVariant() : m_data.value(row, col);
+    return currentPersonValue(m_data, XDBGrid1, field);
 }
 
 void TZ_DLL_USR_List::showCurrent()
@@ -261,14 +177,7 @@ void TZ_DLL_USR_List::showCurrent()
 
 bool TZ_DLL_USR_List::locate(int id)
 {
-    const int col = m_data.fieldIndex(u"id"_s);
-    for (int row = 0; col >= 0 && row < m_data.recordCount(); ++row) {
-        if (m_data.value(row, col).toInt() == id) {
-            XDBGrid1->setCurrentIndex(XDBGrid1->model()->index(row, 1));
-            return true;
-        }
-    }
-    return false;
+    return locatePerson(m_data, XDBGrid1, id);
 }
 
 int TZ_DLL_USR_List::run()

@@ -23,8 +23,6 @@ class TZ_DLL_USR_List : public TagDialog
     Q_OBJECT
 
 public:
-    static const QStringList orderNames;
-
     TZ_DLL_USR_List(const QString &connectionName, const UserListSetup &setup, QWidget *parent = nullptr);
     ~TZ_DLL_USR_List() override;
 

@@ -1,7 +1,7 @@
 #include "forms/users/tz_dll_usr_list_edit.h"
 
-#include "forms/dialogs/tzr_dll_d_pass_set.h"
 #include "forms/shell/zr_dll_tools.h"
+#include "forms/users/newpassword.h"
 #include "forms/users/userphoto.h"
 #include "framework/helpers/storedpassword.h"
 #include "framework/widgets/modalrunner.h"
@@ -227,23 +227,12 @@ void TZ_DLL_USR_List_Edit::showPhoto()
 
 void TZ_DLL_USR_List_Edit::passwordClicked()
 {
-    TZR_DLL_D_PASS_SET dialog(this);
-    dialog.setup();
-    dialog.showModalTag();
-    const QString typed = StoredPassword::typedText(dialog.password());
+    const QString typed = askNewPassword(this);
     if (typed.isEmpty())
         return;
     QString error;
-    switch (m_store.checkNewPassword(typed, mode == UserStore::Edit ? idd : 0, &error)) {
-    case UserStore::PasswordCheck::Taken:
-        ZDLLInfo(3, PersonnelStore::passwordTakenText);
+    if (!newPasswordAccepted(m_store.checkNewPassword(typed, mode == UserStore::Edit ? idd : 0, &error), error))
         return;
-    case UserStore::PasswordCheck::Failed:
-        ZDLLInfo(3, error);
-        return;
-    case UserStore::PasswordCheck::Free:
-        break;
-    }
     pass = PersonPassword{typed, true};
     showPassword();
 }
@@ -334,16 +323,8 @@ void TZ_DLL_USR_List_Edit::okClicked()
     const QString typedPassa = StoredPassword::typedText(Edit7->text());
     QString error;
     if (!typedPassa.isEmpty()) {
-        switch (m_store.checkNewPassword(typedPassa, edited, &error)) {
-        case UserStore::PasswordCheck::Taken:
-            ZDLLInfo(3, PersonnelStore::passwordTakenText);
+        if (!newPasswordAccepted(m_store.checkNewPassword(typedPassa, edited, &error), error))
             return;
-        case UserStore::PasswordCheck::Failed:
-            ZDLLInfo(3, error);
-            return;
-        case UserStore::PasswordCheck::Free:
-            break;
-        }
         passa = PersonPassword{typedPassa, true};
     }
     // A clone takes the source's photo along; an edit writes it only when it changed.

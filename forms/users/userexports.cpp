@@ -4,6 +4,7 @@
 #include "forms/shell/exportguard.h"
 #include "forms/shell/resulttext.h"
 #include "forms/shell/zr_dll_tools.h"
+#include "forms/users/personpick.h"
 #include "forms/users/refusedpasswordlog.h"
 #include "forms/users/tz_dll_usr_get.h"
 #include "forms/users/tz_dll_usr_list.h"
@@ -53,10 +54,7 @@ QBN_EXPORT void ZDLLUSR_GET(TDLL_USRR *result, TDLL_DBHandle db, TDLL_Params p) 
             form.setup(PCharToStr(p.s1), PCharToStr(p.s2), PCharToStr(p.s3), PCharToStr(p.s4), p.b1);
             if (form.run() != TagDialog::TagOk)
                 return;
-            result->id = form.out_id;
-            result->txt1 = held.txt1.set(form.nazwisko);
-            result->txt2 = held.txt2.set(form.imie);
-            result->txt3 = held.txt3.set(form.opis);
+            handOverPick(result, held, form);
         },
         [result] { cancelPick(result); });
 }

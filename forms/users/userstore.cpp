@@ -1,18 +1,14 @@
 #include "forms/users/userstore.h"
 
-#include "forms/users/refusedpasswordlog.h"
+#include "forms/users/storetransaction.h"
 #include "framework/helpers/cp1250.h"
-#include "framework/helpers/storedpassword.h"
 #include "framework/sql/dataset.h"
 
-#include <QDebug>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <functional>
-#include <new>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -53,122 +49,11 @@ QString makeUpdateSql()
     return sql + u"\nWHERE id = :id"_s;
 }
 
-// Statements in one transaction: all committed, or all rolled back with the first reason.
-class Transaction
-{
-public:
-    explicit Transaction(const QString &connection)
-        : m_db(QSqlDatabase::database(connection, false))
-    {
-        m_open = m_db.transaction();
-        if (!m_open)
-            m_error = m_db.lastError().text();
-    }
-    ~Transaction()
-    {
-        if (m_open)
-            m_db.rollback();
-    }
-    Transaction(const Transaction &) = delete;
-    Transaction &operator=(const Transaction &) = delete;
-
-    // One statement with ":name" parameters; the first value of its first row (a "returning"
-    // column) goes to *returned.
-    bool run(const QString &sql, const DataSet::Params &params, QVariant *returned = nullptr, int *rows = nullptr)
-    {
-        if (!m_open)
-            return false;
-        QStringList names;
-        QSqlQuery q(m_db);
-        if (!q.prepare(DataSet::positionalSql(sql, &names)))
-            return fail(q);
-        for (const QString &name : names)
-            q.addBindValue(params.value(name));
-        if (!q.exec())
-            return fail(q);
-        if (rows)
-            *rows = q.numRowsAffected();
-        if (returned) {
-            if (!q.next()) {
-                m_error = u"Brak identyfikatora nowego wiersza"_s;
-                return false;
-            }
-            *returned = q.value(0);
-        }
-        return true;
-    }
-
-    // The values of a query's first row; *found says whether there was a row.
-    bool fetch(const QString &sql, const DataSet::Params &params, QVariantList *values, bool *found)
-    {
-        if (!m_open)
-            return false;
-        QStringList names;
-        QSqlQuery q(m_db);
-        q.setForwardOnly(true);
-        if (!q.prepare(DataSet::positionalSql(sql, &names)))
-            return fail(q);
-        for (const QString &name : names)
-            q.addBindValue(params.value(name));
-        if (!q.exec())
-            return fail(q);
-        *found = q.next();
-        if (*found)
-            for (int k = 0; k < q.record().count(); ++k)
-                values->append(q.value(k));
-        return true;
-    }
-
-    bool commit()
-    {
-        if (!m_open)
-            return false;
-        if (!m_db.commit()) {
-            m_error = m_db.lastError().text();
-            return false;
-        }
-        m_open = false;
-        return true;
-    }
-
-    QString error() const { return m_error; }
-
-private:
-    bool fail(const QSqlQuery &q)
-    {
-        m_error = q.lastError().text();
-        return false;
-    }
-
-    QSqlDatabase m_db;
-    bool m_open = false;
-    QString m_error;
-};
-
-void setError(QString *out, const QString &text)
-{
-    if (out)
-        *out = text;
-}
-
 // A text column of the code-page-1250 database: each character the page lacks becomes one "?",
 // then the text is cut to the column's length.
 QString column(const QString &text, int length)
 {
     return Cp1250::storable(text).left(length);
-}
-
-// The value written for a password: a newly typed text in the stored form; anything else as read.
-std::optional<QString> storedValue(const PersonPassword &password, QString *error)
-{
-    if (!password.newlyTyped)
-        return password.value;
-    try {
-        return QString::fromLatin1(StoredPassword::make(password.value));
-    } catch (const std::bad_alloc &) {
-        setError(error, u"Brak pamięci do zapisania hasła"_s);
-        return std::nullopt;
-    }
 }
 
 DataSet::Params userParams(const UserFields &f, const QVariant &pass, const QVariant &passa)
@@ -227,15 +112,7 @@ UserStore::UserStore(QString connectionName)
 
 UserStore::PasswordCheck UserStore::checkNewPassword(const QString &typed, int editedId, QString *error) const
 {
-    LoginPasswordSearch::Match match;
-    if (!m_search.find(typed, &match, error))
-        return PasswordCheck::Failed;
-    if (!match.found())
-        return PasswordCheck::Free;
-    QString logError;
-    if (!RefusedPasswordLog::write(m_connection, table, editedId, &logError))
-        qWarning().noquote() << u"log1: the refused password was not logged: "_s + logError;
-    return PasswordCheck::Taken;
+    return qbn::checkNewPassword(m_search, m_connection, table, editedId, typed, error);
 }
 
 std::optional<UserRow> UserStore::readRow(int id, QString *error) const
@@ -278,18 +155,7 @@ std::optional<UserRow> UserStore::readRow(int id, QString *error) const
 
 QByteArray UserStore::photo(int id, QString *error) const
 {
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    q.setForwardOnly(true);
-    if (!q.prepare(u"select bl from zr_users where id = ?"_s)) {
-        setError(error, q.lastError().text());
-        return {};
-    }
-    q.addBindValue(id);
-    if (!q.exec()) {
-        setError(error, q.lastError().text());
-        return {};
-    }
-    return q.next() ? q.value(0).toByteArray() : QByteArray();
+    return readOneValue(m_connection, u"select bl from zr_users where id = ?"_s, id, error).toByteArray();
 }
 
 std::optional<int> UserStore::save(Mode mode, int idd, const UserFields &fields, const PersonPassword &pass,
@@ -302,7 +168,7 @@ std::optional<int> UserStore::save(Mode mode, int idd, const UserFields &fields,
     if (!storedPassa)
         return std::nullopt;
     const QString gone = u"Nie ma użytkownika o numerze "_s + QString::number(idd);
-    Transaction t(m_connection);
+    StoreTransaction t(m_connection);
     int id = idd;
     bool ok = false;
     if (mode == Edit) {

@@ -9,6 +9,8 @@
 #include "framework/widgets/tvqdbgrid.h"
 #include "framework/widgets/txibutton.h"
 #include "tests/forms/dict/dictfixture.h"
+#include "tests/forms/users/peoplegrid.h"
+#include "tests/forms/users/personnelparams.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +20,7 @@
 
 using namespace dicttest;
 using namespace formtest;
+using peopletest::surnames;
 
 namespace {
 
@@ -40,28 +43,12 @@ protected:
     TDLL_USRR runF1(Driver &driver)
     {
         auto running = driver.start();
-        TDLL_ParamsEx p;
-        p.s[0] = "Personel";
-        p.i[0] = 3;
-        p.s[1] = "Prawo A";
-        p.s[2] = "Prawo B";
-        p.s[3] = "Prawo C";
-        p.b[0] = true;
+        TDLL_ParamsEx p = peopletest::personnelParams();
         TDLL_USRR r;
         r.id = -7;
         const QByteArray h = handle();
         ZDLLUSER_F1(&r, h.constData(), p);
         return r;
-    }
-
-    static QStringList surnames(QDialog &d)
-    {
-        auto *grid = child<qbn::TVQDBGrid>(d, "XDBGrid1");
-        QStringList out;
-        const int col = grid->properties().columnIndex(u"nazwisko"_s);
-        for (int row = 0; row < grid->model()->rowCount(); ++row)
-            out << grid->model()->index(row, col).data().toString();
-        return out;
     }
 
     static void setPassword(Driver &driver, const QString &text)

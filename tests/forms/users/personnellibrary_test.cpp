@@ -6,6 +6,7 @@
 
 #include "framework/helpers/storedpassword.h"
 #include "tests/forms/modalanswerer.h"
+#include "tests/forms/users/personnelparams.h"
 #include "tests/support/testdatabase.h"
 
 #include <QAbstractItemView>
@@ -131,13 +132,7 @@ protected:
 
     TDLL_USRR runF1()
     {
-        TDLL_ParamsEx p;
-        p.s[0] = "Personel";
-        p.i[0] = 3;
-        p.s[1] = "Prawo A";
-        p.s[2] = "Prawo B";
-        p.s[3] = "Prawo C";
-        p.b[0] = true;
+        TDLL_ParamsEx p = peopletest::personnelParams();
         TDLL_USRR r;
         r.id = -7;
         const QByteArray h = db.connectionName().toUtf8();

@@ -14,6 +14,7 @@
 #include "framework/widgets/tvqdbgrid.h"
 #include "framework/widgets/txibutton.h"
 #include "tests/forms/dict/dictfixture.h"
+#include "tests/forms/users/peoplegrid.h"
 #include "tests/support/scopedenv.h"
 #include "tests/support/tempfolder.h"
 
@@ -30,6 +31,7 @@
 
 using namespace dicttest;
 using namespace formtest;
+using peopletest::surnames;
 
 namespace {
 
@@ -116,16 +118,6 @@ protected:
         const QByteArray h = handle();
         ZDLLUSR_FL(&r, h.constData(), p1, p2);
         return r;
-    }
-
-    static QStringList surnames(QDialog &d)
-    {
-        auto *grid = child<qbn::TVQDBGrid>(d, "XDBGrid1");
-        QStringList out;
-        const int col = grid->properties().columnIndex(u"nazwisko"_s);
-        for (int row = 0; row < grid->model()->rowCount(); ++row)
-            out << grid->model()->index(row, col).data().toString();
-        return out;
     }
 
     static int currentId(QDialog &d)
