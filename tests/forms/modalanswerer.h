@@ -4,12 +4,16 @@
 #pragma once
 
 #include <QApplication>
+#include <QLatin1String>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
+
+#include <gtest/gtest.h>
 
 #include <functional>
 
@@ -47,5 +51,31 @@ private:
     QPointer<QWidget> m_current;
     QTimer m_timer;
 };
+
+// The control named `name` in a window the library opened; fails the test when there is none.
+template <class W = QWidget>
+W *named(QWidget &form, const char *name)
+{
+    W *w = form.findChild<W *>(QLatin1String(name));
+    EXPECT_NE(w, nullptr) << name << " in " << form.objectName().toStdString();
+    return w;
+}
+
+inline void clickNow(QWidget &form, const char *name)
+{
+    if (QWidget *w = named(form, name))
+        QTest::mouseClick(w, Qt::LeftButton);
+}
+
+// A click that opens a modal window of its own must come after the answering step has returned,
+// so that the answerer keeps answering inside that window's modal loop.
+inline void clickLater(QWidget &form, const char *name)
+{
+    QPointer<QWidget> w = named(form, name);
+    QTimer::singleShot(0, w, [w] {
+        if (w)
+            QTest::mouseClick(w, Qt::LeftButton);
+    });
+}
 
 } // namespace formtest

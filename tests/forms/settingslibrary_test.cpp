@@ -5,6 +5,7 @@
 
 #include "framework/helpers/protectedvalue.h"
 #include "framework/helpers/tinifile.h"
+#include "tests/forms/modalanswerer.h"
 #include "tests/support/scopedenv.h"
 #include "tests/support/tempfolder.h"
 
@@ -70,18 +71,8 @@ private:
     QTimer m_timer;
 };
 
-QWidget *named(QWidget &form, const char *name)
-{
-    QWidget *w = form.findChild<QWidget *>(QLatin1String(name));
-    EXPECT_NE(w, nullptr) << name << " in " << form.objectName().toStdString();
-    return w;
-}
-
-void clickNamed(QWidget &form, const char *name)
-{
-    if (QWidget *w = named(form, name))
-        QTest::mouseClick(w, Qt::LeftButton);
-}
+using formtest::clickNow;
+using formtest::named;
 
 QLineEdit *edit(QWidget &form, const char *name)
 {
@@ -146,13 +137,13 @@ TEST_F(SettingsThroughTheLibrary, PasswordsRoundTripAndTheFileNeverHoldsThemInCl
             [](QWidget &w) {
                 EXPECT_EQ(edit(w, "EditServerPassword1")->text(), u"stare-jawne"_s);
                 QTest::keyClicks(edit(w, "EditServerPassword3"), "trzecie-haslo");
-                clickNamed(w, "XiButton1");
+                clickNow(w, "XiButton1");
             },
             [](QWidget &w) {
                 EXPECT_EQ(edit(w, "Edit7")->text(), u"raport-jawne"_s);
-                clickNamed(w, "XiButton1");
+                clickNow(w, "XiButton1");
             },
-            [](QWidget &w) { clickNamed(w, "XiButton1"); },
+            [](QWidget &w) { clickNow(w, "XiButton1"); },
         });
         EXPECT_EQ(mail(), 1);
         EXPECT_TRUE(eureka());
@@ -169,7 +160,7 @@ TEST_F(SettingsThroughTheLibrary, PasswordsRoundTripAndTheFileNeverHoldsThemInCl
     QString shown;
     ModalAnswerer again({[&](QWidget &w) {
         shown = edit(w, "EditServerPassword3")->text();
-        clickNamed(w, "XiButton2");
+        clickNow(w, "XiButton2");
     }});
     EXPECT_EQ(mail(), 0);
     EXPECT_EQ(shown, u"trzecie-haslo"_s);
@@ -189,14 +180,14 @@ TEST_F(SettingsThroughTheLibrary, AStoredPasswordThatDoesNotOpenSurvivesOk)
             EXPECT_EQ(edit(w, "EditServerPassword2")->text(), QString());
             mailNote = !named(w, "PasswordNote2")->isHidden();
             QTest::keyClicks(edit(w, "EditAccount2"), "Biuro");
-            clickNamed(w, "XiButton1");
+            clickNow(w, "XiButton1");
         },
         [&](QWidget &w) {
             EXPECT_EQ(edit(w, "Edit7")->text(), QString());
             eurekaNote = named(w, "PassNote")->isVisible();
-            clickNamed(w, "XiButton1");
+            clickNow(w, "XiButton1");
         },
-        [](QWidget &w) { clickNamed(w, "XiButton1"); },
+        [](QWidget &w) { clickNow(w, "XiButton1"); },
     });
     EXPECT_EQ(mail(), 1);
     EXPECT_TRUE(eureka());
@@ -220,11 +211,11 @@ TEST_F(SettingsThroughTheLibrary, AReadOnlySettingsFileIsRefusedWithAMessageAndT
     const auto message = [](QPointer<QWidget> &form, bool &open) {
         return [&form, &open](QWidget &w) {
             EXPECT_FALSE(named(w, "XiButton2")->isVisible());
-            clickNamed(w, "XiButton1");
+            clickNow(w, "XiButton1");
             QTimer::singleShot(0, [&form, &open] {
                 open = form && form->isVisible();
                 if (form)
-                    clickNamed(*form, "XiButton2");
+                    clickNow(*form, "XiButton2");
             });
         };
     };
@@ -232,14 +223,14 @@ TEST_F(SettingsThroughTheLibrary, AReadOnlySettingsFileIsRefusedWithAMessageAndT
         [&](QWidget &w) {
             mailForm = &w;
             QTest::keyClicks(edit(w, "EditAccount1"), "nowe");
-            clickNamed(w, "XiButton1");
+            clickNow(w, "XiButton1");
         },
         message(mailForm, mailOpen),
         [&](QWidget &w) {
             eurekaForm = &w;
-            clickNamed(w, "XiButton1");
+            clickNow(w, "XiButton1");
         },
-        [](QWidget &w) { clickNamed(w, "XiButton1"); },
+        [](QWidget &w) { clickNow(w, "XiButton1"); },
         message(eurekaForm, eurekaOpen),
     });
     EXPECT_EQ(mail(), 0);

@@ -25,22 +25,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using formtest::clickLater;
 using formtest::ModalAnswerer;
-
-template <class W = QWidget>
-W *named(QWidget &form, const char *name)
-{
-    W *w = form.findChild<W *>(QLatin1String(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
-
-// A click that may open a window of its own: it runs once the step has returned.
-void clickLater(QWidget &form, const char *name)
-{
-    QPointer<QWidget> w = named(form, name);
-    QTimer::singleShot(0, w, [w] { QTest::mouseClick(w, Qt::LeftButton); });
-}
+using formtest::named;
 
 class SqlFormsLibrary : public ::testing::Test
 {

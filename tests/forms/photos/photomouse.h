@@ -2,6 +2,8 @@
 // line, and a click on a named child that may open a modal window of its own.
 #pragma once
 
+#include "tests/forms/modalanswerer.h"
+
 #include <QApplication>
 #include <QLatin1String>
 #include <QMouseEvent>
@@ -29,22 +31,7 @@ inline void drag(QWidget &w, QPoint from, QPoint to)
     send(w, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
 }
 
-inline QWidget *named(QWidget &form, const char *name)
-{
-    QWidget *w = form.findChild<QWidget *>(QLatin1String(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
-
-// A click that opens a modal window of its own must come after the step has returned, or the
-// answerer would wait inside it.
-inline void clickLater(QWidget &form, const char *name)
-{
-    QPointer<QWidget> w = named(form, name);
-    QTimer::singleShot(0, w, [w] {
-        if (w)
-            QTest::mouseClick(w, Qt::LeftButton);
-    });
-}
+using formtest::clickLater;
+using formtest::named;
 
 } // namespace phototest

@@ -29,31 +29,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using formtest::clickLater;
+using formtest::clickNow;
 using formtest::ModalAnswerer;
-
-QWidget *named(QWidget &form, const char *name)
-{
-    QWidget *w = form.findChild<QWidget *>(QLatin1String(name));
-    EXPECT_NE(w, nullptr) << name << " in " << form.objectName().toStdString();
-    return w;
-}
-
-// A click that opens a window of its own runs after the answering step has returned, so the
-// answerer keeps answering inside that window's modal loop.
-void clickLater(QWidget &form, const char *name)
-{
-    QPointer<QWidget> w = named(form, name);
-    QTimer::singleShot(0, w, [w] {
-        if (w)
-            QTest::mouseClick(w, Qt::LeftButton);
-    });
-}
-
-void clickNow(QWidget &form, const char *name)
-{
-    if (QWidget *w = named(form, name))
-        QTest::mouseClick(w, Qt::LeftButton);
-}
+using formtest::named;
 
 void setText(QWidget &form, const char *name, const QString &text)
 {

@@ -32,21 +32,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using formtest::clickNow;
 using formtest::ModalAnswerer;
-
-template <class W = QWidget>
-W *named(QWidget &form, const char *name)
-{
-    W *w = form.findChild<W *>(QLatin1String(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
-
-void click(QWidget &form, const char *name)
-{
-    if (QWidget *w = named(form, name))
-        QTest::mouseClick(w, Qt::LeftButton);
-}
+using formtest::named;
 
 // Runs the clicks once the step has returned, so a window they open gets answered too.
 void later(QWidget &form, std::function<void(QWidget &)> clicks)
@@ -97,21 +85,21 @@ TEST_F(UsersLibrary, UserAddedThroughTheListLogsInWithAHashedPassword)
     ModalAnswerer answers({
         [](QWidget &w) {
             later(w, [](QWidget &l) {
-                click(l, "XiButton1");
+                clickNow(l, "XiButton1");
                 l.close();
             });
         },
         [](QWidget &w) {
             named<QLineEdit>(w, "Edit1")->setText(u"Kowalski"_s);
             later(w, [](QWidget &e) {
-                click(e, "XiButton3");
-                click(e, "XiButton1");
+                clickNow(e, "XiButton3");
+                clickNow(e, "XiButton1");
             });
         },
         [](QWidget &w) {
             named<QLineEdit>(w, "xiEdit1")->setText(u"sekret"_s);
             named<QLineEdit>(w, "xiEdit2")->setText(u"sekret"_s);
-            click(w, "XiButton1");
+            clickNow(w, "XiButton1");
         },
     });
     TDLL_ParamsEx p1;
@@ -135,7 +123,7 @@ TEST_F(UsersLibrary, UserAddedThroughTheListLogsInWithAHashedPassword)
 TEST_F(UsersLibrary, PickHandsBackTheChosenUserAndNobodyFromAnEmptyList)
 {
     {
-        ModalAnswerer answers({[](QWidget &w) { click(w, "XiButton1"); }});
+        ModalAnswerer answers({[](QWidget &w) { clickNow(w, "XiButton1"); }});
         const TDLL_USRR r = runPick();
         EXPECT_EQ(answers.seen(), QStringList{u"Z_DLL_USR_GET"_s});
         EXPECT_EQ(r.id, 0);
@@ -153,7 +141,7 @@ TEST_F(UsersLibrary, PickHandsBackTheChosenUserAndNobodyFromAnEmptyList)
     int rows = -1;
     ModalAnswerer answers({[&rows](QWidget &w) {
         rows = named<QAbstractItemView>(w, "XDBGrid1")->model()->rowCount();
-        click(w, "XiButton1");
+        clickNow(w, "XiButton1");
     }});
     const TDLL_USRR r = runPick();
     EXPECT_EQ(answers.seen(), QStringList{u"Z_DLL_USR_GET"_s});
@@ -219,7 +207,7 @@ TEST_F(UsersLibrary, CardShowsTheUserWithThePhotoAndNothingForAMissingOne)
             named(w, "HTMLabel1");
             later(w, [&](QWidget &shown) {
                 photo = !named<QLabel>(shown, "Image1")->pixmap().isNull();
-                click(shown, "XiButton1");
+                clickNow(shown, "XiButton1");
             });
         }});
         card(h.constData(), asked);
@@ -258,7 +246,7 @@ TEST_F(UsersLibrary, AutoLoginPasswordIsWrittenProtectedOnlyAfterOk)
         ModalAnswerer answers({[&](QWidget &w) {
             heading = named<QLabel>(w, "Label1")->text();
             named<QLineEdit>(w, "Edit1")->setText(c.typed);
-            click(w, c.button);
+            clickNow(w, c.button);
         }});
         setAutoLogin(c.on, path.constData());
         EXPECT_FALSE(deadline.passed());
