@@ -6,6 +6,7 @@
 #include "framework/sql/dataset.h"
 #include "framework/widgets/txibutton.h"
 #include "framework/windows/tzr_wf.h"
+#include "tests/support/outsidereader.h"
 #include "tests/support/scripteddialog.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/testdatabase.h"
@@ -40,20 +41,7 @@ union all select null, -3, 12345.678, cast('2024-05-02 00:00:00' as timestamp) f
 
 const QString WriteFailed = u"Nie można zapisać pliku - prawdopodobnie jest używany przez inny program !  "_s;
 
-QJsonArray pythonRows(const char *script, const QString &path)
-{
-    QProcess p;
-    p.start(u"python3"_s, {u"-c"_s, QString::fromUtf8(script), path});
-    EXPECT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
-}
-
-const char *CsvReader = R"(
-import csv, json, sys
-with open(sys.argv[1], newline="", encoding="utf-8-sig") as f:
-    print(json.dumps(list(csv.reader(f))))
-)";
+using outsidereader::pythonRows;
 
 // Cell values of the first sheet, row by row, each at its column (numbers as JSON numbers,
 // missing cells "").
@@ -229,7 +217,7 @@ TEST_F(ExportFormDb, FirstShowingFillsTheGridOnceAndTheListShowsAndHidesColumns)
     EXPECT_FALSE(grid->isColumnHidden(1));
     chosen = dir.filePath(u"z.csv"_s);
     click(form, 2);
-    EXPECT_EQ(pythonRows(CsvReader, chosen)[0].toArray(),
+    EXPECT_EQ(pythonRows(outsidereader::CsvRows, chosen)[0].toArray(),
               QJsonArray({u"Nazwa"_s, u"Ilość"_s, u"Waga"_s, u"Brak"_s}));
 }
 
@@ -266,7 +254,7 @@ TEST_F(ExportFormDb, WorkbookAsksBeforeOverwritingAndHonoursTheHeaderBox)
 
     chosen = dir.filePath(u"bez.csv"_s);
     click(*form, 2);
-    const QJsonArray csv = pythonRows(CsvReader, chosen);
+    const QJsonArray csv = pythonRows(outsidereader::CsvRows, chosen);
     ASSERT_EQ(csv.size(), 3);
     EXPECT_EQ(csv[2].toArray(), QJsonArray({QString(), u"-3"_s, u"12345.68"_s, u"2024-05-02"_s, u"0"_s}));
     EXPECT_EQ(dialog.callCount(u"OK_Stop"_s), 0);

@@ -2,6 +2,7 @@
 // real reader: CSV and XLSX by python3, XML by QXmlStreamReader, HTML by QTextDocument.
 #include "framework/export/exportgrid.h"
 
+#include "tests/support/outsidereader.h"
 #include "tests/support/tempfolder.h"
 
 #include <QFile>
@@ -20,50 +21,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Rows printed as JSON by a python3 script given the file; numbers stay JSON numbers.
-QJsonArray pythonRows(const char *script, const QString &path)
-{
-    QProcess p;
-    p.start(u"python3"_s, {u"-c"_s, QString::fromUtf8(script), path});
-    EXPECT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
-}
-
-const char *CsvReader = R"(
-import csv, json, sys
-with open(sys.argv[1], newline="", encoding="utf-8-sig") as f:
-    print(json.dumps(list(csv.reader(f))))
-)";
-
-const char *XlsxReader = R"(
-import json, sys, zipfile, re
-import xml.etree.ElementTree as ET
-ns = {"m": "http://schemas.openxmlformats.org/spreadsheetml/2006/main"}
-z = zipfile.ZipFile(sys.argv[1])
-shared = []
-if "xl/sharedStrings.xml" in z.namelist():
-    for si in ET.fromstring(z.read("xl/sharedStrings.xml")).findall("m:si", ns):
-        shared.append("".join(t.text or "" for t in si.iter("{%s}t" % ns["m"])))
-def col(ref):
-    n = 0
-    for ch in re.match("[A-Z]+", ref).group(0):
-        n = n * 26 + ord(ch) - 64
-    return n - 1
-out = []
-for row in ET.fromstring(z.read("xl/worksheets/sheet1.xml")).iter("{%s}row" % ns["m"]):
-    r = int(row.get("r")) - 1
-    while len(out) <= r:
-        out.append([])
-    for c in row.findall("m:c", ns):
-        i = col(c.get("r"))
-        v = c.find("m:v", ns)
-        value = (shared[int(v.text)] if c.get("t") == "s" else float(v.text)) if v is not None else ""
-        while len(out[r]) <= i:
-            out[r].append("")
-        out[r][i] = value
-print(json.dumps(out))
-)";
+using outsidereader::CsvRows;
+using outsidereader::pythonRows;
+using outsidereader::XlsxSheetRows;
 
 fw::SheetCell text(const QString &t)
 {
@@ -124,7 +84,7 @@ TEST_F(ExportWriters, CsvHoldsTheShownColumnsWithOrWithoutHeader)
     for (const bool withHeader : {true, false}) {
         const QString path = dir.filePath(withHeader ? u"z.csv"_s : u"bez.csv"_s);
         ASSERT_TRUE(writeGridCsv(grid, path, withHeader));
-        const QJsonArray rows = pythonRows(CsvReader, path);
+        const QJsonArray rows = pythonRows(CsvRows, path);
         const QJsonArray expected = QJsonDocument::fromJson(R"([
             ["Lp.", "Opis & uwagi", "Ilość <szt>"],
             ["1", "<b>pogrubione</b> & \"cytat\", z przecinkiem", "2.50"],
@@ -144,7 +104,7 @@ TEST_F(ExportWriters, XlsxKeepsNumbersAsNumbersAndTextAsText)
     for (const bool withHeader : {true, false}) {
         const QString path = dir.filePath(withHeader ? u"z.xlsx"_s : u"bez.xlsx"_s);
         ASSERT_TRUE(writeGridXlsx(grid, path, withHeader));
-        const QJsonArray rows = pythonRows(XlsxReader, path);
+        const QJsonArray rows = pythonRows(XlsxSheetRows, path);
         const QJsonArray expected = QJsonDocument::fromJson(R"([
             ["Lp.", "Opis & uwagi", "Ilość <szt>"],
             [1.0, "<b>pogrubione</b> & \"cytat\", z przecinkiem", 2.5],
@@ -161,7 +121,7 @@ TEST_F(ExportWriters, XlsxKeepsNumbersAsNumbersAndTextAsText)
     const QString path = dir.filePath(u"arkusz.xlsx"_s);
     QString error;
     ASSERT_TRUE(writeGridXlsx(grid, path, false, &error)) << error.toStdString();
-    EXPECT_EQ(pythonRows(XlsxReader, path).size(), 3);
+    EXPECT_EQ(pythonRows(XlsxSheetRows, path).size(), 3);
 }
 
 TEST_F(ExportWriters, XmlParsesBackWithNamedFieldsAndNoEmptyCells)

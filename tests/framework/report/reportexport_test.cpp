@@ -3,6 +3,7 @@
 
 #include "framework/report/reportlayout.h"
 #include "tests/framework/report/reportfixture.h"
+#include "tests/support/outsidereader.h"
 #include "tests/support/tempfolder.h"
 
 #include <QFile>
@@ -145,12 +146,7 @@ TEST_F(ReportExport, CsvReadsBackRowForRow)
     EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
     EXPECT_EQ(bytes.count("\r\n"), sheet.rows.size());
     EXPECT_TRUE(bytes.contains("\"Praca, \"\"zmiana\"\" 2\""));
-    const auto rows = pythonRows(R"(
-import csv, json, sys
-with open(sys.argv[1], encoding="utf-8-sig", newline="") as f:
-    print(json.dumps(list(csv.reader(f))))
-)",
-                                 path);
+    const auto rows = pythonRows(outsidereader::CsvRows, path);
     EXPECT_EQ(rows, sheet.rows);
 }
 
@@ -186,35 +182,7 @@ TEST_F(ReportExport, XlsxCellsEqualTheRowsAndNumbersAreNumeric)
 {
     const QString path = exportTo(ExportFormat::Xlsx, QStringLiteral("raport.xlsx"));
     QList<QList<bool>> numeric;
-    const auto rows = pythonRows(R"(
-import json, sys, zipfile, re
-import xml.etree.ElementTree as ET
-ns = {"m": "http://schemas.openxmlformats.org/spreadsheetml/2006/main"}
-z = zipfile.ZipFile(sys.argv[1])
-shared = []
-if "xl/sharedStrings.xml" in z.namelist():
-    for si in ET.fromstring(z.read("xl/sharedStrings.xml")).findall("m:si", ns):
-        shared.append("".join(t.text or "" for t in si.iter("{%s}t" % ns["m"])))
-def col(ref):
-    n = 0
-    for ch in re.match("[A-Z]+", ref).group(0):
-        n = n * 26 + ord(ch) - 64
-    return n - 1
-out = []
-for row in ET.fromstring(z.read("xl/worksheets/sheet1.xml")).iter("{%s}row" % ns["m"]):
-    r = int(row.get("r")) - 1
-    while len(out) <= r:
-        out.append([])
-    for c in row.findall("m:c", ns):
-        i = col(c.get("r"))
-        v = c.find("m:v", ns)
-        value = (shared[int(v.text)] if c.get("t") == "s" else float(v.text)) if v is not None else ""
-        while len(out[r]) <= i:
-            out[r].append("")
-        out[r][i] = value
-print(json.dumps(out))
-)",
-                                 path, &numeric);
+    const auto rows = pythonRows(outsidereader::XlsxSheetRows, path, &numeric);
     const auto expected = trimmed(sheet.rows);
     ASSERT_EQ(rows.size(), expected.size());
     for (qsizetype r = 0; r < rows.size(); ++r) {
