@@ -4,7 +4,11 @@
 #include "framework/sql/tmyfibdatabase.h"
 #include "framework/widgets/tvqdbgrid.h"
 
+#include "framework/helpers/tmysystem.h"
+
+#include <QGuiApplication>
 #include <QPalette>
+#include <QScreen>
 
 namespace qbn {
 
@@ -13,6 +17,34 @@ void colourField(QLineEdit *edit, int rows)
     QPalette pal = edit->palette();
     pal.setColor(QPalette::Base, DelphiColor::toQColor(TmyFibDataBase::FiltrEditColor(rows, edit->text())));
     edit->setPalette(pal);
+}
+
+TVQDBGrid *addDictGrid(QWidget *parent, const QString &name)
+{
+    auto *grid = new TVQDBGrid(parent);
+    grid->setObjectName(name);
+    QPalette pal = grid->palette();
+    pal.setColor(QPalette::Highlight, Qt::blue);
+    pal.setColor(QPalette::HighlightedText, Qt::white);
+    grid->setPalette(pal);
+    return grid;
+}
+
+void paintColumns(TVQDBGrid *grid, DelphiColor::TColor colour)
+{
+    for (TXColumn &column : grid->properties().Columns)
+        column.Color = colour;
+    grid->applyProperties();
+}
+
+void stretchToScreenHeight(QWidget *window)
+{
+    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const int taskBar = Tmysystem::GetTaskBarHeight(screen->geometry(), screen->availableGeometry());
+    window->move(window->x(), 1);
+    window->resize(window->width(), screen->geometry().height() - taskBar - 10);
 }
 
 DictGrid::DictGrid(const QString &connectionName, TVQDBGrid *grid)

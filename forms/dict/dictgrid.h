@@ -3,6 +3,7 @@
 #pragma once
 
 #include "forms/dict/dictstatements.h"
+#include "framework/helpers/delphicolor.h"
 #include "framework/sql/dataset.h"
 #include "framework/widgets/datasetgridsource.h"
 
@@ -16,6 +17,13 @@ class TVQDBGrid;
 
 // Colours a filter field by what it found: the house colours for an empty field, rows or none.
 void colourField(QLineEdit *edit, int rows);
+
+// A list grid with the library's selection colours: white on blue.
+TVQDBGrid *addDictGrid(QWidget *parent, const QString &name);
+// Gives every column of the grid this background and shows the change.
+void paintColumns(TVQDBGrid *grid, DelphiColor::TColor colour);
+// Moves the window to the top of its screen and makes it as tall as the screen above the task bar.
+void stretchToScreenHeight(QWidget *window);
 
 class DictGrid
 {

@@ -3,16 +3,13 @@
 #include "forms/dict/tzr_dic_f1_edit.h"
 #include "forms/shell/zr_dll_tools.h"
 #include "framework/helpers/delphicolor.h"
-#include "framework/helpers/tmysystem.h"
 #include "framework/sql/tmyfibdatabase.h"
 #include "framework/widgets/tvqdbgrid.h"
 #include "framework/widgets/txibutton.h"
 
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScreen>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -24,29 +21,11 @@ namespace {
 constexpr DelphiColor::TColor GroupBackground = 0xD5EBFF;
 constexpr DelphiColor::TColor ItemBackground = 0xF0F8FF;
 
-TVQDBGrid *addGrid(QWidget *parent, const QString &name)
-{
-    auto *grid = new TVQDBGrid(parent);
-    grid->setObjectName(name);
-    QPalette pal = grid->palette();
-    pal.setColor(QPalette::Highlight, Qt::blue);
-    pal.setColor(QPalette::HighlightedText, Qt::white);
-    grid->setPalette(pal);
-    return grid;
-}
-
 void hideBookkeeping(TVQDBGrid *grid)
 {
     for (const QString &field : {u"id"_s, u"typ"_s, u"kolor"_s, u"id_o"_s, u"uwagi"_s})
         if (grid->properties().columnIndex(field) >= 0)
             grid->Column_Visible(field, false);
-}
-
-void paintColumns(TVQDBGrid *grid, DelphiColor::TColor colour)
-{
-    for (TXColumn &column : grid->properties().Columns)
-        column.Color = colour;
-    grid->applyProperties();
 }
 
 } // namespace
@@ -78,8 +57,8 @@ TZR_DIC_C1::TZR_DIC_C1(const QString &connectionName, QWidget *parent)
     Edit2->setObjectName(u"Edit2"_s);
     Edit2->setGeometry(116, 4, 180, 22);
 
-    XDBGrid1 = addGrid(this, u"XDBGrid1"_s);
-    XDBGrid2 = addGrid(this, u"XDBGrid2"_s);
+    XDBGrid1 = addDictGrid(this, u"XDBGrid1"_s);
+    XDBGrid2 = addDictGrid(this, u"XDBGrid2"_s);
     m_groups = std::make_unique<DictGrid>(m_connection, XDBGrid1);
     m_items = std::make_unique<DictGrid>(m_connection, XDBGrid2);
 
@@ -305,12 +284,7 @@ void TZR_DIC_C1::deleteItem()
 
 void TZR_DIC_C1::heightClicked()
 {
-    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const int taskBar = Tmysystem::GetTaskBarHeight(screen->geometry(), screen->availableGeometry());
-    move(x(), 1);
-    resize(width(), screen->geometry().height() - taskBar - 10);
+    stretchToScreenHeight(this);
 }
 
 } // namespace qbn

@@ -3,16 +3,13 @@
 #include "forms/dict/tzr_dic_f1_edit.h"
 #include "forms/shell/zr_dll_tools.h"
 #include "framework/helpers/delphicolor.h"
-#include "framework/helpers/tmysystem.h"
 #include "framework/sql/tmyfibdatabase.h"
 #include "framework/widgets/tvqdbgrid.h"
 #include "framework/widgets/txibutton.h"
 
 #include <QEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -69,12 +66,7 @@ TZR_DIC_F1::TZR_DIC_F1(const QString &connectionName, QWidget *parent)
     Edit2->setObjectName(u"Edit2"_s);
     Edit2->setGeometry(116, 4, 200, 22);
 
-    XDBGrid1 = new TVQDBGrid(this);
-    XDBGrid1->setObjectName(u"XDBGrid1"_s);
-    QPalette pal = XDBGrid1->palette();
-    pal.setColor(QPalette::Highlight, Qt::blue);
-    pal.setColor(QPalette::HighlightedText, Qt::white);
-    XDBGrid1->setPalette(pal);
+    XDBGrid1 = addDictGrid(this, u"XDBGrid1"_s);
     XDBGrid1->viewport()->installEventFilter(this);
     m_boldCells = new BoldCells(XDBGrid1->itemDelegate(), XDBGrid1);
     m_list = std::make_unique<DictGrid>(m_connection, XDBGrid1);
@@ -156,9 +148,7 @@ void TZR_DIC_F1::setupColumns()
         if (has(hidden))
             XDBGrid1->Column_Visible(hidden, false);
     XDBGrid1->SetStyl(sx.isEmpty() ? 3 : 1, false);
-    for (TXColumn &column : props.Columns)
-        column.Color = GridBackground;
-    XDBGrid1->applyProperties();
+    paintColumns(XDBGrid1, GridBackground);
 }
 
 void TZR_DIC_F1::loadList()
@@ -277,12 +267,7 @@ void TZR_DIC_F1::deleteClicked()
 
 void TZR_DIC_F1::heightClicked()
 {
-    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const int taskBar = Tmysystem::GetTaskBarHeight(screen->geometry(), screen->availableGeometry());
-    move(x(), 1);
-    resize(width(), screen->geometry().height() - taskBar - 10);
+    stretchToScreenHeight(this);
 }
 
 } // namespace qbn

@@ -82,12 +82,7 @@ TZR_DLL_SlownikMemo::TZR_DLL_SlownikMemo(const QString &connectionName, QWidget 
     XiButton4 = addButton(Panel1, u"XiButton4"_s, u"edytuj"_s, QRect(98, 4, 90, 29));
     XiButton5 = addButton(Panel1, u"XiButton5"_s, u"usuń"_s, QRect(192, 4, 90, 29));
 
-    XDBGrid1 = new TVQDBGrid(this);
-    XDBGrid1->setObjectName(u"XDBGrid1"_s);
-    QPalette pal = XDBGrid1->palette();
-    pal.setColor(QPalette::Highlight, Qt::blue);
-    pal.setColor(QPalette::HighlightedText, Qt::white);
-    XDBGrid1->setPalette(pal);
+    XDBGrid1 = addDictGrid(this, u"XDBGrid1"_s);
     m_list = std::make_unique<DictGrid>(m_connection, XDBGrid1);
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(u"Memo1"_s);
