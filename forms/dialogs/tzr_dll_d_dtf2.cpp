@@ -79,7 +79,7 @@ TZR_DLL_D_DTF2::TZR_DLL_D_DTF2(QWidget *parent) : TagDialog(parent)
             PopupMenu1->addSeparator();
     }
 
-    connect(XiButton1, &TXiButton::clicked, this, [this] { closeWithTag(TagOk); });
+    connect(XiButton1, &TXiButton::clicked, this, &TZR_DLL_D_DTF2::okClicked);
     connect(XiButton2, &TXiButton::clicked, this, [this] { closeWithTag(TagCancel); });
     connect(XiButton4, &TXiButton::clicked, this, &TZR_DLL_D_DTF2::yearClicked);
     connect(XiButton5, &TXiButton::clicked, this, [this] { PopupMenu1->popup(QCursor::pos()); });
@@ -120,6 +120,17 @@ void TZR_DLL_D_DTF2::applyQuickRange(int tag)
     const TDateTime::Parts s = range.start.decode();
     m_start->setTime(s.hour, s.minute, s.second);
     m_stop->setDateTime(range.stop);
+}
+
+void TZR_DLL_D_DTF2::okClicked()
+{
+    // A stop before the start selects nothing: the reader of the range would be shown an empty
+    // list with no reason given.
+    if (stop() < start()) {
+        ZDLLInfo(3, ReversedRangeText);
+        return;
+    }
+    closeWithTag(TagOk);
 }
 
 void TZR_DLL_D_DTF2::yearClicked()

@@ -19,6 +19,10 @@ class TZR_DLL_D_DTF2 : public TagDialog
     Q_OBJECT
 
 public:
+    // Why "OK" keeps the window open while the stop lies before the start.
+    static inline const QString ReversedRangeText =
+        QStringLiteral("Koniec zakresu czasu jest wcześniejszy niż jego początek !");
+
     explicit TZR_DLL_D_DTF2(QWidget *parent = nullptr);
 
     void setup(const QString &label, bool withTime, TDateTime start, TDateTime stop);
@@ -33,6 +37,7 @@ public:
     bool no_change = false;
 
 private:
+    void okClicked();
     void yearClicked();
 
     bool m_withTime = true;

@@ -1,5 +1,6 @@
 #include "framework/helpers/tdatetime.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -7,14 +8,21 @@ namespace {
 constexpr qint64 DelphiEpochJulianDay = 2415019;
 
 // A negative date-time keeps its time of day as a positive fraction: -1.25 is 1899-12-29 06:00.
+// A part of a millisecond counts down, as a clock shows it: a range that ends 100 µs before
+// midnight ends at 23:59:59.999 of its own day, and is bound and shown so, never as the next
+// day's midnight. A whole millisecond stored as a double may come out a hair below itself (a few
+// units in the last place, more the larger the date), so that much is not taken for a fraction.
 void split(double value, qint64 &dayNumber, qint64 &msOfDay)
 {
     double whole = std::trunc(value);
     double fraction = std::fabs(value - whole);
-    qint64 ms = std::llround(fraction * TDateTime::MSecsPerDay);
+    const double magnitude = std::fabs(value);
+    const double ulpMs = (std::nextafter(magnitude, 2.0 * magnitude + 1.0) - magnitude) * TDateTime::MSecsPerDay;
+    const double noiseMs = std::max(0.005, 2.0 * ulpMs);
+    qint64 ms = static_cast<qint64>(std::floor(fraction * TDateTime::MSecsPerDay + noiseMs));
     qint64 day = static_cast<qint64>(whole);
     if (ms >= static_cast<qint64>(TDateTime::MSecsPerDay)) {
-        // Rounding pushed the time past midnight: carry into the next calendar day.
+        // Within the noise of midnight: that midnight, the next calendar day.
         ms -= static_cast<qint64>(TDateTime::MSecsPerDay);
         day += 1;
     }
@@ -72,6 +80,8 @@ TDateTime TDateTime::fromQDateTime(const QDateTime &dt)
     return encode(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec());
 }
 
+// Whole milliseconds, a part of one dropped (see split): a range's stop binds as the last
+// millisecond of its own day.
 QDateTime TDateTime::toQDateTime() const
 {
     const Parts p = decode();

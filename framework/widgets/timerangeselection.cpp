@@ -40,7 +40,11 @@ TimeRangeSelection::TimeRangeSelection(const Clock &clock, Policy policy) : m_cl
 
 TDateTime TimeRangeSelection::shown(TDateTime t)
 {
-    return floorTo(t, TDateTime::MSecsPerDay);
+    // The moment decode() and toQDateTime() read, so what is shown, stored and bound agree.
+    if (t.days() < 0)
+        return t;
+    const TDateTime::Parts p = t.decode();
+    return TDateTime::encode(p.year, p.month, p.day, p.hour, p.minute, p.second, p.msec);
 }
 
 QString TimeRangeSelection::prefix(int icon) const
@@ -148,10 +152,17 @@ void TimeRangeSelection::prepareCustom()
         DTStop = today;
 }
 
+TDateTime TimeRangeSelection::secondEnd(TDateTime t)
+{
+    if (t.days() < 0)
+        return t;
+    return floorTo(t, TDateTime::SecondsPerDay) + (1.0 - 0.0001) / TDateTime::SecondsPerDay;
+}
+
 void TimeRangeSelection::takeCustom(TDateTime start, TDateTime stop)
 {
     DTStart = start;
-    DTStop = DateOnly ? dayEnd(stop) : stop;
+    DTStop = DateOnly ? dayEnd(stop) : secondEnd(stop);
 }
 
 QString TimeRangeSelection::RangeAsStr() const

@@ -29,6 +29,9 @@ public:
     // moment of the last day falls outside the range.
     static constexpr double DayEnd = (TDateTime::SecondsPerDay - 0.0001) / TDateTime::SecondsPerDay;
     static TDateTime dayEnd(TDateTime day) { return day.datePart() + DayEnd; }
+    // The last moment of t's whole second, by the same step: a stop asked for in whole seconds
+    // ("do 13:59:59") takes in that whole second.
+    static TDateTime secondEnd(TDateTime t);
 
     // Program: ranges kept in the local ini file, the custom range asked for in a date dialog, and
     // no range until the owner chooses one. FormsLibrary: the library has neither the program's
@@ -73,7 +76,8 @@ public:
 
     // Before the custom range is asked for: an empty start or stop becomes today.
     void prepareCustom();
-    // The custom range as the date dialog gave it; with DateOnly the stop is the end of its day.
+    // The custom range as the date dialog gave it; the stop is the end of its day with DateOnly,
+    // else the end of its second.
     void takeCustom(TDateTime start, TDateTime stop);
 
     // Whether a filter is on: entry 17 is not the one selected.

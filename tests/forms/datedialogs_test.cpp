@@ -710,6 +710,15 @@ const RangeCase rangeCases[] = {
         RangeCase{"StopTodayLeavesTheStart", true, at(2024, 1, 5, 1), at(2024, 1, 6, 8),
                   stopToday,
                   at(2024, 1, 5, 1), at(2024, 2, 2, 3, 4, 5)},
+        // A range's stop lies 100 µs before midnight: the dialog shows and answers its own day.
+        RangeCase{"StopAtTheDayEndStaysOnItsDay", true, at(2026, 11, 1),
+                  at(2026, 11, 30) + (1.0 - 0.0001 / TDateTime::SecondsPerDay),
+                  [](QDialog &d) {
+                      EXPECT_EQ(calendar(d, "Calendar2"), QDate(2026, 11, 30));
+                      EXPECT_EQ(spin(d, "SpinEdit4"), 23);
+                      EXPECT_EQ(spin(d, "SpinEdit6"), 59);
+                  },
+                  at(2026, 11, 1), at(2026, 11, 30, 23, 59, 59)},
         RangeCase{"DatesOnlyDropTheTimes", false, at(2024, 1, 5, 1), at(2024, 1, 6, 8),
                   datesOnly,
                   at(2024, 1, 5), at(2024, 1, 6)}};
@@ -772,6 +781,52 @@ TEST(GetRangeDialog, StartValuesAreWrittenFirstAndCancelKeepsThem)
         EXPECT_EQ(r.startdt, 0.0);
         EXPECT_EQ(r.stopdt, p.t2);
         EXPECT_TRUE(r.d_zero);
+    }
+}
+
+// A stop before its start would select nothing and show an empty list with no reason: "OK" says
+// why and keeps the window open; a range of one moment or one day is a range.
+TEST(GetRangeDialog, AStopBeforeTheStartIsRefusedWithAMessage)
+{
+    struct Case
+    {
+        const char *name;
+        bool withTime;
+        TDateTime start, stop;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"OneSecondEarlier", true, at(2026, 11, 30, 8), at(2026, 11, 30, 7, 59, 59), true},
+        {"DayEarlierDatesOnly", false, at(2026, 11, 30), at(2026, 11, 29), true},
+        {"SameMoment", true, at(2026, 11, 30, 8), at(2026, 11, 30, 8), false},
+        {"SameDayDatesOnlyWhateverTheHiddenTimes", false, at(2026, 11, 30, 8), at(2026, 11, 30, 7), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList messages;
+        bool openAfterOk = false;
+        FormDriver driver([&](QDialog &d) {
+            if (d.objectName() == QLatin1String("ZR_DLL_D_D1")) {
+                messages << child<qbn::HtmlLabel>(d, "HTMLabel1")->plainText();
+                click(d, "XiButton1");
+                return;
+            }
+            click(d, "XiButton1");
+            openAfterOk = d.isVisible();
+            if (openAfterOk)
+                click(d, "XiButton2");
+        });
+        TDLL_Params p;
+        p.s1 = "Podaj zakres czasu";
+        p.b1 = c.withTime;
+        p.t1 = c.start.days();
+        p.t2 = c.stop.days();
+        TDLL_DTR r;
+        ZDLLdialog_get_dtz(&r, p);
+        EXPECT_EQ(openAfterOk, c.refused);
+        EXPECT_EQ(r.abort, c.refused);
+        EXPECT_EQ(messages, c.refused ? QStringList{QStringLiteral("Koniec zakresu czasu jest wcześniejszy niż jego początek !")}
+                                      : QStringList{});
     }
 }
 

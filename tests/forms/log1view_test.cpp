@@ -286,6 +286,40 @@ INSTANTIATE_TEST_SUITE_P(
                                   u"Następny miesiąc"_s, u"Zapisany po odczycie"_s}}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// The month's range ends in its last millisecond: the next month's midnight is neither listed
+// nor deleted with the month, and the last moment of the month before stays out too.
+TEST_F(Log1Viewer, TheMonthsEndsHoldItsOwnMomentsAndLeaveTheNextMonthsMidnight)
+{
+    const TDateTime first = TDateTime::encodeDate(month.first, month.second, 1);
+    const TDateTime nextMonth = first + TDateTime::monthDays(month.first, month.second);
+    const double lastMs = TDateTime::encodeTime(23, 59, 59, 999).days();
+    log({1, u"Anna"_s, u"Ostatnia chwila poprzedniego"_s, (first - 1).datePart() + lastMs});
+    log({1, u"Anna"_s, u"Pierwsza chwila miesiąca"_s, first});
+    log({1, u"Anna"_s, u"Ostatnia chwila miesiąca"_s, (nextMonth - 1).datePart() + lastMs});
+    log({1, u"Anna"_s, u"Północ następnego"_s, nextMonth});
+    int questions = 0;
+    run(
+        block(3, threeKinds), true,
+        [&](QDialog &d) {
+            auto *grid = child<qbn::TVQDBGrid>(d, "XDBGrid2");
+            ASSERT_TRUE(grid);
+            const QStringList listed = columnTexts(*grid, u"ev"_s);
+            EXPECT_EQ(listed.first(), u"Ostatnia chwila miesiąca"_s);
+            EXPECT_EQ(listed.last(), u"Pierwsza chwila miesiąca"_s);
+            EXPECT_FALSE(listed.contains(u"Północ następnego"_s));
+            EXPECT_FALSE(listed.contains(u"Ostatnia chwila poprzedniego"_s));
+            click(d, "XiButton1");
+            EXPECT_TRUE(columnTexts(*grid, u"ev"_s).isEmpty());
+        },
+        [&](QDialog &d) {
+            ++questions;
+            click(d, "XiButton1"); // "Tak"
+        });
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(storedEvents(), QStringList({u"Poprzedni miesiąc"_s, u"Następny miesiąc"_s,
+                                           u"Ostatnia chwila poprzedniego"_s, u"Północ następnego"_s}));
+}
+
 TEST_F(Log1Viewer, ShowsTheDeleteButtonOnlyWhenTheCallerAllowsIt)
 {
     for (const bool allowed : {false, true}) {

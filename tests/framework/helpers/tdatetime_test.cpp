@@ -64,6 +64,34 @@ TEST(TDateTime, TimeJustBeforeMidnightRoundsIntoTheNextDay)
     EXPECT_EQ(p.hour, 0);
 }
 
+// A range's stop lies 100 µs before midnight; it must bind and show on its own day.
+TEST(TDateTime, APartOfAMillisecondCountsDownWhileRoundingNoiseDoesNot)
+{
+    struct Case
+    {
+        const char *name;
+        TDateTime value;
+        const char *shown;
+    };
+    const double tenthOfMs = 0.0001 / TDateTime::SecondsPerDay;
+    const Case cases[] = {
+        {"DayEnd", TDateTime::encodeDate(2026, 11, 30) + (1.0 - tenthOfMs), "2026-11-30 23:59:59.999"},
+        {"YearEnd", TDateTime::encodeDate(2026, 12, 31) + (1.0 - tenthOfMs), "2026-12-31 23:59:59.999"},
+        {"SecondEnd", TDateTime::encode(2026, 11, 30, 13, 59, 59) + (1.0 / TDateTime::SecondsPerDay - tenthOfMs),
+         "2026-11-30 13:59:59.999"},
+        {"HalfAMillisecond", TDateTime::encode(2026, 11, 30, 8) + 0.5 / TDateTime::MSecsPerDay,
+         "2026-11-30 08:00:00.000"},
+        {"WholeMillisecond", TDateTime::encode(2026, 11, 30, 23, 59, 59, 999), "2026-11-30 23:59:59.999"},
+        {"WholeMinuteOfYear9999", TDateTime::encode(9999, 12, 31, 23, 59), "9999-12-31 23:59:00.000"},
+        {"NoiseBelowMidnight", TDateTime(TDateTime::encodeDate(2026, 12, 1).days() - 1e-12), "2026-12-01 00:00:00.000"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.value.toQDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")).toStdString(), c.shown);
+        EXPECT_EQ(c.value.datePart().toQDateTime().date(), c.value.toQDateTime().date()) << "datePart agrees";
+    }
+}
+
 TEST(TDateTime, RoundTripsThroughQDateTime)
 {
     const QDateTime q(QDate(2026, 3, 29), QTime(2, 30, 15, 250));

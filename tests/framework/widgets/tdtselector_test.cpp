@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  date(2024, 3, 8) + R::DayEnd},
                       CustomCase{"DatesAndTimes", false, "GetDateTimeZ", TDateTime::encode(2024, 3, 4, 6, 0),
                                  TDateTime::encode(2024, 3, 8, 14, 30), TDateTime::encode(2024, 3, 4, 6, 0),
-                                 TDateTime::encode(2024, 3, 8, 14, 30)}),
+                                 R::secondEnd(TDateTime::encode(2024, 3, 8, 14, 30))}),
     [](const ::testing::TestParamInfo<CustomCase> &info) { return std::string(info.param.name); });
 
 TEST_F(TDTSelectorTest, CustomRangeWithNoRangeYetStartsFromTodayAndWithoutAFacadeIsCancelled)
@@ -325,7 +325,7 @@ INSTANTIATE_TEST_SUITE_P(
     Policies, CustomEntryByPolicy,
     ::testing::Values(
         PolicyCustomCase{"ProgramAsks", TDTSelector::Policy::Program, may3, may9, 1, TDateTime::encodeDate(2024, 3, 4),
-                         TDateTime::encodeDate(2024, 3, 8)},
+                         R::secondEnd(TDateTime::encodeDate(2024, 3, 8))},
         PolicyCustomCase{"LibraryKeepsTheRange", TDTSelector::Policy::FormsLibrary, may3, may9 + R::DayEnd, 0, may3,
                          may9 + R::DayEnd},
         PolicyCustomCase{"LibraryEmptyEndsBecomeToday", TDTSelector::Policy::FormsLibrary, TDateTime(), TDateTime(),

@@ -211,7 +211,7 @@ TEST_F(TimeRangeSelectionTest, CustomRangeStartsFromTodayAndWithDatesOnlyEndsWit
     EXPECT_EQ(sel.DTStart, date(2024, 1, 2)) << "a range already shown is where the dialog starts";
 
     sel.takeCustom(TDateTime::encode(2024, 3, 4, 6, 0), TDateTime::encode(2024, 3, 8, 14, 30));
-    EXPECT_EQ(text(sel.DTStop), "2024-03-08 14:30:00.000");
+    EXPECT_EQ(text(sel.DTStop), "2024-03-08 14:30:00.999") << "the dialog's last second is taken whole";
     sel.DateOnly = true;
     sel.takeCustom(date(2024, 3, 4), date(2024, 3, 8));
     EXPECT_EQ(sel.DTStart, date(2024, 3, 4));

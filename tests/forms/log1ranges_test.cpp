@@ -1,0 +1,123 @@
+// The event-log viewer's list and delete over the ranges of the library's selector, on a fresh
+// embedded database holding the last millisecond of a period and the next period's midnight:
+// each row is listed under exactly one range, and a delete leaves the next period's rows.
+#include "forms/dialogs/log1statements.h"
+#include "framework/widgets/timerangeselection.h"
+#include "tests/support/testdatabase.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace {
+
+using namespace Qt::StringLiterals;
+using qbn::Log1Statement;
+using qbn::Log1Statements;
+using R = qbn::TimeRangeSelection;
+
+TDateTime lastMsOf(int y, int m, int d)
+{
+    return TDateTime::encode(y, m, d, 23, 59, 59, 999);
+}
+
+struct Row
+{
+    const char *ev;
+    TDateTime czas;
+};
+const Row Rows[] = {
+    {"2025-end", lastMsOf(2025, 12, 31)},
+    {"2026-start", TDateTime::encodeDate(2026, 1, 1)},
+    {"nov-end", lastMsOf(2026, 11, 30)},
+    {"dec-start", TDateTime::encodeDate(2026, 12, 1)},
+    {"dec-end", lastMsOf(2026, 12, 31)},
+    {"2027-start", TDateTime::encodeDate(2027, 1, 1)},
+};
+
+struct RangeCase
+{
+    const char *name;
+    int entry;
+    QStringList listed; // newest first
+};
+
+void PrintTo(const RangeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class Log1Ranges : public ::testing::TestWithParam<RangeCase>
+{
+protected:
+    Log1Ranges()
+    {
+        for (const Row &r : Rows) {
+            QSqlQuery q(database.db());
+            EXPECT_TRUE(q.prepare(u"insert into log1 (te, usr, ev, czas) values (1, 'Anna', ?, ?)"_s));
+            q.addBindValue(QString::fromLatin1(r.ev));
+            q.addBindValue(r.czas.toQDateTime());
+            EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        }
+    }
+
+    QStringList run(const Log1Statement &st, bool select)
+    {
+        QSqlQuery q(database.db());
+        QStringList names;
+        EXPECT_TRUE(q.prepare(DataSet::positionalSql(st.sql(), &names))) << q.lastError().text().toStdString();
+        for (const QString &name : names)
+            q.addBindValue(st.params.value(name));
+        EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        QStringList out;
+        while (select && q.next())
+            out << q.record().value(u"ev"_s).toString();
+        return out;
+    }
+
+    QStringList stored()
+    {
+        return run({{u"select * from log1 order by czas desc"_s}, {}}, true);
+    }
+
+    TestDatabase database;
+    // "Now" is in December 2026, so the month entries mean 2026.
+    ManualClock clock{TDateTime::encode(2026, 12, 18, 10)};
+};
+
+TEST_P(Log1Ranges, ListAndDeleteTakeTheRowsOfTheRangesDaysOnly)
+{
+    const RangeCase &c = GetParam();
+    R range(clock);
+    ASSERT_EQ(range.policy(), R::Policy::FormsLibrary);
+    ASSERT_TRUE(range.choose(c.entry));
+
+    EXPECT_EQ(run(Log1Statements::select(0, range.DTStart, range.DTStop), true), c.listed);
+
+    run(Log1Statements::deleteShown(0, range.DTStart, range.DTStop, 1000), false);
+    QStringList kept;
+    for (const Row &r : Rows)
+        if (!c.listed.contains(QLatin1String(r.ev)))
+            kept.prepend(QString::fromLatin1(r.ev));
+    EXPECT_EQ(stored(), kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Selector, Log1Ranges,
+    ::testing::Values(RangeCase{"November", R::January + 10, {u"nov-end"_s}},
+                      RangeCase{"December", R::January + 11, {u"dec-end"_s, u"dec-start"_s}},
+                      RangeCase{"CurrentMonth", R::CurrentMonth, {u"dec-end"_s, u"dec-start"_s}},
+                      RangeCase{"CurrentYear", R::CurrentYear,
+                                {u"dec-end"_s, u"dec-start"_s, u"nov-end"_s, u"2026-start"_s}},
+                      RangeCase{"PreviousYear", R::PreviousYear, {u"2025-end"_s}}),
+    [](const ::testing::TestParamInfo<RangeCase> &info) { return std::string(info.param.name); });
+
+} // namespace
