@@ -121,6 +121,36 @@ SupervisorEditLogic::SectionHeights SupervisorEditLogic::sectionHeights(int mode
     }
 }
 
+const std::array<SupervisorEditLogic::NumberBox, 8> &SupervisorEditLogic::numberBoxes()
+{
+    static const std::array<NumberBox, 8> boxes{{
+        {"SpinEdit1", "Wejście glówne", &Fields::we, MainInputMin, MainInputMax},
+        {"SpinEdit2", "opóźnienia załączenia", &Fields::topOn, SpinMin, SpinMax},
+        {"SpinEdit3", "opóźnienia wyłączenia", &Fields::topOff, SpinMin, SpinMax},
+        {"SpinEdit4", "blokady", &Fields::tblokada, SpinMin, SpinMax},
+        {"SpinEdit7", "Czas TT dla trybu doliczania", &Fields::timett, SpinMin, SpinMax},
+        {"SpinEdit8", "Czas mikro postojów", &Fields::mpczas, SpinMin, SpinMax},
+        {"SpinEdit5", "Przelicznik na impuls (krotność)", &Fields::gniazd, SpinMin, SpinMax},
+        {"SpinEdit10", "Czas wznowienia", &Fields::replayTime, SpinMin, SpinMax},
+    }};
+    return boxes;
+}
+
+const SupervisorEditLogic::NumberBox *SupervisorEditLogic::outOfRange(const Fields &fields)
+{
+    for (const NumberBox &box : numberBoxes()) {
+        const int value = fields.*box.field;
+        if (value < box.min || value > box.max)
+            return &box;
+    }
+    return nullptr;
+}
+
+QString SupervisorEditLogic::rangeRefusal(const NumberBox &box)
+{
+    return u"Pole \"%1\" przyjmuje wartości od %2 do %3 !"_s.arg(QString::fromUtf8(box.caption)).arg(box.min).arg(box.max);
+}
+
 QString SupervisorEditLogic::warnings(const Fields &f)
 {
     QString w;

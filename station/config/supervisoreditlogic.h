@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QString>
 
+#include <array>
+
 class SupervisorEditLogic
 {
 public:
@@ -37,7 +39,7 @@ public:
     static constexpr int SectionHeight = 88;
     static constexpr int CollapsedHeight = 1;
 
-    // What the editor's controls hold. Numbers are inside the controls' ranges; a drop-down
+    // What the editor's controls hold. Numbers are as typed (see outOfRange); a drop-down
     // index of -1 stands for a stored value that has no item.
     struct Fields
     {
@@ -93,6 +95,22 @@ public:
     };
     // Mode 0 shows both sections, 1 collapses the cycle counter, 2 both.
     static SectionHeights sectionHeights(int mode);
+
+    // A number box that refuses what is typed beyond its limits, rather than dropping digits.
+    struct NumberBox
+    {
+        const char *objectName;
+        const char *caption;
+        int Fields::*field;
+        int min;
+        int max;
+    };
+    static const std::array<NumberBox, 8> &numberBoxes();
+    // The first number box whose value lies outside its limits, in the order of the window;
+    // nullptr when every one is inside.
+    static const NumberBox *outOfRange(const Fields &fields);
+    // "Pole "<caption>" przyjmuje wartości od <min> do <max> !"
+    static QString rangeRefusal(const NumberBox &box);
 
     // The warning lines "OK" collects, in order; empty when there is nothing to warn about.
     static QString warnings(const Fields &fields);

@@ -15,6 +15,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 using Logic = SupervisorEditLogic;
 
@@ -42,11 +44,42 @@ QLabel *addTitle(QWidget *panel, const QString &text, int x, int y)
     return title;
 }
 
+// Keeps what was typed even beyond its limits: a plain spin box drops the digit that would pass
+// its maximum, so "99" in a box of 1..64 became 9 with nothing said. "OK" names the limits
+// instead. The arrows and the wheel stay within them.
+class LimitedSpinBox : public QSpinBox
+{
+public:
+    // Five digits: room to type past any limit of the editor's boxes.
+    static constexpr int TypedMax = 99999;
+
+    LimitedSpinBox(QWidget *parent, int min, int max) : QSpinBox(parent), m_min(min), m_max(max)
+    {
+        setRange(0, TypedMax);
+    }
+
+    void stepBy(int steps) override { setValue(std::clamp(value() + steps, m_min, m_max)); }
+
+protected:
+    StepEnabled stepEnabled() const override
+    {
+        StepEnabled enabled = StepNone;
+        if (value() < m_max)
+            enabled |= StepUpEnabled;
+        if (value() > m_min)
+            enabled |= StepDownEnabled;
+        return enabled;
+    }
+
+private:
+    int m_min;
+    int m_max;
+};
+
 QSpinBox *addSpin(QWidget *panel, const QString &name, int min, int max, const QRect &geometry)
 {
-    auto *spin = new QSpinBox(panel);
+    auto *spin = new LimitedSpinBox(panel, min, max);
     spin->setObjectName(name);
-    spin->setRange(min, max);
     spin->setGeometry(geometry);
     return spin;
 }
@@ -427,6 +460,12 @@ void TKONSTRUKTOR_MSV_EDIT::XiButton5Click()
 void TKONSTRUKTOR_MSV_EDIT::XiButton6Click()
 {
     const Logic::Fields fields = readControls();
+    if (const Logic::NumberBox *box = Logic::outOfRange(fields)) {
+        m_services.dialog.OK_Info(Logic::rangeRefusal(*box));
+        if (auto *spin = findChild<QSpinBox *>(QLatin1String(box->objectName)))
+            spin->setFocus();
+        return;
+    }
     const QString warnings = Logic::warnings(fields);
     if (!warnings.isEmpty() && !m_services.dialog.YesNo(Logic::warningQuestion(warnings)))
         return;

@@ -410,6 +410,65 @@ TEST_F(SupervisorEditor, OkAsksOnceAboutWarningsAndNoKeepsTheEditorOpen)
     }
 }
 
+// A number typed past a box's limits stays as typed ("99", not 9), and "OK" names the limits and
+// writes nothing; the arrows stop at the limits.
+TEST_F(SupervisorEditor, NumbersTypedPastTheirLimitsAreKeptAndOkNamesTheLimits)
+{
+    const struct
+    {
+        const char *name;
+        const char *box;
+        const char *typed;
+        int shown;
+        QString refusal; // empty: written
+    } cases[] = {
+        {"MainInputTooHigh", "SpinEdit1", "99", 99, u"Pole \"Wejście glówne\" przyjmuje wartości od 1 do 64 !"_s},
+        {"MainInputZero", "SpinEdit1", "0", 0, u"Pole \"Wejście glówne\" przyjmuje wartości od 1 do 64 !"_s},
+        {"MainInputLast", "SpinEdit1", "64", 64, {}},
+        {"DelayFourDigits", "SpinEdit2", "1234", 1234,
+         u"Pole \"opóźnienia załączenia\" przyjmuje wartości od 0 do 999 !"_s},
+        {"ResumptionTooLong", "SpinEdit10", "1000", 1000,
+         u"Pole \"Czas wznowienia\" przyjmuje wartości od 0 do 999 !"_s},
+        {"DelayLast", "SpinEdit2", "999", 999, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        open();
+        auto *spin = control<QSpinBox>(QLatin1String(c.box));
+        auto *edit = spin->findChild<QLineEdit *>();
+        ASSERT_NE(edit, nullptr);
+        spin->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QLatin1String(c.typed));
+        QTest::keyClick(edit, Qt::Key_Tab);
+        EXPECT_EQ(spin->value(), c.shown) << "kept as typed";
+
+        click(u"XiButton6"_s);
+        const auto infos = dialog.calls(u"OK_Info"_s);
+        if (c.refusal.isEmpty()) {
+            EXPECT_TRUE(infos.isEmpty());
+            EXPECT_FALSE(editor->isVisible());
+        } else {
+            ASSERT_EQ(infos.size(), 1);
+            EXPECT_EQ(infos[0].texts.value(0), c.refusal);
+            EXPECT_TRUE(editor->isVisible());
+            EXPECT_EQ(published(), sampleRecord()) << "nothing written";
+        }
+        dialog.clear();
+    }
+
+    SetUp();
+    open();
+    auto *we = control<QSpinBox>(u"SpinEdit1"_s);
+    we->setValue(64);
+    we->stepBy(1);
+    EXPECT_EQ(we->value(), 64);
+    we->setValue(1);
+    we->stepBy(-3);
+    EXPECT_EQ(we->value(), 1);
+}
+
 TEST_F(SupervisorEditor, GniazdShowsRoundedHalvesToEvenAndIsWrittenAsShown)
 {
     const struct
