@@ -12,6 +12,7 @@
 #include "bench/benchdatabase.h"
 
 #include "framework/helpers/clock.h"
+#include "framework/helpers/localtimezone.h"
 #include "framework/sql/dataset.h"
 #include "station/app/indexstatistics.h"
 #include "station/data/ttmhd.h"
@@ -341,6 +342,8 @@ int openLog(DataSet &ds, bool events, const LogReport::Filter &filter, const Sup
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // As the station's start-up does (TZRConfig::Start), before any timestamp is read.
+    LocalTimeZone::pin();
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1])
                                     : QDir(QDir::tempPath()).filePath(QStringLiteral("tarvo-reports-bench"));
     if (!QDir().mkpath(folder)) {

@@ -3,6 +3,7 @@
 #include "framework/core/loginsecrets.h"
 #include "framework/helpers/delphiformat.h"
 #include "framework/helpers/housemarkup.h"
+#include "framework/helpers/localtimezone.h"
 #include "framework/helpers/tmyfile.h"
 #include "framework/helpers/tmysystem.h"
 #include "framework/sql/tzr_dbtools.h"
@@ -36,6 +37,8 @@ void TZRConfig::Start(TZR_DBTools &dbTools)
     formats.shortTimeFormat = QStringLiteral("hh:nn:ss");
     formats.longTimeFormat = QStringLiteral("hh:nn:ss");
     setFormatSettings(formats);
+    // Every timestamp a report reads becomes a local date-time; see LocalTimeZone::pin.
+    LocalTimeZone::pin();
 
     // 2-3.
     config_info.clear();

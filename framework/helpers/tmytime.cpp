@@ -5,6 +5,7 @@
 #include <QDateTime>
 
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <limits>
 
@@ -25,11 +26,45 @@ int saturatedInt(double v)
     return static_cast<int>(v);
 }
 
-// At least two digits, the sign in front of them.
-QString atLeastTwoDigits(int v)
+// Writes v with at least two digits, the sign in front of them, and returns the end. Durations
+// are formatted for every row of a report, so this stays off the heap.
+char *putAtLeastTwoDigits(char *out, qint64 v)
 {
-    const QString digits = QString::number(std::abs(static_cast<qint64>(v))).rightJustified(2, QLatin1Char('0'));
-    return v < 0 ? QLatin1Char('-') + digits : digits;
+    if (v < 0)
+        *out++ = '-';
+    quint64 u = v < 0 ? quint64(0) - quint64(v) : quint64(v);
+    char digits[20];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (n < 2)
+        digits[n++] = '0';
+    while (n > 0)
+        *out++ = digits[--n];
+    return out;
+}
+
+// "hh:mm:ss" of s with the hours held at 999, after prefix.
+QString hoursMinutesSeconds(int s, const char *prefix = "", qint64 prefixNumber = -1)
+{
+    const int hours = std::min(s / 3600, 999);
+    const int minutes = (s % 3600) / 60;
+    const int seconds = s % 60;
+    char text[64];
+    char *p = text;
+    if (prefixNumber >= 0) {
+        p += std::snprintf(p, 24, "%lld", static_cast<long long>(prefixNumber));
+        while (*prefix)
+            *p++ = *prefix++;
+    }
+    p = putAtLeastTwoDigits(p, hours);
+    *p++ = ':';
+    p = putAtLeastTwoDigits(p, minutes);
+    *p++ = ':';
+    p = putAtLeastTwoDigits(p, seconds);
+    return QString::fromLatin1(text, p - text);
 }
 
 QString twoDigits(int v)
@@ -155,11 +190,7 @@ QString Tmytime::DzienTshort(int d)
 
 QString Tmytime::SecToGMS(int s)
 {
-    const int hours = std::min(s / 3600, 999);
-    const int minutes = (s % 3600) / 60;
-    const int seconds = s % 60;
-    return atLeastTwoDigits(hours) + QLatin1Char(':') + atLeastTwoDigits(minutes) + QLatin1Char(':')
-        + atLeastTwoDigits(seconds);
+    return hoursMinutesSeconds(s);
 }
 
 QString Tmytime::SecTcDGM(int s)
@@ -168,7 +199,7 @@ QString Tmytime::SecTcDGM(int s)
         return QStringLiteral("00:00:00");
     if (s <= 86400)
         return SecToGMS(s);
-    return QString::number(s / 86400) + QStringLiteral("D ") + SecToGMS(s % 86400);
+    return hoursMinutesSeconds(s % 86400, "D ", s / 86400);
 }
 
 QString Tmytime::SecTcDGM2(int s)

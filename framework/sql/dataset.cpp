@@ -9,6 +9,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -471,6 +472,22 @@ int DataSet::compareValues(const QVariant &a, const QVariant &b) const
     if (a.isNull() || b.isNull())
         return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
     const int ta = a.metaType().id();
+    if (ta == QMetaType::QDateTime && b.metaType().id() == QMetaType::QDateTime) {
+        // Local times in wall-clock order, as the database orders its timestamps. Comparing
+        // them as instants would look up the time zone's offset for both sides of every
+        // comparison, which dominated sorting a month of the event log.
+        const QDateTime &x = *static_cast<const QDateTime *>(a.constData());
+        const QDateTime &y = *static_cast<const QDateTime *>(b.constData());
+        if (x.timeSpec() == Qt::LocalTime && y.timeSpec() == Qt::LocalTime && x.isValid() && y.isValid()) {
+            const qint64 dx = x.date().toJulianDay();
+            const qint64 dy = y.date().toJulianDay();
+            if (dx != dy)
+                return dx < dy ? -1 : 1;
+            const int tx = x.time().msecsSinceStartOfDay();
+            const int ty = y.time().msecsSinceStartOfDay();
+            return tx < ty ? -1 : (tx > ty ? 1 : 0);
+        }
+    }
     if (ta == QMetaType::QString || b.metaType().id() == QMetaType::QString) {
         const QString sa = a.toString();
         const QString sb = b.toString();
@@ -499,10 +516,38 @@ void DataSet::sort(int column, Qt::SortOrder order)
         return;
     const int currentStored = storedRow(m_current);
     const QVariantList current = currentStored >= 0 ? m_rows[currentStored] : QVariantList();
-    std::stable_sort(m_rows.begin(), m_rows.end(), [&](const QVariantList &x, const QVariantList &y) {
-        const int c = compareValues(x[column], y[column]);
-        return order == Qt::AscendingOrder ? c < 0 : c > 0;
-    });
+    // A column of local date-times (the usual order of a log) sorts by one wall-clock key per
+    // row, in the order compareValues gives, instead of taking both dates apart at every one of
+    // the n log n comparisons.
+    std::vector<qint64> keys;
+    keys.reserve(size_t(m_rows.size()));
+    for (const QVariantList &row : std::as_const(m_rows)) {
+        const QVariant &v = row[column];
+        if (v.metaType().id() != QMetaType::QDateTime)
+            break;
+        const QDateTime &dt = *static_cast<const QDateTime *>(v.constData());
+        if (dt.timeSpec() != Qt::LocalTime || !dt.isValid())
+            break;
+        keys.push_back(dt.date().toJulianDay() * qint64(86400000) + dt.time().msecsSinceStartOfDay());
+    }
+    if (keys.size() == size_t(m_rows.size())) {
+        std::vector<int> byKey(keys.size());
+        for (size_t i = 0; i < byKey.size(); ++i)
+            byKey[i] = int(i);
+        std::stable_sort(byKey.begin(), byKey.end(), [&](int x, int y) {
+            return order == Qt::AscendingOrder ? keys[size_t(x)] < keys[size_t(y)] : keys[size_t(x)] > keys[size_t(y)];
+        });
+        QList<QVariantList> sorted;
+        sorted.reserve(m_rows.size());
+        for (int i : byKey)
+            sorted.append(std::move(m_rows[i]));
+        m_rows = std::move(sorted);
+    } else {
+        std::stable_sort(m_rows.begin(), m_rows.end(), [&](const QVariantList &x, const QVariantList &y) {
+            const int c = compareValues(x[column], y[column]);
+            return order == Qt::AscendingOrder ? c < 0 : c > 0;
+        });
+    }
     // The rows that pass are the same ones, in the new order.
     applyFilter(currentStored >= 0 ? static_cast<int>(m_rows.indexOf(current)) : -1);
 }

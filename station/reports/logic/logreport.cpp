@@ -40,20 +40,35 @@ TDateTime toDateTime(const QVariant &v)
     return TDateTime(v.toDouble());
 }
 
-QVariant columnValue(const DataSet &ds, int row, const QString &field)
+// A fetched column of the row, found by name once per opening rather than once per row: the
+// data set computes its calculated columns row by row from the first as it opens, so row 0
+// starts a new read whose columns may stand elsewhere.
+class FetchedColumn
 {
-    return ds.value(row, ds.fieldIndex(field));
-}
+public:
+    explicit FetchedColumn(const QString &field) : m_field(field) {}
+
+    QVariant operator()(const DataSet &ds, int row)
+    {
+        if (row == 0 || m_column < 0)
+            m_column = ds.fieldIndex(m_field);
+        return ds.value(row, m_column);
+    }
+
+private:
+    QString m_field;
+    int m_column = -1;
+};
 
 // One snapshot per opening: every row of one read names its machine from the same list.
 DataSet::CalculatedValue machineColumn(const SupervisorConfig &config)
 {
     std::shared_ptr<const KonfigNadzorcow> konfig = config.snapshot();
-    return [konfig](const DataSet &ds, int row) -> QVariant {
-        const QVariant sv = columnValue(ds, row, u"sv"_s);
-        if (sv.isNull() || !konfig)
+    return [konfig, sv = FetchedColumn(u"sv"_s)](const DataSet &ds, int row) mutable -> QVariant {
+        const QVariant value = sv(ds, row);
+        if (value.isNull() || !konfig)
             return QString();
-        return LogReport::machineName(*konfig, sv.toLongLong());
+        return LogReport::machineName(*konfig, value.toLongLong());
     };
 }
 
@@ -181,15 +196,21 @@ QString LogReport::noteText(const QString &note)
 
 void LogReport::addEventFields(DataSet &ds, const SupervisorConfig &config, const Clock &clock)
 {
-    ds.addCalculatedField(u"CICO"_s, QMetaType::fromType<int>(), [](const DataSet &d, int row) {
-        return eventPicture(columnValue(d, row, u"mode"_s));
-    });
-    ds.addCalculatedField(u"cTime"_s, QMetaType::fromType<QString>(), [&clock](const DataSet &d, int row) -> QVariant {
-        const QVariant czas = columnValue(d, row, u"czas"_s);
-        if (czas.isNull())
-            return QString();
-        return timeSince(toDateTime(czas), clock.now());
-    });
+    ds.addCalculatedField(u"CICO"_s, QMetaType::fromType<int>(),
+                          [mode = FetchedColumn(u"mode"_s)](const DataSet &d, int row) mutable {
+                              return eventPicture(mode(d, row));
+                          });
+    // Every row of one opening counts to the same moment, taken as the first row is computed.
+    ds.addCalculatedField(u"cTime"_s, QMetaType::fromType<QString>(),
+                          [&clock, czasColumn = FetchedColumn(u"czas"_s), now = TDateTime()](const DataSet &d,
+                                                                                            int row) mutable -> QVariant {
+                              if (row == 0 || now.days() == 0.0)
+                                  now = clock.now();
+                              const QVariant czas = czasColumn(d, row);
+                              if (czas.isNull())
+                                  return QString();
+                              return timeSince(toDateTime(czas), now);
+                          });
     ds.addCalculatedField(u"CSV"_s, QMetaType::fromType<QString>(), machineColumn(config));
 }
 

@@ -182,4 +182,43 @@ TEST_F(DataSetRowsTest, FilterSurvivesSortAndReopen)
     EXPECT_EQ(ds->value(5, 2).toString(), u"beta 50%#8"_s);
 }
 
+// Timestamps sort in wall-clock order, ties in the order fetched, whether or not a null is among
+// them, and the current row follows its data.
+TEST(DataSetSort, TimestampsSortByTimeKeepTiesInOrderAndTheCurrentRow)
+{
+    TestDatabase db;
+    struct Case
+    {
+        const char *name;
+        QString lastStamp; // of id 6
+        Qt::SortOrder order;
+        QList<int> ids;
+    };
+    const Case cases[] = {
+        {"Ascending", u"'2026-11-30 23:59:59.999'"_s, Qt::AscendingOrder, {4, 2, 6, 1, 5, 3}},
+        {"Descending", u"'2026-11-30 23:59:59.999'"_s, Qt::DescendingOrder, {3, 1, 5, 6, 2, 4}},
+        {"AscendingWithANull", u"null"_s, Qt::AscendingOrder, {6, 4, 2, 1, 5, 3}},
+        {"DescendingWithANull", u"null"_s, Qt::DescendingOrder, {3, 1, 5, 2, 4, 6}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DataSet ds(db.connectionName());
+        ds.setSelectSql(uR"(select 1 as id, cast('2026-12-01 00:00:00.000' as timestamp) as czas from rdb$database
+union all select 2, cast('2026-11-30 23:59:59.998' as timestamp) from rdb$database
+union all select 3, cast('2026-12-02 08:00:00.000' as timestamp) from rdb$database
+union all select 4, cast('2025-12-31 12:00:00.000' as timestamp) from rdb$database
+union all select 5, cast('2026-12-01 00:00:00.000' as timestamp) from rdb$database
+union all select 6, cast()"_s + c.lastStamp + uR"( as timestamp) from rdb$database
+order by 1)"_s);
+        ASSERT_TRUE(ds.open()) << ds.lastError().toStdString();
+        ASSERT_TRUE(ds.setRecNo(2)); // id 3
+        ds.sort(1, c.order);
+        QList<int> ids;
+        for (int r = 0; r < ds.recordCount(); ++r)
+            ids << ds.value(r, 0).toInt();
+        EXPECT_EQ(ids, c.ids);
+        EXPECT_EQ(ds.value(u"ID"_s).toInt(), 3);
+    }
+}
+
 } // namespace
