@@ -156,7 +156,10 @@ TDateTime TimeRangeSelection::secondEnd(TDateTime t)
 {
     if (t.days() < 0)
         return t;
-    return floorTo(t, TDateTime::SecondsPerDay) + (1.0 - 0.0001) / TDateTime::SecondsPerDay;
+    // Built as dayEnd is, so the last second of a day ends exactly where the day does.
+    const TDateTime::Parts p = t.decode();
+    const double second = (p.hour * 60.0 + p.minute) * 60.0 + p.second;
+    return t.datePart() + (second + 0.9999) / TDateTime::SecondsPerDay;
 }
 
 void TimeRangeSelection::takeCustom(TDateTime start, TDateTime stop)

@@ -204,6 +204,23 @@ INSTANTIATE_TEST_SUITE_P(
                                  R::secondEnd(TDateTime::encode(2024, 3, 8, 14, 30))}),
     [](const ::testing::TestParamInfo<CustomCase> &info) { return std::string(info.param.name); });
 
+// The date dialog shows a month's range as ending 23:59:59 of its last day, and answers so when
+// left as it was: OK then keeps the range where it was, not a second short nor on the next day.
+TEST_F(TDTSelectorTest, CustomRangeLeftAsShownKeepsTheMonthsEnd)
+{
+    selector.SetBM();
+    pick(R::January + 10);
+    ASSERT_EQ(selector.DTStop(), date(2024, 11, 30) + R::DayEnd);
+    dialog.answer(u"GetDateTimeZ"_s, TZR_DTR{date(2024, 11, 1), TDateTime::encode(2024, 11, 30, 23, 59, 59)});
+    pick(R::Custom);
+    const ScriptedDialog::Call call = dialog.calls(u"GetDateTimeZ"_s).first();
+    EXPECT_EQ(TDateTime(call.values.value(1).toDouble()).toQDateTime(),
+              QDateTime(QDate(2024, 11, 30), QTime(23, 59, 59, 999)))
+        << "the dialog is opened on the last millisecond of 30 November";
+    EXPECT_EQ(selector.DTStart(), date(2024, 11, 1));
+    EXPECT_EQ(selector.DTStop(), date(2024, 11, 30) + R::DayEnd);
+}
+
 TEST_F(TDTSelectorTest, CustomRangeWithNoRangeYetStartsFromTodayAndWithoutAFacadeIsCancelled)
 {
     selector.setDialog(nullptr);
