@@ -191,14 +191,16 @@ QString unusedNameBeside(const QString &target)
 DbServiceResult replaceWith(const QString &written, const QString &target)
 {
     const QByteArray from = QFile::encodeName(written);
+    // A file a server made as a user of its own may be closed to this one: the rename still
+    // replaces the target in one step, only the flush is the server's.
     const int fd = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return {false, QString::fromLocal8Bit(std::strerror(errno)) + QStringLiteral(": ") + written};
-    const bool synced = ::fsync(fd) == 0;
-    const int syncError = errno;
-    ::close(fd);
-    if (!synced)
-        return {false, QString::fromLocal8Bit(std::strerror(syncError)) + QStringLiteral(": ") + written};
+    if (fd >= 0) {
+        const bool synced = ::fsync(fd) == 0;
+        const int syncError = errno;
+        ::close(fd);
+        if (!synced)
+            return {false, QString::fromLocal8Bit(std::strerror(syncError)) + QStringLiteral(": ") + written};
+    }
     if (::rename(from.constData(), QFile::encodeName(target).constData()) != 0)
         return {false, QString::fromLocal8Bit(std::strerror(errno)) + QStringLiteral(": ") + target};
     return {true, {}};
@@ -225,7 +227,10 @@ DbServiceResult DbBackupService::backup(const DbConnectionName &database, const 
     // renamed over the target only once the backup is whole: a backup of the same minute that
     // was good stays until a good one replaces it. A remote server's folder is out of reach from
     // here, so a remote server writes the target by its own name.
-    const bool local = database.embedded() || isLocalServer(database.server);
+    // A server on this machine writes into a folder this process may not be allowed to change:
+    // it too then writes the target by name.
+    const bool local = database.embedded()
+        || (isLocalServer(database.server) && QFileInfo(QFileInfo(backupFile).absolutePath()).isWritable());
     QString writeTo = backupFile;
     std::unique_ptr<QTemporaryFile> temporary;
     if (database.embedded()) {

@@ -50,7 +50,8 @@ public:
     // block only. The service is detached before this returns, whatever happened. The backup is
     // written under a temporary name beside backupFile and renamed over it only when whole, so a
     // failed run leaves whatever backupFile held; a remote server, whose folders this machine
-    // cannot reach, writes backupFile itself. A backup of the embedded engine is created owner
+    // cannot reach, or a local one writing where this process may not rename, writes backupFile
+    // itself. A backup of the embedded engine is created owner
     // read/write only.
     static DbServiceResult backup(const DbConnectionName &database, const DbServiceLogin &login,
                                   const QString &backupFile, const LineSink &line);
