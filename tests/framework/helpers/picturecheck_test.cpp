@@ -564,11 +564,13 @@ TEST(PictureCheck, PassedJpegNeverDecodesShortOfData)
 
 // libjpeg's own encoder, for the kinds Qt's writer never makes: arithmetic coding, progressive
 // or not, and scans of one component each.
-enum class JpegKind { Progressive, Arithmetic, ArithmeticProgressive, ComponentScans };
+enum class JpegKind { Progressive, Arithmetic, ArithmeticProgressive, ComponentScans, Cmyk };
 
 QByteArray libjpegEncode(const QImage &source, JpegKind kind)
 {
-    const QImage rgb = source.convertToFormat(QImage::Format_RGB888);
+    // CMYK takes the picture's red, green, blue and their mean as its four channels.
+    const bool cmyk = kind == JpegKind::Cmyk;
+    const QImage rgb = source.convertToFormat(cmyk ? QImage::Format_RGBX8888 : QImage::Format_RGB888);
     struct Failure
     {
         jpeg_error_mgr manager;
@@ -589,8 +591,8 @@ QByteArray libjpegEncode(const QImage &source, JpegKind kind)
     jpeg_mem_dest(&c, &out, &size);
     c.image_width = JDIMENSION(rgb.width());
     c.image_height = JDIMENSION(rgb.height());
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
+    c.input_components = cmyk ? 4 : 3;
+    c.in_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&c);
     jpeg_set_quality(&c, 90, TRUE);
     c.arith_code = kind == JpegKind::Arithmetic || kind == JpegKind::ArithmeticProgressive;
@@ -602,8 +604,17 @@ QByteArray libjpegEncode(const QImage &source, JpegKind kind)
         c.num_scans = 3;
     }
     jpeg_start_compress(&c, TRUE);
+    std::vector<JSAMPLE> line(size_t(rgb.width()) * 4);
     while (c.next_scanline < c.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(rgb.constScanLine(int(c.next_scanline)));
+        if (cmyk) {
+            for (int x = 0; x < rgb.width(); ++x) {
+                for (int k = 0; k < 3; ++k)
+                    line[size_t(4 * x + k)] = row[4 * x + k];
+                line[size_t(4 * x + 3)] = JSAMPLE((row[4 * x] + row[4 * x + 1] + row[4 * x + 2]) / 3);
+            }
+            row = line.data();
+        }
         jpeg_write_scanlines(&c, &row, 1);
     }
     jpeg_finish_compress(&c);
@@ -671,6 +682,22 @@ TEST(PictureCheck, CutShortJpegsWithTheirEndMarkerPutBackAreRefused)
             EXPECT_GT(refused, 0);
         }
     }
+}
+
+// A CMYK JPEG (as print shops send) decodes to the colours Qt's own reader gives it.
+TEST(PictureCheck, CmykJpegDecodesAsQtsReaderDoes)
+{
+    const QByteArray data = libjpegEncode(picture(64, 48), JpegKind::Cmyk);
+    PictureCheck::Result r;
+    const QImage decoded = PictureCheck::decode(data, &r);
+    ASSERT_EQ(r.verdict, Verdict::Ok);
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "jpeg");
+    const QImage byQt = reader.read();
+    ASSERT_FALSE(byQt.isNull());
+    EXPECT_EQ(decoded.convertToFormat(QImage::Format_RGB32), byQt.convertToFormat(QImage::Format_RGB32));
 }
 
 TEST(PictureCheck, RestartIntervalsAreWalkedOneByOne)
