@@ -395,7 +395,8 @@ Result checkJpeg(const Bytes &b, Result r)
     };
     for (;;) {
         // The next marker, found the way the decoder finds it: stray bytes before it are skipped
-        // (some writers leave a few; the decoder only warns), FF FF is a fill byte, FF 00 no marker.
+        // (some writers leave a few; libjpeg warns, and decode() refuses them), FF FF is a fill
+        // byte, FF 00 no marker.
         uchar marker = 0;
         while (marker == 0) {
             const void *ff = pos < b.n ? std::memchr(b.p + pos, 0xFF, size_t(b.n - pos)) : nullptr;
@@ -408,9 +409,10 @@ Result checkJpeg(const Bytes &b, Result r)
                 return finish(r, Verdict::Damaged);
             marker = b.p[pos++];
         }
-        if (marker == 0xD9) // EOI
-            return finish(r, haveFrame && haveScan && entropyData >= leastData && scansWhole() ? Verdict::Ok
-                                                                                                    : Verdict::Damaged);
+        if (marker == 0xD9) { // EOI
+            const bool whole = haveFrame && haveScan && entropyData >= leastData && scansWhole();
+            return finish(r, whole ? Verdict::Ok : Verdict::Damaged);
+        }
         if (marker == 0xD8)
             return finish(r, Verdict::Damaged);
         if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) // standalone: RSTn, TEM
