@@ -12,14 +12,17 @@
 #include <QRegularExpression>
 #include <QStorageInfo>
 #include <QStringDecoder>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <map>
 #include <set>
 #include <memory>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -133,6 +136,74 @@ void removeTree(const QString &path)
 }
 
 
+quint32 le16(const QByteArray &b, qsizetype at)
+{
+    return quint32(quint8(b[at])) | quint32(quint8(b[at + 1])) << 8;
+}
+
+quint32 le32(const QByteArray &b, qsizetype at)
+{
+    return le16(b, at) | le16(b, at + 2) << 16;
+}
+
+// One data block's header as the walk below finds it.
+struct DataBlock
+{
+    int folder;
+    qint64 at;          // offset of the block's header
+    QByteArray head;    // checksum, compressed size, unpacked size
+    qint64 dataAt;      // offset of its data, past the reserved area
+};
+
+// Walks the data block headers of every folder, straight from the file; *folderCount gets the
+// header's folder count. False when the headers cannot be walked, or when visit returned false.
+bool walkDataBlocks(QFile &f, const std::function<bool(const DataBlock &)> &visit, int *folderCount = nullptr)
+{
+    auto readAt = [&](qint64 pos, qint64 n) { return f.seek(pos) ? f.read(n) : QByteArray(); };
+    const QByteArray head = readAt(0, 36);
+    if (head.size() != 36 || !head.startsWith("MSCF"))
+        return false;
+    const int folders = int(le16(head, 26));
+    if (folderCount)
+        *folderCount = folders;
+    const int flags = int(le16(head, 30));
+    qint64 pos = 36;
+    int folderReserve = 0, dataReserve = 0;
+    if (flags & 0x0004) { // reserved areas present
+        const QByteArray r = readAt(pos, 4);
+        if (r.size() != 4)
+            return false;
+        folderReserve = quint8(r[2]);
+        dataReserve = quint8(r[3]);
+        pos += 4 + le16(r, 0);
+    }
+    // The names of a previous and a next cabinet, each two NUL-ended strings.
+    const int strings = (flags & 0x0001 ? 2 : 0) + (flags & 0x0002 ? 2 : 0);
+    for (int i = 0; i < strings; ++i) {
+        const QByteArray rest = readAt(pos, 512);
+        const qsizetype end = rest.indexOf('\0');
+        if (end < 0)
+            return false;
+        pos += end + 1;
+    }
+    for (int i = 0; i < folders; ++i) {
+        const QByteArray folder = readAt(pos + qint64(i) * (8 + folderReserve), 8);
+        if (folder.size() != 8)
+            return false;
+        qint64 block = le32(folder, 0);
+        const int blocks = int(le16(folder, 4));
+        for (int b = 0; b < blocks; ++b) {
+            const QByteArray h = readAt(block, 8);
+            if (h.size() != 8)
+                return false;
+            if (!visit(DataBlock{i, block, h, block + 8 + dataReserve}))
+                return false;
+            block += 8 + dataReserve + le16(h, 4);
+        }
+    }
+    return true;
+}
+
 // The unpacked length of each folder's data, summed from the data block headers. libgcab takes
 // each file's bytes by its declared offset and size and passes over the rest, so data running past
 // the files would go unnoticed without this. Empty when the headers cannot be walked.
@@ -141,52 +212,91 @@ std::vector<qint64> folderDataLengths(const QString &path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    auto readAt = [&](qint64 pos, qint64 n) { return f.seek(pos) ? f.read(n) : QByteArray(); };
-    auto u16 = [](const QByteArray &b, int i) { return quint16(quint8(b[i]) | quint8(b[i + 1]) << 8); };
-    auto u32 = [&](const QByteArray &b, int i) { return quint32(u16(b, i)) | quint32(u16(b, i + 2)) << 16; };
-
-    const QByteArray head = readAt(0, 36);
-    if (head.size() != 36 || !head.startsWith("MSCF"))
-        return {};
-    const int folders = u16(head, 26);
-    const int flags = u16(head, 30);
-    qint64 pos = 36;
-    int folderReserve = 0, dataReserve = 0;
-    if (flags & 0x0004) { // reserved areas present
-        const QByteArray r = readAt(pos, 4);
-        if (r.size() != 4)
-            return {};
-        folderReserve = quint8(r[2]);
-        dataReserve = quint8(r[3]);
-        pos += 4 + u16(r, 0);
-    }
-    // The names of a previous and a next cabinet, each two NUL-ended strings.
-    const int strings = (flags & 0x0001 ? 2 : 0) + (flags & 0x0002 ? 2 : 0);
-    for (int i = 0; i < strings; ++i) {
-        const QByteArray rest = readAt(pos, 512);
-        const qsizetype end = rest.indexOf('\0');
-        if (end < 0)
-            return {};
-        pos += end + 1;
-    }
     std::vector<qint64> lengths;
-    for (int i = 0; i < folders; ++i) {
-        const QByteArray folder = readAt(pos + qint64(i) * (8 + folderReserve), 8);
-        if (folder.size() != 8)
-            return {};
-        qint64 block = u32(folder, 0);
-        const int blocks = u16(folder, 4);
-        qint64 total = 0;
-        for (int b = 0; b < blocks; ++b) {
-            const QByteArray h = readAt(block, 8);
-            if (h.size() != 8)
-                return {};
-            total += u16(h, 6);
-            block += 8 + dataReserve + u16(h, 4);
-        }
-        lengths.push_back(total);
-    }
+    int folders = 0;
+    const bool walked = walkDataBlocks(f, [&](const DataBlock &b) {
+        if (size_t(b.folder) >= lengths.size())
+            lengths.resize(size_t(b.folder) + 1, 0);
+        lengths[size_t(b.folder)] += le16(b.head, 6);
+        return true;
+    }, &folders);
+    if (!walked)
+        return {};
+    lengths.resize(size_t(folders), 0);
     return lengths;
+}
+
+// The checksum of a data block: 32-bit little-endian words XORed, the one to three bytes left
+// over taken high byte first, seeded with the sum of what came before. The stored value covers
+// the data, then the two size fields, as libgcab computes it.
+quint32 cabChecksum(const QByteArray &b, quint32 seed)
+{
+    const auto *p = reinterpret_cast<const uchar *>(b.constData());
+    const qsizetype n = b.size();
+    quint32 sum = seed;
+    qsizetype i = 0;
+    for (; i + 4 <= n; i += 4)
+        sum ^= quint32(p[i]) | quint32(p[i + 1]) << 8 | quint32(p[i + 2]) << 16 | quint32(p[i + 3]) << 24;
+    quint32 tail = 0;
+    for (; i < n; ++i)
+        tail = tail << 8 | p[i];
+    return sum ^ tail;
+}
+
+struct MissingChecksum
+{
+    qint64 at; // offset of the block's checksum field
+    quint32 sum;
+};
+
+// Data blocks whose checksum field is 0, which the format defines as "no checksum" and libgcab
+// takes for a wrong one, with the sums they would carry. A file that does not walk gives what was
+// found so far: libgcab then judges the rest as it is.
+std::vector<MissingChecksum> blocksWithoutChecksum(QFile &f)
+{
+    constexpr qint64 mostData = 0x8000 + 6144; // the format's largest compressed block
+    std::vector<MissingChecksum> out;
+    walkDataBlocks(f, [&](const DataBlock &b) {
+        if (le32(b.head, 0) != 0)
+            return true;
+        const qint64 size = le16(b.head, 4);
+        if (size > mostData || !f.seek(b.dataAt))
+            return false;
+        const QByteArray data = f.read(size);
+        if (data.size() != size)
+            return false;
+        const quint32 sum = cabChecksum(b.head.mid(4, 4), cabChecksum(data, 0));
+        if (sum != 0)
+            out.push_back({b.at, sum});
+        return true;
+    });
+    return out;
+}
+
+// A private copy of the archive with the missing checksums filled in, so that libgcab checks
+// every block it reads and a wrong checksum is still refused. Null when the copy fails.
+std::unique_ptr<QTemporaryFile> withChecksumsFilledIn(QFile &archive, const std::vector<MissingChecksum> &missing)
+{
+    auto copy = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("tarvo-cab-XXXXXX")));
+    if (!copy->open() || !archive.seek(0))
+        return nullptr;
+    for (;;) {
+        const QByteArray piece = archive.read(1 << 20);
+        if (piece.isEmpty())
+            break;
+        if (copy->write(piece) != piece.size())
+            return nullptr;
+    }
+    if (archive.error() != QFileDevice::NoError)
+        return nullptr;
+    for (const MissingChecksum &m : missing) {
+        const char sum[4] = {char(m.sum), char(m.sum >> 8), char(m.sum >> 16), char(m.sum >> 24)};
+        if (!copy->seek(m.at) || copy->write(sum, 4) != 4)
+            return nullptr;
+    }
+    if (!copy->flush())
+        return nullptr;
+    return copy;
 }
 } // namespace
 
@@ -432,7 +542,20 @@ bool TCABFile::read(TProcessMode mode)
     if (mode == pmContents)
         m_contents.Clear();
 
-    const QByteArray cabPath = QFile::encodeName(QFileInfo(CABFile).absoluteFilePath());
+    QByteArray cabPath = QFile::encodeName(QFileInfo(CABFile).absoluteFilePath());
+    std::unique_ptr<QTemporaryFile> filledIn;
+    {
+        QFile archive(CABFile);
+        if (archive.open(QIODevice::ReadOnly)) {
+            const std::vector<MissingChecksum> missing = blocksWithoutChecksum(archive);
+            if (!missing.empty()) {
+                filledIn = withChecksumsFilledIn(archive, missing);
+                if (!filledIn)
+                    return fail(ECABFileError::ArchiveUnreadable, CABFile);
+                cabPath = QFile::encodeName(filledIn->fileName());
+            }
+        }
+    }
     GRef<GFile> cabFile(g_file_new_for_path(cabPath.constData()));
     GError *err = nullptr;
     GRef<GFileInputStream> in(g_file_read(cabFile.get(), nullptr, &err));

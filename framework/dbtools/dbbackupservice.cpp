@@ -3,10 +3,20 @@
 #include "framework/helpers/tmytime.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryFile>
 
 #include <ibase.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 
 DbConnectionName DbConnectionName::split(const QString &connectionName)
 {
@@ -154,6 +164,48 @@ private:
     isc_svc_handle m_handle = 0;
 };
 
+// A server named by a loopback name runs on this machine: its paths are this machine's paths.
+bool isLocalServer(const QString &server)
+{
+    QString host = server;
+    const qsizetype port = host.indexOf(QLatin1Char('/'));
+    if (port >= 0)
+        host.truncate(port);
+    return host.compare(QLatin1StringView("localhost"), Qt::CaseInsensitive) == 0
+        || host.startsWith(QLatin1StringView("127.")) || host == QLatin1StringView("::1")
+        || host == QLatin1StringView("[::1]");
+}
+
+QString unusedNameBeside(const QString &target)
+{
+    for (;;) {
+        const QString name = target + QLatin1Char('.')
+            + QString::number(QRandomGenerator::system()->generate64(), 36);
+        if (!QFileInfo::exists(name))
+            return name;
+    }
+}
+
+// Flushed to disk, then renamed over the target in one step: a reader finds the old backup or
+// the new one, never part of either.
+DbServiceResult replaceWith(const QString &written, const QString &target)
+{
+    const QByteArray from = QFile::encodeName(written);
+    // A file a server made as a user of its own may be closed to this one: the rename still
+    // replaces the target in one step, only the flush is the server's.
+    const int fd = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        const bool synced = ::fsync(fd) == 0;
+        const int syncError = errno;
+        ::close(fd);
+        if (!synced)
+            return {false, QString::fromLocal8Bit(std::strerror(syncError)) + QStringLiteral(": ") + written};
+    }
+    if (::rename(from.constData(), QFile::encodeName(target).constData()) != 0)
+        return {false, QString::fromLocal8Bit(std::strerror(errno)) + QStringLiteral(": ") + target};
+    return {true, {}};
+}
+
 DbServiceResult run(const QString &server, const DbServiceLogin &login, const Spb &request,
                     const DbBackupService::LineSink &line)
 {
@@ -171,23 +223,42 @@ DbServiceResult run(const QString &server, const DbServiceLogin &login, const Sp
 DbServiceResult DbBackupService::backup(const DbConnectionName &database, const DbServiceLogin &login,
                                         const QString &backupFile, const LineSink &line)
 {
-    // The engine of this process writes the file: made owner-only before it starts, since it
-    // carries every user's password hashes; the engine truncates it and keeps the mode. A backup
-    // of the same minute is replaced, as the server replaces it.
+    // The service writes the file itself, by name. It gets a temporary name beside the target,
+    // renamed over the target only once the backup is whole: a backup of the same minute that
+    // was good stays until a good one replaces it. A remote server's folder is out of reach from
+    // here, so a remote server writes the target by its own name.
+    // A server on this machine writes into a folder this process may not be allowed to change:
+    // it too then writes the target by name.
+    const bool local = database.embedded()
+        || (isLocalServer(database.server) && QFileInfo(QFileInfo(backupFile).absolutePath()).isWritable());
+    QString writeTo = backupFile;
+    std::unique_ptr<QTemporaryFile> temporary;
     if (database.embedded()) {
-        QFile file(backupFile);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return {false, file.errorString()};
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        // The engine of this process writes the file: made owner-only before it starts, since
+        // it carries every user's password hashes; the engine truncates it and keeps the mode.
+        temporary = std::make_unique<QTemporaryFile>(backupFile + QStringLiteral(".XXXXXX"));
+        if (!temporary->open())
+            return {false, temporary->errorString()};
+        temporary->close();
+        writeTo = temporary->fileName();
+    } else if (local) {
+        // A server on this machine runs as a user of its own and must create the file itself.
+        writeTo = unusedNameBeside(backupFile);
     }
     Spb request{isc_action_svc_backup};
     request.string2(isc_spb_dbname, database.path.toUtf8());
-    request.string2(isc_spb_bkp_file, backupFile.toUtf8());
+    request.string2(isc_spb_bkp_file, writeTo.toUtf8());
     request.tag(isc_spb_verbose);
     request.int4(isc_spb_options, isc_spb_bkp_ignore_limbo);
     DbServiceResult r = run(database.server, login, request, line);
-    if (!r.ok && database.embedded())
-        QFile::remove(backupFile);
+    if (writeTo == backupFile)
+        return r;
+    if (r.ok)
+        r = replaceWith(writeTo, backupFile);
+    if (r.ok && temporary)
+        temporary->setAutoRemove(false);
+    else if (!r.ok && !temporary)
+        QFile::remove(writeTo);
     return r;
 }
 

@@ -47,8 +47,12 @@ public:
     // Backs the database up into backupFile with the service of the connection's server (the
     // embedded engine's own service when there is none): verbose, limbo transactions ignored,
     // each output line handed to line as it arrives. The login goes into the service parameter
-    // block only. The service is detached before this returns, whatever happened. A backup of
-    // the embedded engine is created owner read/write only, and removed when the run failed.
+    // block only. The service is detached before this returns, whatever happened. The backup is
+    // written under a temporary name beside backupFile and renamed over it only when whole, so a
+    // failed run leaves whatever backupFile held; a remote server, whose folders this machine
+    // cannot reach, or a local one writing where this process may not rename, writes backupFile
+    // itself. A backup of the embedded engine is created owner
+    // read/write only.
     static DbServiceResult backup(const DbConnectionName &database, const DbServiceLogin &login,
                                   const QString &backupFile, const LineSink &line);
 

@@ -99,15 +99,26 @@ bool TFUpdateScript::executeupd(DbQuery &ibq, QStringList &S)
             continue;
         S.append(QStringLiteral("-------------"));
         S.append(block.lines);
-        block.failed = !RunBlock(ibq, block.lines);
-        S.append(block.failed ? QStringLiteral(">Nie wykonano") : QStringLiteral(">Ok"));
+        QString reason;
+        block.failed = !RunBlock(ibq, block.lines, &reason);
+        S.append(block.failed ? QStringLiteral(">Nie wykonano: ") + reason : QStringLiteral(">Ok"));
         all = all && !block.failed;
     }
     return all;
 }
 
-bool TFUpdateScript::RunBlock(DbQuery &ibq, const QStringList &lines)
+bool TFUpdateScript::RunBlock(DbQuery &ibq, const QStringList &lines, QString *reason)
 {
+    // The log is all the operator has to go on: it keeps the server's own words, on one line.
+    const auto refused = [reason](const QSqlError &error) {
+        QString text = error.databaseText().trimmed();
+        if (text.isEmpty())
+            text = error.text().trimmed();
+        if (text.isEmpty())
+            text = QStringLiteral("nieznany błąd");
+        *reason = text.simplified();
+        return false;
+    };
     ibq.close();
     QSqlDatabase db = ibq.database();
     // The driver keeps one transaction per connection: one the caller left open is committed,
@@ -115,19 +126,21 @@ bool TFUpdateScript::RunBlock(DbQuery &ibq, const QStringList &lines)
     if (!db.transaction()) {
         db.commit();
         if (!db.transaction())
-            return false;
+            return refused(db.lastError());
     }
     QSqlQuery &q = ibq.query();
     if (!q.exec(lines.join(u'\n'))) {
+        const QSqlError error = q.lastError();
         ibq.close();
         db.rollback();
-        return false;
+        return refused(error);
     }
     ibq.close();
     // Firebird may refuse a schema change only when it is committed.
     if (!db.commit()) {
+        const QSqlError error = db.lastError();
         db.rollback();
-        return false;
+        return refused(error);
     }
     return true;
 }

@@ -49,8 +49,9 @@ public:
     static quint8 kindOf(const QString &separatorLine);
 
 private:
-    // One block's statement in a fresh transaction; true when it ran and was committed.
-    static bool RunBlock(DbQuery &ibq, const QStringList &lines);
+    // One block's statement in a fresh transaction; true when it ran and was committed, else
+    // *reason holds the database's reason on one line.
+    static bool RunBlock(DbQuery &ibq, const QStringList &lines, QString *reason);
 
     QString m_refusal;
 };

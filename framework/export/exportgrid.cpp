@@ -133,16 +133,35 @@ QList<QStringList> ExportGrid::textRows(bool withHeader) const
     return out;
 }
 
+namespace {
+
+// XML 1.0 (fifth edition) NameChar within the Basic Multilingual Plane; supplementary characters
+// arrive as surrogates and never pass.
+bool isXmlNameChar(char16_t c)
+{
+    const auto in = [c](char16_t from, char16_t to) { return c >= from && c <= to; };
+    return in(u'A', u'Z') || in(u'a', u'z') || in(u'0', u'9') || c == u'_' || c == u'-' || c == u'.' || c == u':'
+        || c == 0xB7 || in(0xC0, 0xD6) || in(0xD8, 0xF6) || in(0xF8, 0x37D) || in(0x37F, 0x1FFF)
+        || in(0x200C, 0x200D) || in(0x203F, 0x2040) || in(0x2070, 0x218F) || in(0x2C00, 0x2FEF)
+        || in(0x3001, 0xD7FF) || in(0xF900, 0xFDCF) || in(0xFDF0, 0xFFFD);
+}
+
+} // namespace
+
 QString xmlName(const QString &caption)
 {
     QString name;
     name.reserve(caption.size() + 1);
     for (QChar c : caption) {
-        const bool ok = c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('-') || c == QLatin1Char('.');
-        // Letters and digits outside the Basic Multilingual Plane come as surrogate pairs,
-        // which isLetterOrNumber does not take: they become "_" like any other character.
+        // Both tests: XML's ranges alone would keep marks and symbols ("·", ":", accents on their
+        // own) that read badly in a field name, and Unicode's letters alone would keep "µ" or
+        // "½", which a parser refuses.
+        const bool ok = c == QLatin1Char('_') || c == QLatin1Char('-') || c == QLatin1Char('.')
+            || (c.isLetterOrNumber() && isXmlNameChar(c.unicode()));
         name += ok ? c : QLatin1Char('_');
     }
+    // A letter kept above is also a NameStartChar: the two sets differ only in digits, "-", ".",
+    // "·" and combining marks.
     if (name.isEmpty() || !name.front().isLetter())
         name.prepend(QLatin1Char('_'));
     return name;

@@ -44,7 +44,9 @@ private:
 };
 
 // A caption made into an XML name: characters other than letters, digits, "_", "-" and "."
-// become "_", and a name not starting with a letter gets a leading "_".
+// become "_", and a name not starting with a letter gets a leading "_". A letter or digit is kept
+// only where XML 1.0 allows it in a name: "µ", "ª", "º", "²", "½" are letters or numbers to
+// Unicode but not name characters to XML.
 QString xmlName(const QString &caption);
 
 // Each writes the shown columns into path whole or not at all; false with the reason in *error.

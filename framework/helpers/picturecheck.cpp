@@ -4,11 +4,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QSysInfo>
+
+#include <turbojpeg.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -373,9 +378,25 @@ Result checkJpeg(const Bytes &b, Result r)
     bool walkable = true;    // every table readable
     qint64 restartInterval = 0;
     HuffmanTables tables;
+    // A DCT frame (sequential or progressive, Huffman or arithmetic) is whole when its scans have
+    // brought every coefficient of every component down to its last bit (Al 0). A file cut
+    // between two scans and given back an end marker decodes without a word from libjpeg, blurred
+    // or with a component missing, so the scans' coverage is counted here: per component, the
+    // lowest Al each coefficient reached. A sequential scan codes all of its components'
+    // coefficients at once.
+    bool counted = false;
+    bool progressive = false;
+    std::vector<std::array<uchar, 64>> reached;
+    const auto scansWhole = [&] {
+        return !counted
+            || std::all_of(reached.begin(), reached.end(), [](const std::array<uchar, 64> &c) {
+                   return std::all_of(c.begin(), c.end(), [](uchar al) { return al == 0; });
+               });
+    };
     for (;;) {
         // The next marker, found the way the decoder finds it: stray bytes before it are skipped
-        // (some writers leave a few; the decoder only warns), FF FF is a fill byte, FF 00 no marker.
+        // (some writers leave a few; libjpeg warns, and decode() refuses them), FF FF is a fill
+        // byte, FF 00 no marker.
         uchar marker = 0;
         while (marker == 0) {
             const void *ff = pos < b.n ? std::memchr(b.p + pos, 0xFF, size_t(b.n - pos)) : nullptr;
@@ -388,8 +409,10 @@ Result checkJpeg(const Bytes &b, Result r)
                 return finish(r, Verdict::Damaged);
             marker = b.p[pos++];
         }
-        if (marker == 0xD9) // EOI
-            return finish(r, haveFrame && haveScan && entropyData >= leastData ? Verdict::Ok : Verdict::Damaged);
+        if (marker == 0xD9) { // EOI
+            const bool whole = haveFrame && haveScan && entropyData >= leastData && scansWhole();
+            return finish(r, whole ? Verdict::Ok : Verdict::Damaged);
+        }
         if (marker == 0xD8)
             return finish(r, Verdict::Damaged);
         if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) // standalone: RSTn, TEM
@@ -422,6 +445,11 @@ Result checkJpeg(const Bytes &b, Result r)
                 frame.vMax = std::max(frame.vMax, sampling & 0x0F);
             }
             sequential = (marker == 0xC0 || marker == 0xC1) && components <= 4;
+            progressive = marker == 0xC2 || marker == 0xCA;
+            counted = progressive || marker == 0xC0 || marker == 0xC1 || marker == 0xC9;
+            reached.assign(size_t(components), {});
+            for (std::array<uchar, 64> &c : reached)
+                c.fill(0xFF);
         } else if (marker == 0xC4) { // DHT
             walkable = walkable && readHuffmanTables(b, pos + 2, pos + length, tables);
         } else if (marker == 0xDD) { // DRI
@@ -435,6 +463,27 @@ Result checkJpeg(const Bytes &b, Result r)
         if (!haveFrame)
             return finish(r, Verdict::Damaged);
         haveScan = true;
+        if (counted) {
+            // component count, (selector, tables) per component, then Ss, Se and Ah/Al
+            const int count = b.p[segment + 2];
+            if (length < 6 + 2 * count)
+                return finish(r, Verdict::Damaged);
+            const int ss = progressive ? b.p[segment + 3 + 2 * count] : 0;
+            const int se = progressive ? b.p[segment + 4 + 2 * count] : 63;
+            const uchar al = progressive ? b.p[segment + 5 + 2 * count] & 0x0F : 0;
+            if (ss > se || se > 63)
+                return finish(r, Verdict::Damaged);
+            for (int k = 0; k < count; ++k) {
+                const int id = b.p[segment + 3 + 2 * k];
+                const auto c = std::find_if(frame.components.begin(), frame.components.end(),
+                    [id](const FrameComponent &f) { return f.id == id; });
+                if (c == frame.components.end())
+                    return finish(r, Verdict::Damaged);
+                std::array<uchar, 64> &coefficients = reached[size_t(c - frame.components.begin())];
+                for (int i = ss; i <= se; ++i)
+                    coefficients[size_t(i)] = std::min(coefficients[size_t(i)], al);
+            }
+        }
         // Entropy-coded data runs to the first FF that is neither a stuffed zero (FF 00) nor a
         // restart marker (FF D0..D7); FF FF is a fill byte before the marker.
         const qint64 scanStart = pos;
@@ -608,6 +657,62 @@ QByteArray readerFormat(Format format)
     return {};
 }
 
+// Decodes a checked JPEG through TurboJPEG with every libjpeg warning taken as an error: data that
+// ends early ("premature end of data segment", a progressive scan cut short and an end marker put
+// back) or is corrupt would otherwise decode to a picture grey from there on, with no error to
+// tell. *why is set when the image is null.
+QImage decodeJpeg(const QByteArray &data, const Result &r, const std::function<bool(qint64)> &aboveLimit,
+    Verdict *why)
+{
+    *why = Verdict::Damaged;
+    const std::unique_ptr<void, int (*)(tjhandle)> tj(tjInitDecompress(), tjDestroy);
+    if (!tj)
+        return {};
+    const auto *bytes = reinterpret_cast<const unsigned char *>(data.constData());
+    const auto size = static_cast<unsigned long>(data.size());
+    int width = 0;
+    int height = 0;
+    int subsampling = 0;
+    int colourspace = 0;
+    if (tjDecompressHeader3(tj.get(), bytes, size, &width, &height, &subsampling, &colourspace) != 0)
+        return {};
+    if (QSize(width, height) != r.size)
+        return {};
+    const bool grey = colourspace == TJCS_GRAY;
+    const bool cmyk = colourspace == TJCS_CMYK || colourspace == TJCS_YCCK;
+    if (aboveLimit(grey ? 8 : 32)) {
+        *why = Verdict::TooLarge;
+        return {};
+    }
+    QImage image(width, height, grey ? QImage::Format_Grayscale8 : cmyk ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (image.isNull()) {
+        *why = Verdict::TooLarge;
+        return {};
+    }
+    // QImage's 32-bit formats are words 0xAARRGGBB in the machine's byte order.
+    const int pixelFormat = grey ? TJPF_GRAY
+        : cmyk                   ? TJPF_CMYK
+        : QSysInfo::ByteOrder == QSysInfo::LittleEndian ? TJPF_BGRX
+                                                        : TJPF_XRGB;
+    if (tjDecompress2(tj.get(), bytes, size, image.bits(), width, int(image.bytesPerLine()), height, pixelFormat,
+            TJFLAG_STOPONWARNING) != 0)
+        return {};
+    if (cmyk) {
+        // The same conversion as Qt's JPEG reader: the inverted CMYK that Adobe's writers store.
+        for (int y = 0; y < height; ++y) {
+            uchar *line = image.scanLine(y);
+            auto *out = reinterpret_cast<QRgb *>(line);
+            for (int x = 0; x < width; ++x) {
+                const uchar *in = line + 4 * x;
+                const int k = in[3];
+                out[x] = qRgb(k * in[0] / 255, k * in[1] / 255, k * in[2] / 255);
+            }
+        }
+        image.reinterpretAsFormat(QImage::Format_RGB32);
+    }
+    return image;
+}
+
 } // namespace
 
 qint64 byteLimit(int megabytes)
@@ -687,6 +792,20 @@ QImage decode(const QByteArray &data, Result *result)
     };
     if (!r.ok())
         return fail(r.verdict);
+    const qint64 limitBytes = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+    const auto above = [&](qint64 bitsPerPixel) {
+        const qint64 bytes = (qint64(r.size.width()) * bitsPerPixel + 31) / 32 * 4 * r.size.height();
+        return limitBytes > 0 && bytes > limitBytes;
+    };
+    if (r.format == Jpeg) {
+        Verdict why = Verdict::Damaged;
+        QImage image = decodeJpeg(data, r, above, &why);
+        if (image.isNull())
+            return fail(why);
+        if (result)
+            *result = r;
+        return image;
+    }
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
@@ -702,18 +821,13 @@ QImage decode(const QByteArray &data, Result *result)
         return fail(Verdict::Damaged);
     // Qt refuses an image above its allocation limit: say TooLarge rather than Damaged, and don't
     // start a decode that cannot finish.
-    const qint64 limitBytes = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
-    const auto above = [&](qint64 bitsPerPixel) {
-        const qint64 bytes = (qint64(r.size.width()) * bitsPerPixel + 31) / 32 * 4 * r.size.height();
-        return limitBytes > 0 && bytes > limitBytes;
-    };
     const QImage::Format imageFormat = reader.imageFormat();
     const qint64 bitsPerPixel =
         imageFormat == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(imageFormat).bitsPerPixel();
     if (above(bitsPerPixel))
         return fail(Verdict::TooLarge);
     QImage image;
-    // Qt's JPEG reader may count a grey picture at four bytes a pixel against the limit.
+    // A reader may count a picture at four bytes a pixel against the limit whatever its format.
     if (!reader.read(&image))
         return fail(above(std::max<qint64>(bitsPerPixel, 32)) ? Verdict::TooLarge : Verdict::Damaged);
     if (image.size() != r.size)

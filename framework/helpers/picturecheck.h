@@ -12,23 +12,25 @@
 //     hold every row. A cut-short file is Damaged;
 //  5. enough coded data for the size claimed. A sequential (baseline) JPEG's Huffman codes are
 //     walked block by block as the decoder will read them, restart interval by restart interval,
-//     without decoding a pixel: data that ends before the last block is Damaged. This matters
-//     because Qt's JPEG reader reports such data only as a warning and returns a picture that is
-//     grey from there on; its error state stays clear, so nothing after the decode could tell.
-//     Other JPEGs (progressive, arithmetic-coded, tables left to the decoder's defaults) must
-//     have at least one bit per 8 x 8 block, a PNG at least its pixels' bytes / 1032 of image
-//     data (deflate's best packing): floors no encoder goes below, which a small file patched
-//     to a large size does not reach.
+//     without decoding a pixel: data that ends before the last block is Damaged. Other JPEGs
+//     (progressive, arithmetic-coded, tables left to the decoder's defaults) must have at least
+//     one bit per 8 x 8 block, a PNG at least its pixels' bytes / 1032 of image data (deflate's
+//     best packing): floors no encoder goes below, which a small file patched to a large size
+//     does not reach. A JPEG's scans must also bring every coefficient of every component down
+//     to its last bit: a progressive or multi-scan file cut between two scans, an end marker put
+//     back, would otherwise decode blurred or short of a component without a word from the
+//     decoder.
 // None of it allocates more than a few kilobytes, so a small file that claims a huge picture
-// costs nothing. Only then does decode() let Qt's reader build the image, and it still refuses
-// what Qt's image allocation limit (left at Qt's default) would not hold. What Qt's decoders
-// allocate beside the image (libjpeg's coefficient buffers for a progressive JPEG) stays in
-// proportion to that image.
+// costs nothing. Only then does decode() build the image, and it still refuses what Qt's image
+// allocation limit (left at Qt's default) would not hold. A JPEG is decoded by TurboJPEG with
+// libjpeg's warnings taken as errors: data that ends inside a Huffman-coded scan, or is corrupt,
+// would otherwise give a picture grey from there on while the decoder reports success. Stray
+// bytes between segments are such a warning too, and refused. PNG and BMP go through Qt's readers.
 //
-// Not caught: a progressive JPEG (or one of the other kinds not walked) whose scans reach the
-// end-of-image marker with data above the floor but short of the last block. Such a file is
-// spliced, not cut short (a cut-short file has no end marker); Qt decodes it with grey blocks
-// and says nothing.
+// Not caught: an arithmetic-coded JPEG cut inside its last scan with an end marker put back. The
+// arithmetic decoder reads zeros past the end of a scan's data by design (an encoder leaves out
+// trailing zero bytes), so nothing tells such a file from a whole one short of decoding it and
+// judging the pixels. Arithmetic coding is all but unused by cameras and phones.
 //
 // Bytes after a complete picture (after the JPEG end-of-image marker, after PNG's IEND) are
 // allowed: cameras and phones pad files and append previews, second pictures or video there, and

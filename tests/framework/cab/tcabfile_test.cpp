@@ -466,7 +466,10 @@ quint32 cabChecksum(const QByteArray &b, quint32 seed)
     return sum ^ tail;
 }
 
-QByteArray craftCabinet(const std::vector<CraftedFile> &files)
+// What each data block's checksum field holds: the right sum, 0 ("no checksum"), a wrong sum.
+enum class Sum { Right, None, Wrong };
+
+QByteArray craftCabinet(const std::vector<CraftedFile> &files, Sum sum = Sum::Right)
 {
     QByteArray fileTable;
     quint32 offset = 0;
@@ -487,7 +490,8 @@ QByteArray craftCabinet(const std::vector<CraftedFile> &files)
         QByteArray sizes;
         put16(sizes, quint16(f.data.size()));
         put16(sizes, quint16(f.data.size()));
-        put32(data, cabChecksum(sizes, cabChecksum(f.data, 0)));
+        const quint32 right = cabChecksum(sizes, cabChecksum(f.data, 0));
+        put32(data, sum == Sum::Right ? right : sum == Sum::None ? 0 : right ^ 0x10);
         data.append(sizes).append(f.data);
     }
     QByteArray cab("MSCF");
@@ -539,6 +543,54 @@ TEST_F(CabCrafted, ACleanCraftedArchiveExtracts)
     EXPECT_EQ(bytesOf(target.filePath(QStringLiteral("baza/b.txt"))), QByteArray("second"));
     EXPECT_EQ(QFileInfo(target.filePath(QStringLiteral("ok.txt"))).lastModified(),
         QDateTime(QDate(2020, 5, 6), QTime(7, 8, 10)));
+}
+
+// A checksum of 0 means "none" in the format: such an archive is read like any other, by us and
+// by cabextract alike, while a wrong checksum is still refused by both.
+TEST_F(CabCrafted, BlocksWithoutChecksumAreReadAndWrongOnesRefused)
+{
+    const std::vector<CraftedFile> files{good(), good("baza\\b.txt", mixedContent(3001))};
+    const QString cabextract = QStandardPaths::findExecutable(QStringLiteral("cabextract"));
+    struct Case {
+        const char *what;
+        Sum sum;
+        bool readable;
+    } cases[] = {
+        {"no checksums", Sum::None, true},
+        {"right checksums", Sum::Right, true},
+        {"wrong checksums", Sum::Wrong, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(target.path()).removeRecursively();
+        QDir().mkpath(target.path());
+        writeFile(cab.CABFile, craftCabinet(files, c.sum));
+        cab.CABFileContents().Clear();
+        // Listing reads no data block: every one of them lists.
+        EXPECT_TRUE(cab.GetContents()) << cab.LastError().message().toStdString();
+        EXPECT_EQ(cab.CABFileContents().Count(), 2);
+        EXPECT_EQ(cab.ExtractAll(), c.readable) << cab.LastError().message().toStdString();
+        if (c.readable) {
+            EXPECT_EQ(bytesOf(target.filePath(QStringLiteral("ok.txt"))), QByteArray("good data"));
+            EXPECT_EQ(bytesOf(target.filePath(QStringLiteral("baza/b.txt"))), mixedContent(3001));
+        } else {
+            EXPECT_TRUE(treeOf(target.path()).isEmpty());
+        }
+        EXPECT_EQ(bytesOf(cab.CABFile), craftCabinet(files, c.sum)) << "the archive itself is left as it was";
+
+        if (cabextract.isEmpty())
+            continue;
+        TempFolder outsideTarget;
+        QProcess p;
+        p.start(cabextract, {QStringLiteral("-q"), QStringLiteral("-d"), outsideTarget.path(), cab.CABFile});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode() == 0, c.readable) << p.readAllStandardError().toStdString();
+        if (c.readable) {
+            EXPECT_EQ(bytesOf(outsideTarget.filePath(QStringLiteral("baza/b.txt"))), mixedContent(3001));
+        }
+    }
+    if (cabextract.isEmpty())
+        GTEST_SKIP() << "cabextract is not installed: the outside reader's side was not checked";
 }
 
 TEST_F(CabCrafted, RefusedWholeWithNothingWritten)

@@ -113,6 +113,33 @@ TEST(DatabaseBackup, AFailedMainBackupStopsTheRunLeavesNoFileAndSaysWhy)
         EXPECT_FALSE(l.contains(Password));
 }
 
+// A backup of the same minute that was good survives a run that fails, byte for byte, with its
+// mode, and nothing half-written is left beside it.
+TEST(DatabaseBackup, AFailedBackupKeepsTheGoodBackupOfTheSameMinute)
+{
+    TempFolder folder;
+    const QString missing = folder.filePath(QStringLiteral("brak.fdb"));
+    const QString earlier = folder.filePath(QStringLiteral("brak_2026_05_04_13_07.gbk"));
+    const QByteArray good("a good backup of this minute");
+    {
+        QFile old(earlier);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(good);
+        old.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    }
+    Recorded rec;
+    const DbServiceResult r =
+        DatabaseBackup::run({missing}, login(), TDateTime::encode(2026, 5, 4, 13, 7), rec.sink());
+    ASSERT_FALSE(r.ok);
+    QFile kept(earlier);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), good);
+    EXPECT_EQ(kept.permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("brak_2026_05_04_13_07.gbk")});
+}
+
 TEST(DatabaseBackup, BacksUpEachDatabaseInTurn)
 {
     TestDatabase main;

@@ -75,6 +75,11 @@ TEST_F(UpdateScript, GoodFailingGoodCommitsTheGoodBlocksOnlyAndLogsEachBlock)
     QStringList log{QStringLiteral("old log line")};
     EXPECT_FALSE(u.executeupd(*q, log));
 
+    // The failed block's line says why, after the word the operator looks for.
+    ASSERT_EQ(log.size(), 16);
+    EXPECT_TRUE(log[12].startsWith(QStringLiteral(">Nie wykonano: "))) << log[12].toStdString();
+    EXPECT_TRUE(log[12].contains(QStringLiteral("validation error"))) << log[12].toStdString();
+    log[12] = QStringLiteral(">Nie wykonano");
     EXPECT_EQ(log, script({"-------------", "CREATE TABLE UPD_T (ID INTEGER NOT NULL,", "  C1 VARCHAR(20))", ">Ok",
                            "-------------", "INSERT INTO UPD_T (ID, C1) VALUES (1, 'jeden')", ">Ok", "-------------",
                            "EXECUTE BLOCK AS BEGIN", "  INSERT INTO UPD_T (ID) VALUES (2);",
@@ -92,6 +97,37 @@ TEST_F(UpdateScript, GoodFailingGoodCommitsTheGoodBlocksOnlyAndLogsEachBlock)
     EXPECT_TRUE(u.executeupd(*q, log));
     EXPECT_FALSE(u.ucommands[3].failed);
     EXPECT_EQ(committedIds(QStringLiteral("UPD_T")), (QList<int>{3}));
+}
+
+// Each way a block fails puts the database's reason into its one log line.
+TEST_F(UpdateScript, AFailedBlockLogsTheDatabasesReason)
+{
+    struct Case
+    {
+        const char *name;
+        const char *statement;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"syntax error", "SELEKT 1 FROM RDB$DATABASE", "Token unknown"},
+        {"unknown table", "INSERT INTO NO_SUCH_TABLE (ID) VALUES (1)", "NO_SUCH_TABLE"},
+        {"constraint", "INSERT INTO MSNV_SETS SELECT * FROM MSNV_SETS", "PRIMARY"},
+        {"statement over two lines", "UPDATE MSNV_SETS\nSET NO_SUCH_COLUMN = 1", "NO_SUCH_COLUMN"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TFUpdateScript u;
+        QStringList text{QStringLiteral("##001 001")};
+        text += QString::fromUtf8(c.statement).split(u'\n');
+        ASSERT_TRUE(u.compile(text));
+        QStringList log;
+        EXPECT_FALSE(u.executeupd(*q, log));
+        ASSERT_FALSE(log.isEmpty());
+        const QString last = log.last();
+        EXPECT_TRUE(last.startsWith(QStringLiteral(">Nie wykonano: "))) << last.toStdString();
+        EXPECT_TRUE(last.contains(QString::fromUtf8(c.reason), Qt::CaseInsensitive)) << last.toStdString();
+        EXPECT_FALSE(last.contains(u'\n'));
+    }
 }
 
 TEST_F(UpdateScript, ATransactionLeftOpenIsCommittedBeforeTheFirstBlock)

@@ -154,6 +154,57 @@ TEST_F(ExportWriters, XmlParsesBackWithNamedFieldsAndNoEmptyCells)
     EXPECT_EQ(dir.read(u"z.xml"_s), gridXml(grid));
 }
 
+// The root's name, then each record's fields as [name, text], as python's XML parser reads them.
+const char *const XmlRecords = R"(
+import json, sys
+import xml.etree.ElementTree as ET
+root = ET.parse(sys.argv[1]).getroot()
+print(json.dumps([root.tag] + [[[f.tag, f.text] for f in r] for r in root]))
+)";
+
+// Unicode calls "µ", "ª", "º" letters and "²", "½" numbers, but XML allows none of them in a
+// name: each becomes "_", and the file is one a parser takes.
+TEST(ExportXmlFile, CaptionsWithSignsXmlRefusesInNamesStillParse)
+{
+    struct Case
+    {
+        QString caption;
+        QString name;
+    };
+    const Case cases[] = {
+        {u"Grubość [µm]"_s, u"Grubość___m_"_s},
+        {u"Pole m²"_s, u"Pole_m_"_s},
+        {u"Kąt 45º"_s, u"Kąt_45_"_s},
+        {u"½ etatu"_s, u"___etatu"_s},
+        {u"Nrª"_s, u"Nr_"_s},
+        {u"µ"_s, u"__"_s},
+        {u"Zażółć gęślą jaźń"_s, u"Zażółć_gęślą_jaźń"_s},
+        {u"Średnia·dzienna"_s, u"Średnia_dzienna"_s},
+    };
+    ExportGrid grid;
+    grid.caption = u"Pomiary µm ½"_s;
+    fw::SheetRow row;
+    for (const Case &c : cases) {
+        EXPECT_EQ(xmlName(c.caption), c.name) << c.caption.toStdString();
+        grid.header.append(c.caption);
+        row.append(text(c.caption));
+    }
+    grid.rows = {row};
+    grid.showAll();
+    TempFolder dir;
+    const QString path = dir.filePath(u"pomiary.xml"_s);
+    ASSERT_TRUE(writeGridXml(grid, path));
+    const QJsonArray read = pythonRows(XmlRecords, path);
+    ASSERT_EQ(read.size(), 2);
+    EXPECT_EQ(read[0].toString(), u"Pomiary__m__"_s);
+    const QJsonArray fields = read[1].toArray();
+    ASSERT_EQ(fields.size(), qsizetype(std::size(cases)));
+    for (qsizetype k = 0; k < fields.size(); ++k) {
+        EXPECT_EQ(fields[k].toArray()[0].toString(), cases[k].name);
+        EXPECT_EQ(fields[k].toArray()[1].toString(), cases[k].caption);
+    }
+}
+
 TEST_F(ExportWriters, HtmlIsEscapedAndDeclaresUtf8)
 {
     const QByteArray bytes = gridHtml(grid);

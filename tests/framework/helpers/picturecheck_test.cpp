@@ -13,10 +13,15 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
 #include <sys/stat.h>
+
+#include <jpeglib.h>
 
 using namespace Qt::StringLiterals;
 using PictureCheck::Format;
@@ -285,8 +290,9 @@ TEST(PictureCheck, VerdictFormatAndSizeOfEachFixture)
             QSize(2000, 2000), Verdict::Ok},
         {"JPEG with a zero width", withJpegSize(goodJpeg, 0, 200), anyFormat, none, Verdict::Damaged,
             PictureCheck::Jpeg, QSize(0, 200), Verdict::Damaged},
+        // libjpeg warns of the stray bytes, and a warning stops the decoder: they are corrupt data.
         {"JPEG with stray bytes between segments", QByteArray(goodJpeg).insert(frameHeaderAt(goodJpeg), "abc"),
-            anyFormat, none, Verdict::Ok, PictureCheck::Jpeg, s, Verdict::Ok},
+            anyFormat, none, Verdict::Ok, PictureCheck::Jpeg, s, Verdict::Damaged},
         {"JPEG without Huffman tables", withoutHuffmanTables(goodJpeg), anyFormat, none, Verdict::Ok,
             PictureCheck::Jpeg, s, Verdict::Ok},
         {"JPEG padded with zeros", padded(goodJpeg, goodJpeg.size() + 5000), anyFormat, none, Verdict::Ok,
@@ -554,6 +560,144 @@ TEST(PictureCheck, PassedJpegNeverDecodesShortOfData)
         EXPECT_FALSE(decodesShortOfData(source));
     }
     EXPECT_GT(shortSeen, 100); // the fixtures do reach the decoder's grey fill
+}
+
+// libjpeg's own encoder, for the kinds Qt's writer never makes: arithmetic coding, progressive
+// or not, and scans of one component each.
+enum class JpegKind { Progressive, Arithmetic, ArithmeticProgressive, ComponentScans, Cmyk };
+
+QByteArray libjpegEncode(const QImage &source, JpegKind kind)
+{
+    // CMYK takes the picture's red, green, blue and their mean as its four channels.
+    const bool cmyk = kind == JpegKind::Cmyk;
+    const QImage rgb = source.convertToFormat(cmyk ? QImage::Format_RGBX8888 : QImage::Format_RGB888);
+    struct Failure
+    {
+        jpeg_error_mgr manager;
+        std::jmp_buf jump;
+    } failure;
+    jpeg_compress_struct c{};
+    c.err = jpeg_std_error(&failure.manager);
+    failure.manager.error_exit = [](j_common_ptr info) { std::longjmp(reinterpret_cast<Failure *>(info->err)->jump, 1); };
+    unsigned char *out = nullptr;
+    unsigned long size = 0;
+    if (setjmp(failure.jump)) {
+        jpeg_destroy_compress(&c);
+        std::free(out);
+        ADD_FAILURE() << "libjpeg could not encode the fixture";
+        return {};
+    }
+    jpeg_create_compress(&c);
+    jpeg_mem_dest(&c, &out, &size);
+    c.image_width = JDIMENSION(rgb.width());
+    c.image_height = JDIMENSION(rgb.height());
+    c.input_components = cmyk ? 4 : 3;
+    c.in_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 90, TRUE);
+    c.arith_code = kind == JpegKind::Arithmetic || kind == JpegKind::ArithmeticProgressive;
+    if (kind == JpegKind::Progressive || kind == JpegKind::ArithmeticProgressive)
+        jpeg_simple_progression(&c);
+    static const jpeg_scan_info oneComponentEach[] = {{1, {0}, 0, 63, 0, 0}, {1, {1}, 0, 63, 0, 0}, {1, {2}, 0, 63, 0, 0}};
+    if (kind == JpegKind::ComponentScans) {
+        c.scan_info = oneComponentEach;
+        c.num_scans = 3;
+    }
+    jpeg_start_compress(&c, TRUE);
+    std::vector<JSAMPLE> line(size_t(rgb.width()) * 4);
+    while (c.next_scanline < c.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(rgb.constScanLine(int(c.next_scanline)));
+        if (cmyk) {
+            for (int x = 0; x < rgb.width(); ++x) {
+                for (int k = 0; k < 3; ++k)
+                    line[size_t(4 * x + k)] = row[4 * x + k];
+                line[size_t(4 * x + 3)] = JSAMPLE((row[4 * x] + row[4 * x + 1] + row[4 * x + 2]) / 3);
+            }
+            row = line.data();
+        }
+        jpeg_write_scanlines(&c, &row, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    QByteArray bytes(reinterpret_cast<const char *>(out), qsizetype(size));
+    std::free(out);
+    return bytes;
+}
+
+// Offsets of the start-of-scan markers: FF DA never occurs inside coded data, stuffing sees to it.
+std::vector<qsizetype> scanStarts(const QByteArray &jpeg)
+{
+    std::vector<qsizetype> at;
+    for (qsizetype i = jpeg.indexOf("\xFF\xDA"); i >= 0; i = jpeg.indexOf("\xFF\xDA", i + 2))
+        at.push_back(i);
+    return at;
+}
+
+// A JPEG cut short and given back its end marker decodes without a word from Qt's reader: grey
+// past the cut for a Huffman-coded scan, blurred or short of a component when whole scans are
+// missing. The whole file passes and decodes; every cut one is refused, up to where arithmetic
+// coding hides the cut (inside the last scan, where its decoder reads zeros by design).
+TEST(PictureCheck, CutShortJpegsWithTheirEndMarkerPutBackAreRefused)
+{
+    QuietImageIo quiet;
+    const QImage source = picture(64, 48);
+    struct Case
+    {
+        const char *name;
+        QByteArray whole;
+        bool cutInLastScanSeen; // the decoder can tell a cut inside the last scan
+    };
+    const Case cases[] = {
+        {"progressive, Qt's writer", encode(source, "jpeg", true), true},
+        {"progressive, libjpeg", libjpegEncode(source, JpegKind::Progressive), true},
+        {"one scan per component", libjpegEncode(source, JpegKind::ComponentScans), true},
+        {"arithmetic-coded progressive", libjpegEncode(source, JpegKind::ArithmeticProgressive), false},
+        {"arithmetic-coded sequential", libjpegEncode(source, JpegKind::Arithmetic), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.whole.isEmpty());
+        PictureCheck::Result r;
+        const QImage whole = PictureCheck::decode(c.whole, &r);
+        ASSERT_EQ(r.verdict, Verdict::Ok);
+        EXPECT_EQ(whole.size(), source.size());
+        // The decoded picture is the source, give or take the coding's loss.
+        const QRgb a = whole.pixel(40, 30);
+        const QRgb b = source.pixel(40, 30);
+        EXPECT_LT(std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)), 40);
+
+        const std::vector<qsizetype> scans = scanStarts(c.whole);
+        ASSERT_FALSE(scans.empty());
+        const qsizetype seenUpTo = c.cutInLastScanSeen ? c.whole.size() - 2 : scans.back();
+        int refused = 0;
+        for (qsizetype cut = scans.front() + 2; cut < seenUpTo; ++cut) {
+            const QByteArray data = c.whole.left(cut) + "\xFF\xD9";
+            PictureCheck::Result d;
+            const bool decoded = !PictureCheck::decode(data, &d).isNull();
+            EXPECT_FALSE(decoded) << "cut at " << cut << " of " << c.whole.size();
+            EXPECT_EQ(d.verdict, Verdict::Damaged) << "cut at " << cut;
+            refused += !decoded;
+        }
+        if (scans.size() > 1) {
+            EXPECT_GT(refused, 0);
+        }
+    }
+}
+
+// A CMYK JPEG (as print shops send) decodes to the colours Qt's own reader gives it.
+TEST(PictureCheck, CmykJpegDecodesAsQtsReaderDoes)
+{
+    const QByteArray data = libjpegEncode(picture(64, 48), JpegKind::Cmyk);
+    PictureCheck::Result r;
+    const QImage decoded = PictureCheck::decode(data, &r);
+    ASSERT_EQ(r.verdict, Verdict::Ok);
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "jpeg");
+    const QImage byQt = reader.read();
+    ASSERT_FALSE(byQt.isNull());
+    EXPECT_EQ(decoded.convertToFormat(QImage::Format_RGB32), byQt.convertToFormat(QImage::Format_RGB32));
 }
 
 TEST(PictureCheck, RestartIntervalsAreWalkedOneByOne)
