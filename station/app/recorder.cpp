@@ -76,6 +76,7 @@ struct Recorder::Tally
     struct Kind
     {
         int finished = 0;
+        int finishedInJournal = 0;
         quint64 refused = 0;
         quint64 lastSeq = 0;
     };
@@ -180,6 +181,7 @@ void Recorder::enqueue(Queue<Row> &queue, int &waiting, std::vector<Row> rows)
         trimLocked();
     if (!m_failing)
         m_wake.notify_one();
+    m_journalWake.notify_one();
 }
 
 void Recorder::saveCounters(std::unique_ptr<StanyNadzorcow> copy)
@@ -228,7 +230,10 @@ void Recorder::release(bool discard)
         m_counters.reset();
         m_failing = false;
         m_discardJournal = true;
+        m_journalBacklog.clear();
+        m_owedInJournal = 0;
         m_finishedEvents = m_finishedHourly = m_nextSeq - 1;
+        m_journalWake.notify_one();
     }
     m_held = false;
     m_wake.notify_one();
@@ -252,8 +257,11 @@ void Recorder::trimLocked()
             waiting -= rows;
             dropped += quint64(rows);
             droppedCount += quint64(rows);
-            if (batch.firstSeq)
+            if (batch.firstSeq) {
                 finished = batch.firstSeq + quint64(rows) - 1;
+                m_owedInJournal -= rows;
+                m_journalWake.notify_one();
+            }
             queue.pop_front();
         }
     };
@@ -275,7 +283,9 @@ bool Recorder::flush(std::chrono::milliseconds timeout)
     const quint64 target = m_roundsStarted + 1;
     m_tryNow = true;
     m_wake.notify_one();
-    const bool done = m_roundDone.wait_for(lock, timeout, [&] { return m_roundsDone >= target || m_stopped; });
+    const bool done = m_roundDone.wait_for(lock, timeout, [&] {
+        return (m_roundsDone >= target && journalCaughtUpLocked()) || m_stopped;
+    });
     return done && m_events.empty() && m_hourly.empty();
 }
 
@@ -330,6 +340,7 @@ Recorder::Outcome Recorder::writeBatch(QSqlDatabase &db, Batch<Row> &batch, Tall
     const auto finish = [&](size_t count) {
         kind.finished += int(count);
         if (batch.firstSeq) {
+            kind.finishedInJournal += int(count);
             batch.firstSeq += count;
             kind.lastSeq = batch.firstSeq - 1;
         }
@@ -383,38 +394,82 @@ Recorder::Outcome Recorder::drain(QSqlDatabase &db, Queue<Row> &queue, Tally &ta
     return Outcome::Written;
 }
 
-QByteArray Recorder::journalNewLocked()
+void Recorder::journalNewLocked()
 {
+    if (!m_journalOn)
+        return;
     // New batches are at the ends of the queues; numbered in the order they are appended here.
-    QByteArray records;
     const auto number = [&](auto &queue) {
         auto it = queue.end();
         while (it != queue.begin() && std::prev(it)->firstSeq == 0)
             --it;
         for (; it != queue.end(); ++it) {
             it->firstSeq = m_nextSeq;
+            m_owedInJournal += int(it->rows.size());
             for (const auto &row : it->rows)
-                records += encode(m_nextSeq++, row);
+                m_journalBacklog += encode(m_nextSeq++, row);
         }
     };
     number(m_events);
     number(m_hourly);
-    return records;
 }
 
-void Recorder::journalWrite(const QByteArray &records)
+bool Recorder::journalCaughtUpLocked() const
 {
-    if (!m_journal || records.isEmpty())
-        return;
-    const bool ok = m_journal->append(records);
-    if (ok != m_journalWorks) {
-        if (ok)
-            qInfo("The recorder's journal %s is written again", qUtf8Printable(m_journal->path()));
-        else
-            qWarning("The recorder's journal %s cannot be written: waiting rows are kept in memory only",
-                     qUtf8Printable(m_journal->path()));
+    if (!m_journalOn)
+        return true;
+    const auto numbered = [](const auto &queue) { return queue.empty() || queue.back().firstSeq != 0; };
+    return !m_journalBusy && m_journalBacklog.isEmpty() && !m_discardJournal && numbered(m_events) && numbered(m_hourly)
+           && m_journaledFinishedEvents == m_finishedEvents && m_journaledFinishedHourly == m_finishedHourly;
+}
+
+void Recorder::writeJournal()
+{
+    pthread_setname_np(pthread_self(), "recorder-jrn");
+    bool holdsRows = true; // the file may hold rows: it starts with what was replayed
+    std::unique_lock<std::mutex> lock(m_lock);
+    for (;;) {
+        m_journalWake.wait(lock, [this] { return m_journalStop || !journalCaughtUpLocked(); });
+        if (journalCaughtUpLocked() && m_journalStop)
+            break;
+        journalNewLocked();
+        QByteArray records = std::exchange(m_journalBacklog, {});
+        const bool discard = std::exchange(m_discardJournal, false);
+        bool clear = discard;
+        if (m_owedInJournal == 0) {
+            // Everything numbered is committed (or set aside or dropped): nothing in the file is owed.
+            records.clear();
+            clear = clear || holdsRows;
+        } else {
+            if (m_journaledFinishedEvents != m_finishedEvents)
+                records += RecorderJournal::encodeFinished(RecorderJournal::EventKind, m_finishedEvents);
+            if (m_journaledFinishedHourly != m_finishedHourly)
+                records += RecorderJournal::encodeFinished(RecorderJournal::HourlyKind, m_finishedHourly);
+        }
+        m_journaledFinishedEvents = m_finishedEvents;
+        m_journaledFinishedHourly = m_finishedHourly;
+        m_journalBusy = true;
+        lock.unlock();
+
+        if (clear && m_journal->clear())
+            holdsRows = false;
+        if (!records.isEmpty()) {
+            const bool ok = m_journal->append(records);
+            holdsRows = true;
+            if (ok != m_journalWorks) {
+                if (ok)
+                    qInfo("The recorder's journal %s is written again", qUtf8Printable(m_journal->path()));
+                else
+                    qWarning("The recorder's journal %s cannot be written: waiting rows are kept in memory only",
+                             qUtf8Printable(m_journal->path()));
+            }
+            m_journalWorks = ok;
+        }
+
+        lock.lock();
+        m_journalBusy = false;
+        m_roundDone.notify_all();
     }
-    m_journalWorks = ok;
 }
 
 void Recorder::replayJournal()
@@ -427,11 +482,17 @@ void Recorder::replayJournal()
                  qUtf8Printable(m_journal->path()));
         m_journal.reset();
     }
+    std::lock_guard<std::mutex> guard(m_lock);
+    // Its own thread, so that a database write that hangs (a lock, a server gone quiet) keeps no
+    // row out of the journal.
+    if (m_journal) {
+        m_journalOn = true;
+        m_journalThread = std::thread([this] { writeJournal(); });
+    }
     if (owed.events.empty() && owed.hourlyRows.empty())
         return;
     qInfo("The recorder's journal holds %d event rows and %d hourly rows from the last run; they are written first",
           int(owed.events.size()), int(owed.hourlyRows.size()));
-    std::lock_guard<std::mutex> guard(m_lock);
     // The journal numbered them 1..n, events first; anything queued already comes after them.
     quint64 seq = 1;
     const auto putFront = [&](auto &queue, int &waiting, auto &rows) {
@@ -444,6 +505,8 @@ void Recorder::replayJournal()
             seq += end - i;
         }
         waiting += int(rows.size());
+        if (m_journal)
+            m_owedInJournal += int(rows.size());
         queue.insert(queue.begin(), replayed.begin(), replayed.end());
     };
     putFront(m_events, m_waitingEvents, owed.events);
@@ -476,7 +539,7 @@ void Recorder::run()
                     return true;
                 if (m_held)
                     return false;
-                return m_tryNow || m_counters || m_statisticsDue || m_discardJournal
+                return m_tryNow || m_counters || m_statisticsDue
                        || (waiting() && (!m_failing || Clock::now() >= retryAt));
             };
             // Only a queue waiting for its retry has a deadline; anything else waits for a call.
@@ -494,18 +557,16 @@ void Recorder::run()
             std::unique_ptr<StanyNadzorcow> counters = std::move(m_counters);
             // Not at the end: a run can take seconds on a large database, and nothing would use it.
             const bool statistics = std::exchange(m_statisticsDue, false) && !last;
-            const bool discardJournal = std::exchange(m_discardJournal, false);
-            // Into the journal before any attempt, so that a crash during a slow write loses nothing.
-            const QByteArray records = m_journal ? journalNewLocked() : QByteArray();
+            // Numbered for the journal before any attempt, so that its writer holds them even
+            // while this write hangs.
+            journalNewLocked();
+            m_journalWake.notify_one();
             Queue<TTMDM::EventRow> events;
             Queue<TTMDM::HourlyRow> hourly;
             events.swap(m_events);
             hourly.swap(m_hourly);
             lock.unlock();
 
-            if (discardJournal && m_journal)
-                m_journal->clear();
-            journalWrite(records);
             std::optional<bool> saved;
             if (counters) {
                 saved = m_svBase.SaveOnDisc(*counters);
@@ -536,6 +597,8 @@ void Recorder::run()
             m_refusedHourly += tally.hourly.refused;
             m_finishedEvents = std::max(m_finishedEvents, tally.events.lastSeq);
             m_finishedHourly = std::max(m_finishedHourly, tally.hourly.lastSeq);
+            m_owedInJournal -= tally.events.finishedInJournal + tally.hourly.finishedInJournal;
+            m_journalWake.notify_one();
             // What is left goes back ahead of anything queued meanwhile, in its order.
             m_events.insert(m_events.begin(), std::make_move_iterator(events.begin()), std::make_move_iterator(events.end()));
             m_hourly.insert(m_hourly.begin(), std::make_move_iterator(hourly.begin()), std::make_move_iterator(hourly.end()));
@@ -549,41 +612,24 @@ void Recorder::run()
                 retryAt = Clock::now() + m_options.retryInterval;
             trimLocked();
 
-            // The journal is emptied once nothing in it is owed, else told what is finished.
-            QByteArray marks;
-            bool clearJournal = false;
-            if (m_journal) {
-                const bool anyJournaled = std::any_of(m_events.begin(), m_events.end(), [](const auto &b) { return b.firstSeq != 0; })
-                                          || std::any_of(m_hourly.begin(), m_hourly.end(), [](const auto &b) { return b.firstSeq != 0; });
-                if (!anyJournaled && (m_journaledFinishedEvents < m_finishedEvents || m_journaledFinishedHourly < m_finishedHourly)) {
-                    clearJournal = true;
-                } else {
-                    if (m_journaledFinishedEvents < m_finishedEvents)
-                        marks += RecorderJournal::encodeFinished(RecorderJournal::EventKind, m_finishedEvents);
-                    if (m_journaledFinishedHourly < m_finishedHourly)
-                        marks += RecorderJournal::encodeFinished(RecorderJournal::HourlyKind, m_finishedHourly);
-                }
-                m_journaledFinishedEvents = m_finishedEvents;
-                m_journaledFinishedHourly = m_finishedHourly;
-            }
             if (last) {
-                // Nothing is queued after this; what came during the round goes into the journal too.
+                // Nothing is queued after this: the journal's writer takes what came during the round.
                 m_stopped = true;
-                if (m_journal)
-                    marks += journalNewLocked();
+                journalNewLocked();
             }
-            lock.unlock();
-            if (clearJournal)
-                m_journal->clear();
-            journalWrite(marks);
-            lock.lock();
-
             m_writing = false;
             ++m_roundsDone;
             m_roundDone.notify_all();
             if (last)
                 break;
         }
+        // The journal's writer ends once it holds everything that waits.
+        m_journalStop = true;
+        m_journalWake.notify_one();
+        lock.unlock();
+        if (m_journalThread.joinable())
+            m_journalThread.join();
+        lock.lock();
         if (m_waitingEvents || m_waitingHourly) {
             if (m_journal && m_journalWorks)
                 qWarning("At the end %d event rows and %d hourly rows wait in the journal for the next start",

@@ -145,11 +145,12 @@ private:
     template<class Row>
     Outcome writeBatch(QSqlDatabase &db, Batch<Row> &batch, Tally &tally, QString *error);
     bool transactionAllowed(QSqlDatabase &db, QString *error, bool *connectionFailed);
-    QByteArray journalNewLocked();
+    void journalNewLocked();
+    bool journalCaughtUpLocked() const;
+    void writeJournal();
     void trimLocked();
     void run();
     void replayJournal();
-    void journalWrite(const QByteArray &records);
     bool ensureOpen(QSqlDatabase &db, QString *error);
     void recomputeStatistics(QSqlDatabase &db);
 
@@ -157,9 +158,10 @@ private:
     const Options m_options;
     Connection m_connection;
     QString m_connectionName;
-    // Used only by the recorder's thread.
+    // Opened by the recorder's thread, then written only by its journal writer.
     std::unique_ptr<RecorderJournal> m_journal;
     bool m_journalWorks = true;
+    std::thread m_journalThread;
 
     std::mutex m_stopLock; // one stop at a time; later callers wait for the first
     mutable std::mutex m_lock;
@@ -182,6 +184,13 @@ private:
     quint64 m_journaledFinishedEvents = 0;
     quint64 m_journaledFinishedHourly = 0;
     bool m_discardJournal = false;
+    // Records numbered and not yet handed to the file, rows numbered and not yet finished.
+    QByteArray m_journalBacklog;
+    int m_owedInJournal = 0;
+    bool m_journalBusy = false;
+    bool m_journalStop = false;
+    bool m_journalOn = false; // the writer runs
+    std::condition_variable m_journalWake;
     bool m_countersSaved = true;
     bool m_statisticsDue = false;
     quint64 m_statisticsRuns = 0;

@@ -359,6 +359,32 @@ TEST_F(RecorderTest, RowsWaitingAtTheStopAreReplayedOnceInOrderByTheNextRecorder
     EXPECT_EQ(hourlyRows().size(), 2u);
 }
 
+TEST_F(RecorderTest, RowsQueuedWhileAWriteHangsReachTheJournalAtOnce)
+{
+    const QString journal = folder.filePath(RecorderJournal::fileName());
+    auto r = make();
+    hold = true; // the write hangs, as on a locked table or a server gone quiet
+    r->events({{at(1), 1, TTMDM::evSwitchOn, QStringLiteral("first")}});
+    while (transactions == 0)
+        std::this_thread::sleep_for(1ms);
+    r->events({{at(2), 1, TTMDM::evSwitchOn, QStringLiteral("second")}});
+    r->hourlyRows({hourly(1, 0, 5)});
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    RecorderJournal::Contents owed;
+    while (std::chrono::steady_clock::now() < deadline) {
+        owed = RecorderJournal::decode(folder.read(RecorderJournal::fileName()));
+        if (owed.events.size() == 2 && owed.hourlyRows.size() == 1)
+            break;
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_EQ(owed.events.size(), 2u);
+    EXPECT_EQ(owed.hourlyRows.size(), 1u);
+    hold = false;
+    ASSERT_TRUE(r->flush());
+    EXPECT_EQ(events().size(), 2u);
+    EXPECT_EQ(QFileInfo(journal).size(), 0);
+}
+
 TEST_F(RecorderTest, RowsCommittedBeforeTheDatabaseWentAwayAgainAreNotReplayed)
 {
     {
