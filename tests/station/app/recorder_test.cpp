@@ -455,6 +455,9 @@ TEST_F(RecorderTest, NothingLeftToRetryLeavesTheThreadAsleep)
     // A thread spinning on an empty queue would burn the whole half second.
     EXPECT_LT(cpu() - before, 250);
     EXPECT_EQ(r->waitingEvents(), 0);
+    // Nor does the wiped row come back at the next start.
+    EXPECT_TRUE(r->flush());
+    EXPECT_EQ(QFileInfo(folder.filePath(RecorderJournal::fileName())).size(), 0);
 }
 
 } // namespace
