@@ -19,11 +19,9 @@
 #include <mutex>
 #include <optional>
 #include <thread>
-#include <variant>
 #include <vector>
 
 class QSqlDatabase;
-class QSqlError;
 class TSVBase;
 
 // Threads: every public member may be called from any thread, stop() and flush() included; the

@@ -67,7 +67,8 @@ bool waitUntil(const std::function<bool()> &condition, int limitMs)
     return true;
 }
 
-// "yyyy-MM-dd hh:mm:ss|text" of every program event (sv 0) the journal still owes.
+// "yyyy-MM-dd hh:mm:ss.zzz|text" of every program event (sv 0) the journal still owes. To the
+// millisecond: two quick runs log the same texts within one second.
 QStringList owedProgramEvents(const QString &journal)
 {
     QFile f(journal);
@@ -76,7 +77,7 @@ QStringList owedProgramEvents(const QString &journal)
         return out;
     for (const TTMDM::EventRow &row : RecorderJournal::decode(f.readAll()).events)
         if (row.sv == 0)
-            out << row.czas.toQDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + u'|' + row.text;
+            out << row.czas.toQDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")) + u'|' + row.text;
     return out;
 }
 
@@ -156,7 +157,7 @@ TEST(RecorderJournalProgram, RowsQueuedWhenTheProgramIsKilledDuringAnOutageAreWr
     ASSERT_EQ(::kill(pid_t(again.processId()), SIGTERM), 0);
     ASSERT_TRUE(again.waitForFinished(30000));
 
-    const QStringList stored = column(file, QStringLiteral("select substring(cast(czas as varchar(24)) from 1 for 19) "
+    const QStringList stored = column(file, QStringLiteral("select substring(cast(czas as varchar(24)) from 1 for 23) "
                                                            "|| '|' || ev from log_ev where sv = 0 order by id"));
     // Written first, before anything of the new run, in the order queued and with the times of
     // the run that queued them; each once.
