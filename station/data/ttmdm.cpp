@@ -267,16 +267,16 @@ void bindHourly(QSqlQuery &q, const TTMDM::HourlyRow &row)
 
 // One prepared statement executed for every row, all in one transaction.
 template<class Row, class Bind>
-bool insertAll(QSqlDatabase &db, const QString &sql, const std::vector<Row> &rows, Bind bind, QString *error)
+bool insertAll(QSqlDatabase &db, const QString &sql, const std::vector<Row> &rows, Bind bind, QSqlError *error)
 {
     if (rows.empty())
         return true;
     if (!db.isOpen()) {
-        *error = QStringLiteral("the database is not connected");
+        *error = QSqlError(QStringLiteral("the database is not connected"), QString(), QSqlError::ConnectionError);
         return false;
     }
     if (!db.transaction()) {
-        *error = db.lastError().text();
+        *error = db.lastError();
         return false;
     }
     bool ok = true;
@@ -288,31 +288,52 @@ bool insertAll(QSqlDatabase &db, const QString &sql, const std::vector<Row> &row
             ok = q.exec();
         }
         if (!ok)
-            *error = q.lastError().text();
+            *error = q.lastError();
     }
     if (ok && db.commit())
         return true;
     if (ok)
-        *error = db.lastError().text();
+        *error = db.lastError();
     db.rollback();
+    return false;
+}
+
+template<class Rows>
+bool withText(const Rows &rows, QString *error, bool (*write)(QSqlDatabase &, const Rows &, QSqlError *), QSqlDatabase &db)
+{
+    QSqlError sqlError;
+    if (write(db, rows, &sqlError))
+        return true;
+    *error = sqlError.text();
     return false;
 }
 
 } // namespace
 
-bool TTMDM::writeEvents(QSqlDatabase &db, const std::vector<EventRow> &rows, QString *error)
+bool TTMDM::writeEvents(QSqlDatabase &db, const std::vector<EventRow> &rows, QSqlError *error)
 {
     return insertAll(db, eventInsert(), rows, bindEvent, error);
 }
 
-bool TTMDM::writeHourlyRows(QSqlDatabase &db, const std::vector<HourlyRow> &rows, QString *error)
+bool TTMDM::writeHourlyRows(QSqlDatabase &db, const std::vector<HourlyRow> &rows, QSqlError *error)
 {
     for (const HourlyRow &row : rows)
         if (row.sv < 1 || row.sv > SupervisorCount) {
-            *error = QStringLiteral("no supervisor %1").arg(row.sv);
+            *error = QSqlError(QString(), QStringLiteral("no supervisor %1").arg(row.sv), QSqlError::StatementError,
+                               QStringLiteral("-625"));
             return false;
         }
     return insertAll(db, hourlyInsert(), rows, bindHourly, error);
+}
+
+bool TTMDM::writeEvents(QSqlDatabase &db, const std::vector<EventRow> &rows, QString *error)
+{
+    return withText<std::vector<EventRow>>(rows, error, &TTMDM::writeEvents, db);
+}
+
+bool TTMDM::writeHourlyRows(QSqlDatabase &db, const std::vector<HourlyRow> &rows, QString *error)
+{
+    return withText<std::vector<HourlyRow>>(rows, error, &TTMDM::writeHourlyRows, db);
 }
 
 bool TTMDM::DoLoguEV(const EventRow &row)

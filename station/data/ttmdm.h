@@ -5,6 +5,7 @@
 #include "station/data/ttmhd.h"
 
 #include <QByteArray>
+#include <QSqlError>
 #include <QString>
 
 #include <memory>
@@ -77,6 +78,11 @@ public:
     // writers do. False with the reason in error when nothing was stored.
     static bool writeEvents(QSqlDatabase &db, const std::vector<EventRow> &rows, QString *error);
     static bool writeHourlyRows(QSqlDatabase &db, const std::vector<HourlyRow> &rows, QString *error);
+    // The same with the driver's error, whose native code tells a refused row from a database
+    // that cannot be reached. An hourly row of no supervisor is refused as Firebird refuses a
+    // value its validation rejects (SQLCODE -625).
+    static bool writeEvents(QSqlDatabase &db, const std::vector<EventRow> &rows, QSqlError *error);
+    static bool writeHourlyRows(QSqlDatabase &db, const std::vector<HourlyRow> &rows, QSqlError *error);
 
     enum class CommentResult {
         Saved,

@@ -52,6 +52,8 @@ public:
     ~TSVBase();
     TSVBase(const TSVBase &) = delete;
     TSVBase &operator=(const TSVBase &) = delete;
+    // The program folder the counters files live in, ending with '/'.
+    const QString &folder() const { return m_folder; }
 
     // Priority-inheriting: the engine's real-time input thread never waits long behind the
     // window thread holding it.

@@ -1,5 +1,6 @@
 // The station program itself, started on a prepared program folder and ended by SIGTERM as a
 // session's end or a service manager would: what was counted and queued must reach the files.
+#include "tests/station/app/programrun.h"
 #include "tests/support/tempfolder.h"
 
 #include "station/engine/stationdata.h"
@@ -25,40 +26,13 @@
 
 namespace {
 
-// The first column of every row of a select on the database file, once the program has ended.
-QStringList column(const QString &file, const QString &sql)
-{
-    QStringList out;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("program_test"));
-        db.setDatabaseName(file);
-        db.setUserName(QStringLiteral("SYSDBA"));
-        db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
-        if (db.open()) {
-            QSqlQuery q(db);
-            q.exec(sql);
-            while (q.next())
-                out << q.value(0).toString();
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("program_test"));
-    return out;
-}
-
 TEST(Program, SigtermWritesTheCloseEventAndTheCountersBeforeItEnds)
 {
     TempFolder home;
     ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("bazy"))));
     const QString file = home.filePath(QStringLiteral("bazy/tarvominidb.fdb"));
-    {
-        // As the start script prepares a first run: the database with the demonstration machines.
-        QProcess create;
-        create.setProcessChannelMode(QProcess::MergedChannels);
-        create.start(QStringLiteral("bash"), {QStringLiteral(TARVO_SOURCE_DIR "/scripts/create-db.sh"), QStringLiteral("--data"),
-                                              QStringLiteral(TARVO_SOURCE_DIR "/db/demo-config.sql"), file});
-        ASSERT_TRUE(create.waitForFinished(120000));
-        ASSERT_EQ(create.exitCode(), 0) << create.readAll().toStdString();
-    }
+    const QString created = createDemoDatabase(file);
+    ASSERT_TRUE(created.isEmpty()) << created.toStdString();
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TARVO_HOME"), home.path());

@@ -1,5 +1,6 @@
 // The recorder over a fresh station database: batches in order with their stamped times, kept
-// while the database is away, drained at the stop, bounded when the outage lasts.
+// while the database is away (in memory and in the journal), drained at the stop, bounded when
+// the outage lasts; rows the database refuses cost only themselves.
 #include "station/app/recorder.h"
 
 #include "framework/helpers/clock.h"
@@ -8,12 +9,14 @@
 #include "tests/support/testdatabase.h"
 
 #include <QFileInfo>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 #include <sys/resource.h>
@@ -30,6 +33,33 @@ TDateTime at(int seconds)
     return TDateTime(T0.days() + seconds / TDateTime::SecondsPerDay);
 }
 
+// Everything logged while it lives, from any thread.
+class LogCapture
+{
+public:
+    LogCapture() { s_previous = qInstallMessageHandler(&LogCapture::handle); }
+    ~LogCapture() { qInstallMessageHandler(s_previous); }
+    QString text() const
+    {
+        std::lock_guard<std::mutex> guard(s_lock);
+        return s_text;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        {
+            std::lock_guard<std::mutex> guard(s_lock);
+            s_text += message + u'\n';
+        }
+        if (s_previous)
+            s_previous(type, context, message);
+    }
+    static inline std::mutex s_lock;
+    static inline QString s_text;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
 TTMDM::HourlyRow hourly(int sv, int seconds, qint32 d_l)
 {
     TTMDM::HourlyRow row;
@@ -45,17 +75,21 @@ class RecorderTest : public ::testing::Test
 protected:
     RecorderTest() : base(folder.path(), clock, lampy) {}
 
-    std::unique_ptr<Recorder> make(int eventCapacity = 100000, std::chrono::milliseconds refusedBeforeDrop = std::chrono::hours(1))
+    std::unique_ptr<Recorder> make(int eventCapacity = 100000)
     {
         Recorder::Options options;
-        options.refusedBeforeDrop = refusedBeforeDrop;
         options.retryInterval = 20ms;
         options.eventCapacity = eventCapacity;
         options.beforeTransaction = [this] {
             ++transactions;
             while (hold)
                 std::this_thread::sleep_for(1ms);
-            return !down.load();
+            if (down)
+                return false;
+            const int left = transactionsLeft.load();
+            if (left > 0)
+                --transactionsLeft;
+            return left != 0;
         };
         auto r = std::make_unique<Recorder>(base, options);
         r->start(Recorder::Connection::of(db.db()));
@@ -93,6 +127,8 @@ protected:
     std::atomic<bool> down{false};
     std::atomic<bool> hold{false};
     std::atomic<int> transactions{0};
+    // Transactions the database allows before it goes away; -1: no end.
+    std::atomic<int> transactionsLeft{-1};
 };
 
 TEST_F(RecorderTest, BatchesAreWrittenInOrderEachInOneTransactionWithTheirStampedTimes)
@@ -200,30 +236,206 @@ TEST_F(RecorderTest, RowsQueuedWhileABatchIsBeingWrittenAreNotTrimmedForIt)
     EXPECT_EQ(r->droppedEvents(), 0u);
 }
 
-TEST_F(RecorderTest, ABatchTheDatabaseKeepsRefusingIsDroppedAndTheRestGoesOn)
+TEST(RecorderClassify, OnlyErrorsAboutTheRowsValuesSetRowsAside)
 {
-    auto r = make(100000, 60ms);
-    r->hourlyRows({hourly(0, 0, 1)}); // no such machine: refused whatever the connection
-    r->events({{at(1), 1, TTMDM::evSwitchOn, QStringLiteral("after")}});
-    // Refused, and kept while the database may still come round.
-    EXPECT_FALSE(r->flush());
-    EXPECT_EQ(r->waitingHourlyRows(), 1);
-    EXPECT_EQ(r->waitingEvents(), 1);
-    for (int i = 0; i < 50 && r->waitingEvents() > 0; ++i) {
-        std::this_thread::sleep_for(10ms);
-        r->flush();
+    struct Case
+    {
+        const char *name;
+        QString code;
+        Recorder::Failure expected;
+    };
+    const Case cases[] = {
+        {"a trigger's exception (SQLCODE)", QStringLiteral("-836"), Recorder::Failure::Refused},
+        {"a check constraint", QStringLiteral("-297"), Recorder::Failure::Refused},
+        {"a unique key", QStringLiteral("-803"), Recorder::Failure::Refused},
+        {"a value out of range", QStringLiteral("-802"), Recorder::Failure::Refused},
+        {"a trigger's exception (ISC code)", QStringLiteral("335544517"), Recorder::Failure::Refused},
+        {"the network (SQLCODE)", QStringLiteral("-902"), Recorder::Failure::Unreachable},
+        {"isc_network_error", QStringLiteral("335544721"), Recorder::Failure::Unreachable},
+        {"isc_lost_db_connection", QStringLiteral("335544741"), Recorder::Failure::Unreachable},
+        {"a deadlock", QStringLiteral("-913"), Recorder::Failure::Unreachable},
+        {"isc_lock_conflict", QStringLiteral("335544345"), Recorder::Failure::Unreachable},
+        {"a lock time-out", QStringLiteral("-901"), Recorder::Failure::Unreachable},
+        {"a missing table", QStringLiteral("-204"), Recorder::Failure::Unreachable},
+        {"no code at all", QString(), Recorder::Failure::Unreachable},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Recorder::classify(QSqlError(QString(), QString(), QSqlError::StatementError, c.code)), c.expected);
     }
-    EXPECT_EQ(r->droppedHourlyRows(), 1u);
-    EXPECT_EQ(r->waitingHourlyRows(), 0);
-    ASSERT_EQ(events().size(), 1u);
+}
 
-    // A database that is away is no reason to drop anything.
+TEST_F(RecorderTest, RowsTheDatabaseRefusesAreSetAsideAndEverythingElseIsWrittenAtOnce)
+{
+    QSqlQuery ddl(db.db());
+    ASSERT_TRUE(ddl.exec(QStringLiteral("CREATE EXCEPTION machine_refused 'maszyna 3 odrzucona'"))) << ddl.lastError().text().toStdString();
+    ASSERT_TRUE(ddl.exec(QStringLiteral("CREATE TRIGGER refuse_machine_3 FOR log_ev BEFORE INSERT AS "
+                                        "BEGIN IF (NEW.sv = 3) THEN EXCEPTION machine_refused; END")))
+        << ddl.lastError().text().toStdString();
+    ASSERT_TRUE(ddl.exec(QStringLiteral("ALTER TABLE raporth ADD CONSTRAINT cycles_not_negative CHECK (d_l >= 0)")))
+        << ddl.lastError().text().toStdString();
+
+    LogCapture log;
+    auto r = make();
+    r->events({{at(1), 1, TTMDM::evSwitchOn, QStringLiteral("m1")},
+               {at(2), 3, TTMDM::evSwitchOn, QStringLiteral("m3 on")},
+               {at(3), 2, TTMDM::evSwitchOn, QStringLiteral("m2")}});
+    r->hourlyRows({hourly(1, 0, 10), hourly(2, 0, -5), hourly(3, 0, 30)});
+    r->events({{at(4), 3, TTMDM::evSwitchOff, QStringLiteral("m3 off")}, {at(5), 4, TTMDM::evSwitchOn, QStringLiteral("m4")}});
+    r->hourlyRows({hourly(0, 0, 1)}); // no such machine
+    r->events({{at(6), 1, TTMDM::evSwitchOff, QStringLiteral("m1 off")}});
+    // One try writes everything the database takes: nothing is left to wait for a retry.
+    ASSERT_TRUE(r->flush());
+    EXPECT_EQ(events(), (std::vector<std::tuple<qint64, int, QString>>{{1, 1, QStringLiteral("m1")},
+                                                                       {3, 2, QStringLiteral("m2")},
+                                                                       {5, 4, QStringLiteral("m4")},
+                                                                       {6, 1, QStringLiteral("m1 off")}}));
+    EXPECT_EQ(hourlyRows(), (std::vector<std::pair<int, int>>{{1, 10}, {3, 30}}));
+    EXPECT_EQ(r->refusedEvents(), 2u);
+    EXPECT_EQ(r->refusedHourlyRows(), 2u);
+    EXPECT_EQ(r->droppedEvents() + r->droppedHourlyRows(), 0u);
+    EXPECT_EQ(r->waitingEvents() + r->waitingHourlyRows(), 0);
+    // Each refused row is logged with what it held, so it can be entered by hand.
+    const QString said = log.text();
+    EXPECT_TRUE(said.contains(QStringLiteral("event row of machine 3 at 2026-03-10T13:58:02, mode 1, \"m3 on\"")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("\"m3 off\""))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("hourly row of machine 2 at 2026-03-10T13:58:00, shift 1, cycles -5")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("hourly row of machine 0"))) << said.toStdString();
+
+    // A database that is away is no reason to set anything aside.
     down = true;
-    r->events({{at(2), 1, TTMDM::evSwitchOn, QStringLiteral("kept")}});
-    for (int i = 0; i < 5; ++i)
+    r->events({{at(7), 3, TTMDM::evSwitchOn, QStringLiteral("kept")}});
+    for (int i = 0; i < 3; ++i)
         EXPECT_FALSE(r->flush());
-    EXPECT_EQ(r->droppedEvents(), 0u);
+    EXPECT_EQ(r->refusedEvents(), 2u);
     EXPECT_EQ(r->waitingEvents(), 1);
+}
+
+TEST_F(RecorderTest, RowsWaitingAtTheStopAreReplayedOnceInOrderByTheNextRecorder)
+{
+    const QString journal = folder.filePath(RecorderJournal::fileName());
+    {
+        auto r = make();
+        r->events({{at(0), 1, TTMDM::evSwitchOn, QStringLiteral("written before")}});
+        ASSERT_TRUE(r->flush());
+        down = true;
+        for (int i = 1; i <= 5; ++i)
+            r->events({{at(i), 1 + i % 2, TTMDM::evSwitchOn, QStringLiteral("e%1").arg(i)}});
+        r->hourlyRows({hourly(1, 60, 7), hourly(2, 60, 8)});
+        EXPECT_FALSE(r->flush());
+        // On disk already while the program runs: a SIGKILL now would lose nothing.
+        const RecorderJournal::Contents owed = RecorderJournal::decode(folder.read(RecorderJournal::fileName()));
+        EXPECT_EQ(owed.events.size(), 5u);
+        EXPECT_EQ(owed.hourlyRows.size(), 2u);
+        EXPECT_EQ(QFileInfo(journal).permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+                  QFile::Permissions());
+
+        LogCapture log;
+        r->stop();
+        EXPECT_TRUE(log.text().contains(
+            QStringLiteral("At the end 5 event rows and 2 hourly rows wait in the journal for the next start")))
+            << log.text().toStdString();
+    }
+    down = false;
+    {
+        auto r = make();
+        r->events({{at(100), 0, TTMDM::evProgram, QStringLiteral("Uruchomienie programu po ")}});
+        ASSERT_TRUE(r->flush());
+        EXPECT_EQ(events(), (std::vector<std::tuple<qint64, int, QString>>{{0, 1, QStringLiteral("written before")},
+                                                                           {1, 2, QStringLiteral("e1")},
+                                                                           {2, 1, QStringLiteral("e2")},
+                                                                           {3, 2, QStringLiteral("e3")},
+                                                                           {4, 1, QStringLiteral("e4")},
+                                                                           {5, 2, QStringLiteral("e5")},
+                                                                           {100, 0, QStringLiteral("Uruchomienie programu po ")}}));
+        EXPECT_EQ(hourlyRows(), (std::vector<std::pair<int, int>>{{1, 7}, {2, 8}}));
+        EXPECT_EQ(QFileInfo(journal).size(), 0) << "cleared once committed";
+    }
+    auto r = make();
+    ASSERT_TRUE(r->flush());
+    EXPECT_EQ(events().size(), 7u) << "replayed once";
+    EXPECT_EQ(hourlyRows().size(), 2u);
+}
+
+TEST_F(RecorderTest, RowsQueuedWhileAWriteHangsReachTheJournalAtOnce)
+{
+    const QString journal = folder.filePath(RecorderJournal::fileName());
+    auto r = make();
+    hold = true; // the write hangs, as on a locked table or a server gone quiet
+    r->events({{at(1), 1, TTMDM::evSwitchOn, QStringLiteral("first")}});
+    while (transactions == 0)
+        std::this_thread::sleep_for(1ms);
+    r->events({{at(2), 1, TTMDM::evSwitchOn, QStringLiteral("second")}});
+    r->hourlyRows({hourly(1, 0, 5)});
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    RecorderJournal::Contents owed;
+    while (std::chrono::steady_clock::now() < deadline) {
+        owed = RecorderJournal::decode(folder.read(RecorderJournal::fileName()));
+        if (owed.events.size() == 2 && owed.hourlyRows.size() == 1)
+            break;
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_EQ(owed.events.size(), 2u);
+    EXPECT_EQ(owed.hourlyRows.size(), 1u);
+    hold = false;
+    ASSERT_TRUE(r->flush());
+    EXPECT_EQ(events().size(), 2u);
+    EXPECT_EQ(QFileInfo(journal).size(), 0);
+}
+
+TEST_F(RecorderTest, RowsCommittedBeforeTheDatabaseWentAwayAgainAreNotReplayed)
+{
+    {
+        auto r = make();
+        down = true;
+        for (int i = 1; i <= 3; ++i)
+            r->events({{at(i), 1, TTMDM::evSwitchOn, QStringLiteral("e%1").arg(i)}});
+        r->hourlyRows({hourly(1, 0, 1)});
+        EXPECT_FALSE(r->flush());
+        // Back for two transactions only: the hourly row and the first event batch.
+        transactionsLeft = 2;
+        down = false;
+        EXPECT_FALSE(r->flush());
+        EXPECT_EQ(r->waitingEvents(), 2);
+        EXPECT_EQ(r->waitingHourlyRows(), 0);
+        r->stop();
+    }
+    transactionsLeft = -1;
+    auto r = make();
+    ASSERT_TRUE(r->flush());
+    EXPECT_EQ(events(), (std::vector<std::tuple<qint64, int, QString>>{{1, 1, QStringLiteral("e1")},
+                                                                       {2, 1, QStringLiteral("e2")},
+                                                                       {3, 1, QStringLiteral("e3")}}));
+    EXPECT_EQ(hourlyRows().size(), 1u);
+}
+
+TEST_F(RecorderTest, StopsFromTwoThreadsAtOnceBothReturnOnlyWhenTheRecorderHasEnded)
+{
+    auto r = make();
+    hold = true;
+    r->events({{at(1), 1, TTMDM::evSwitchOn, QStringLiteral("last")}});
+    while (transactions == 0)
+        std::this_thread::sleep_for(1ms);
+    // The window thread closing and a signal's shutdown thread stopping the counting side.
+    std::atomic<int> returned{0};
+    std::thread window([&] {
+        r->stop();
+        ++returned;
+    });
+    std::thread shutdown([&] {
+        r->stop();
+        ++returned;
+    });
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(returned.load(), 0) << "a stop returned while the recorder was still writing";
+    hold = false;
+    window.join();
+    shutdown.join();
+    EXPECT_EQ(returned.load(), 2);
+    EXPECT_EQ(events().size(), 1u);
+    r.reset();
 }
 
 TEST_F(RecorderTest, NothingLeftToRetryLeavesTheThreadAsleep)
@@ -243,6 +455,9 @@ TEST_F(RecorderTest, NothingLeftToRetryLeavesTheThreadAsleep)
     // A thread spinning on an empty queue would burn the whole half second.
     EXPECT_LT(cpu() - before, 250);
     EXPECT_EQ(r->waitingEvents(), 0);
+    // Nor does the wiped row come back at the next start.
+    EXPECT_TRUE(r->flush());
+    EXPECT_EQ(QFileInfo(folder.filePath(RecorderJournal::fileName())).size(), 0);
 }
 
 } // namespace

@@ -47,6 +47,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -64,8 +65,9 @@ const TDateTime DefaultStart = TDateTime::encode(2026, 3, 10, 13, 40, 0);
 class Rig : public StationRig
 {
 public:
-    explicit Rig(TDateTime start = DefaultStart)
-        : StationRig(Setup{true, {}, true, QStringLiteral("ctl_test")}),
+    explicit Rig(TDateTime start = DefaultStart, std::shared_ptr<std::atomic<bool>> away = std::make_shared<std::atomic<bool>>(false))
+        : StationRig(setupFor(away)),
+          databaseAway(std::move(away)),
           svBase(&station->svBase()),
           engine(&station->engine()),
           zmr(&station->zmr()),
@@ -81,6 +83,16 @@ public:
     }
 
     ~Rig() override { controller.reset(); }
+
+    // The recorder's connection fails while *databaseAway is set, as with a database out of reach
+    // (a row the database refuses is set aside instead of waiting).
+    static Setup setupFor(const std::shared_ptr<std::atomic<bool>> &away)
+    {
+        Setup setup{true, {}, true, QStringLiteral("ctl_test")};
+        setup.recorder.beforeTransaction = [away] { return !away->load(); };
+        return setup;
+    }
+    std::shared_ptr<std::atomic<bool>> databaseAway;
 
     // Supervisor sv watches input sv; its list position is its number.
     void addMachine(int sv, const std::function<void(TPPNadzorca &)> &edit = {})
@@ -471,11 +483,11 @@ TEST_F(HourlyRows, AStartAtMinute59WritesTheHourAtOnce)
 TEST_F(HourlyRows, RowsThatFailedAreWrittenAtTheNextSuccess)
 {
     startAt(TDateTime::encode(2026, 3, 10, 13, 57, 0));
-    s->exec(QStringLiteral("alter table raporth add blocker integer not null"));
+    *s->databaseAway = true;
     s->runSeconds(90); // 13:58: both rows fail
     EXPECT_EQ(s->backlog(), 2);
     EXPECT_EQ(hourly().size(), 0u);
-    s->exec(QStringLiteral("alter table raporth drop blocker"));
+    *s->databaseAway = false;
     feed();
     s->runSeconds(3600); // 14:58 writes the old rows first, then its own
     const std::vector<QVariantList> r = hourly();
@@ -491,10 +503,10 @@ TEST_F(HourlyRows, RowsThatFailedAreWrittenAtTheNextSuccess)
 TEST_F(HourlyRows, AWipeDropsTheRowsAndCountsOfThePast)
 {
     startAt(TDateTime::encode(2026, 3, 10, 13, 57, 0));
-    s->exec(QStringLiteral("alter table raporth add blocker integer not null"));
+    *s->databaseAway = true;
     s->runSeconds(90); // 13:58: both rows fail and wait
     ASSERT_EQ(s->backlog(), 2);
-    s->exec(QStringLiteral("alter table raporth drop blocker"));
+    *s->databaseAway = false;
     feed();
     ASSERT_NE(s->svBase->stan(1).d_l, 0);
 
