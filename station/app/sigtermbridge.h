@@ -4,7 +4,12 @@
 
 #include <QObject>
 
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 class QSocketNotifier;
 
@@ -22,6 +27,12 @@ public:
     // False when the socket pair or the handler could not be set up.
     bool isInstalled() const { return m_installed; }
 
+    // For a window thread that may be stuck: `grace` after the first SIGTERM, `outside` runs on
+    // a thread of the bridge's own, whatever the window thread does. It must find out for itself
+    // whether the window thread's shutdown began meanwhile. Set once, before SIGTERM can come;
+    // the bridge's destruction cancels a wait and waits for a running `outside`.
+    void watchFromOutside(std::chrono::milliseconds grace, std::function<void()> outside);
+
 signals:
     void terminateRequested(int signalNumber);
 
@@ -29,7 +40,14 @@ private:
     static void handler(int signalNumber);
     void readSignal();
 
+    void watch(std::chrono::milliseconds grace, const std::function<void()> &outside);
+
     QSocketNotifier *m_notifier = nullptr;
     bool m_installed = false;
     struct sigaction m_oldTerm{};
+
+    std::thread m_watcher;
+    std::mutex m_watchLock;
+    std::condition_variable m_watchWake;
+    bool m_stopWatching = false;
 };
