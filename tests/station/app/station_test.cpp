@@ -80,9 +80,11 @@ protected:
     }
 
     // Pulses of 40 ms on / 40 ms off on inputs 1..8, from a thread of their own. Each half lasts
-    // 40 ms from when it was set and until the concentrator has answered two requests with it: a
-    // pulser or an emulator that a loaded machine holds up makes a pulse longer, never shorter
-    // (catching up on a fixed schedule would send pulses no concentrator could show).
+    // 40 ms from when it was set and until the concentrator has answered four requests since: the
+    // link has then read the half in at least two frames (the fourth request follows its reading
+    // of the third reply), whatever a loaded machine did to the pulser, the emulator or the
+    // terminal between them. Catching up on a fixed schedule instead would send pulses no
+    // concentrator could show.
     void pulse(int pulses)
     {
         sent = 0;
@@ -93,7 +95,7 @@ protected:
                 const auto until = std::chrono::steady_clock::now() + 40ms;
                 const auto giveUp = until + 10s;
                 std::this_thread::sleep_until(until);
-                while (emulator->framesSent() < frames + 2 && std::chrono::steady_clock::now() < giveUp)
+                while (emulator->framesSent() < frames + 4 && std::chrono::steady_clock::now() < giveUp)
                     std::this_thread::sleep_for(1ms);
             };
             for (int i = 0; i < pulses; ++i) {
