@@ -1,5 +1,6 @@
 // Turns SIGTERM (a system shutdown, a service stop) into a Qt signal on the main thread, so the
-// station shuts down in order instead of being killed mid-hour.
+// station shuts down in order instead of being killed mid-hour; and, for a main thread that never
+// reads it, into a call on a thread of the bridge's own a few seconds later.
 #pragma once
 
 #include <QObject>
@@ -13,9 +14,9 @@
 
 class QSocketNotifier;
 
-// The handler only writes the signal's number to a socket pair; a notifier on the main thread
-// reads it and emits terminateRequested(). One bridge at a time; it puts the previous handlers
-// back when destroyed.
+// The handler only writes the signal's number to a socket pair (and posts a semaphore for the
+// watcher); a notifier on the main thread reads it and emits terminateRequested(). One bridge at a
+// time; it puts the previous handlers back when destroyed.
 class SigtermBridge : public QObject
 {
     Q_OBJECT
