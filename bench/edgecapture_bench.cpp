@@ -97,6 +97,12 @@ bool runOnce(int seconds, int busyMs, Result *result)
     TT_ENG engine(base, config, globals, lampy, inputs, Clock::system());
     engine.Create_twp();
     engine.Begin_twp();
+    // Pulses start once the link reads frames and the engine's threads have surely started and
+    // raised themselves: a pulse already on at the engine's first pass is no switch-on, and a
+    // thread being created is not yet the thread being measured.
+    const auto warmUpUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (std::chrono::steady_clock::now() < warmUpUntil || link.rs().licznikpakietow() < 20)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
 
     std::atomic<int> sent{0};
     std::atomic<bool> done{false};
