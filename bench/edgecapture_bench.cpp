@@ -4,14 +4,16 @@
 // every second. Every pulse sent should be counted by every machine whatever the window thread
 // does (figure: counted / sent, target 1.000).
 //
-//   edgecapture_bench [seconds] [busy-ms]
+//   edgecapture_bench [seconds] [busy-ms] [--load N]
 //
 // Without busy-ms the run is made three times: the window thread idle, then busy 100 ms and
-// 300 ms of every second.
+// 300 ms of every second. --load starts N busy loops at normal priority beside the station for
+// the whole run, as other programs on a loaded machine would be (try about 2x the cores).
 #include "framework/helpers/clock.h"
 #include "station/engine/concentratorinputs.h"
 #include "station/engine/stationdata.h"
 #include "station/engine/supervisorconfig.h"
+#include "station/engine/threadpriority.h"
 #include "station/engine/tsvbase.h"
 #include "station/engine/tt_eng.h"
 #include "station/link/linkthread.h"
@@ -19,6 +21,7 @@
 #include "tests/support/emulator/concentratoremulator.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -28,7 +31,6 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -41,6 +43,14 @@ struct Result
     int most = 0;
 };
 
+// The emulated concentrator and the pulses stand for hardware, which a loaded computer cannot
+// slow down: their threads run above everything of the station's (threads inherit the policy of
+// the thread that starts them).
+void runAsHardware()
+{
+    ThreadPriority::raiseCurrent(ThreadPriority::TimingFifo + 10, -20);
+}
+
 // One run; busyMs of every second the window thread spins in a timer's slot, as a window that
 // paints or reflows for that long would hold it.
 bool runOnce(int seconds, int busyMs, Result *result)
@@ -50,7 +60,12 @@ bool runOnce(int seconds, int busyMs, Result *result)
     const DescramblingKey key{3, 141, 59, 26};
     ConcentratorEmulator emulator(key);
     emulator.setPattern({0, 0});
-    if (!emulator.start()) {
+    bool emulating = false;
+    std::thread([&] {
+        runAsHardware();
+        emulating = emulator.start();
+    }).join();
+    if (!emulating) {
         std::fprintf(stderr, "cannot open a pseudo-terminal: %s\n", qUtf8Printable(emulator.errorString()));
         return false;
     }
@@ -82,10 +97,17 @@ bool runOnce(int seconds, int busyMs, Result *result)
     TT_ENG engine(base, config, globals, lampy, inputs, Clock::system());
     engine.Create_twp();
     engine.Begin_twp();
+    // Pulses start once the link reads frames and the engine's threads have surely started and
+    // raised themselves: a pulse already on at the engine's first pass is no switch-on, and a
+    // thread being created is not yet the thread being measured.
+    const auto warmUpUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (std::chrono::steady_clock::now() < warmUpUntil || link.rs().licznikpakietow() < 20)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
 
     std::atomic<int> sent{0};
     std::atomic<bool> done{false};
     std::thread pulser([&] {
+        runAsHardware();
         auto next = std::chrono::steady_clock::now();
         const auto end = next + std::chrono::seconds(seconds);
         while (next < end) {
@@ -98,6 +120,26 @@ bool runOnce(int seconds, int busyMs, Result *result)
             std::this_thread::sleep_until(next);
         }
         done = true;
+    });
+
+    // The longest wait for the next good frame: a pulse shorter than it can be missed whoever
+    // polls. Sampled from a thread above the station's, so the sampling itself is not delayed.
+    std::atomic<long long> longestGapMs{0};
+    std::thread sampler([&] {
+        runAsHardware();
+        int frames = link.rs().licznikpakietow();
+        auto since = std::chrono::steady_clock::now();
+        while (!done) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const auto now = std::chrono::steady_clock::now();
+            if (const int seen = link.rs().licznikpakietow(); seen != frames) {
+                frames = seen;
+                since = now;
+            } else {
+                const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(now - since).count();
+                longestGapMs = std::max<long long>(longestGapMs, gap);
+            }
+        }
     });
 
     QEventLoop loop;
@@ -120,6 +162,7 @@ bool runOnce(int seconds, int busyMs, Result *result)
     loop.exec();
     busy.stop();
     pulser.join();
+    sampler.join();
     // Let the last falling edges travel through before the engine stops.
     QTimer::singleShot(300, &loop, &QEventLoop::quit);
     loop.exec();
@@ -139,23 +182,60 @@ bool runOnce(int seconds, int busyMs, Result *result)
     }
     std::printf("  pulses sent: %d; counted per machine: least %d, most %d\n", result->sent, result->least,
                 result->most);
-    std::printf("  frames: good %d, faulty %d; requests %d; window thread spun %d times (%d ms)\n", good, faulty,
-                requests, spins, spins * busyMs);
+    std::printf("  frames: good %d, faulty %d; requests %d; longest wait for a frame %lld ms; window thread spun "
+                "%d times (%d ms)\n",
+                good, faulty, requests, longestGapMs.load(), spins, spins * busyMs);
     return true;
 }
+
+// Threads that only spin, the load of other programs on the machine.
+class BusyLoops
+{
+public:
+    explicit BusyLoops(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            m_threads.emplace_back([this] {
+                unsigned long spins = 0;
+                while (!m_stop.load(std::memory_order_relaxed))
+                    ++spins;
+                m_spins.fetch_add(spins);
+            });
+    }
+    ~BusyLoops()
+    {
+        m_stop = true;
+        for (std::thread &t : m_threads)
+            t.join();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<unsigned long> m_spins{0};
+    std::vector<std::thread> m_threads;
+};
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
+    QStringList args = app.arguments().mid(1);
+    int load = 0;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--load")); at >= 0) {
+        load = at + 1 < args.size() ? std::clamp(args[at + 1].toInt(), 0, 1024) : 0;
+        args.remove(at, std::min<qsizetype>(2, args.size() - at));
+    }
+    const int seconds = !args.isEmpty() ? std::max(1, args[0].toInt()) : 60;
     std::vector<int> modes = {0, 100, 300};
-    if (argc > 2)
-        modes = {std::clamp(std::atoi(argv[2]), 0, 900)};
+    if (args.size() > 1)
+        modes = {std::clamp(args[1].toInt(), 0, 900)};
 
     std::printf("Edge capture: 64 inputs, pulses of 40 ms on / 40 ms off for %d s, link on its own thread\n",
                 seconds);
+    if (load > 0)
+        std::printf("beside %d busy loops at normal priority (%d cores)\n", load, int(std::thread::hardware_concurrency()));
+    const BusyLoops busyLoops(load);
     std::vector<std::pair<int, double>> figures;
     for (const int busyMs : modes) {
         std::printf("window thread busy %d ms of every second:\n", busyMs);

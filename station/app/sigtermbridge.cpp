@@ -2,15 +2,21 @@
 
 #include <QSocketNotifier>
 
+#include <atomic>
 #include <cerrno>
 
 #include <fcntl.h>
+#include <semaphore.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 // [0] written by the handler, [1] read on the main thread.
 int g_fds[2] = {-1, -1};
+// Posted by the handler for the watcher: sem_post is one of the few calls a handler may make.
+sem_t g_watchSignal;
+std::atomic<bool> g_watching{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler reads the flag");
 } // namespace
 
 SigtermBridge::SigtermBridge(QObject *parent) : QObject(parent)
@@ -34,6 +40,17 @@ SigtermBridge::~SigtermBridge()
 {
     if (m_installed)
         ::sigaction(SIGTERM, &m_oldTerm, nullptr);
+    if (m_watcher.joinable()) {
+        g_watching.store(false);
+        {
+            std::lock_guard<std::mutex> lock(m_watchLock);
+            m_stopWatching = true;
+        }
+        m_watchWake.notify_all();
+        ::sem_post(&g_watchSignal);
+        m_watcher.join();
+        ::sem_destroy(&g_watchSignal);
+    }
     // Only the bridge that made the pair (it has the notifier) closes it.
     if (m_notifier) {
         delete m_notifier;
@@ -43,11 +60,32 @@ SigtermBridge::~SigtermBridge()
     }
 }
 
+void SigtermBridge::watchFromOutside(std::chrono::milliseconds grace, std::function<void()> outside)
+{
+    if (!m_installed || m_watcher.joinable() || ::sem_init(&g_watchSignal, 0, 0) != 0)
+        return;
+    g_watching.store(true);
+    m_watcher = std::thread([this, grace, outside = std::move(outside)] { watch(grace, outside); });
+}
+
+void SigtermBridge::watch(std::chrono::milliseconds grace, const std::function<void()> &outside)
+{
+    while (::sem_wait(&g_watchSignal) != 0 && errno == EINTR) {
+    }
+    std::unique_lock<std::mutex> lock(m_watchLock);
+    if (m_watchWake.wait_for(lock, grace, [this] { return m_stopWatching; }))
+        return;
+    lock.unlock();
+    outside();
+}
+
 void SigtermBridge::handler(int signalNumber)
 {
     const int saved = errno;
     const unsigned char byte = static_cast<unsigned char>(signalNumber);
     [[maybe_unused]] const ssize_t n = ::write(g_fds[0], &byte, 1);
+    if (g_watching.load())
+        ::sem_post(&g_watchSignal);
     errno = saved;
 }
 

@@ -3,7 +3,6 @@
 #include "framework/core/tzr_dialog.h"
 #include "framework/core/tzrconfig.h"
 #include "framework/helpers/clock.h"
-#include "framework/helpers/housemarkup.h"
 #include "framework/helpers/tmytime.h"
 #include "station/engine/tstimer.h"
 #include "station/link/linksettings.h"
@@ -121,12 +120,7 @@ Station::StartResult Station::start()
     m_bit_start = true;
 
     if (!m_tmdm.PodlaczBaze()) {
-        // The forms library's database-error dialog that PodlaczBaze called shows nothing yet:
-        // the stop message carries the file and the reason meanwhile, and standard error the
-        // same for whoever started the program from a terminal or a service.
-        const QString message = m_tmdm.connectFailureMessage();
-        qCritical("%s", qUtf8Printable(HouseMarkup::plainText(message)));
-        m_dialog.OK_Stop(message);
+        // PodlaczBaze said why, on standard error and in the database-error dialog.
         emit quitRequested();
         return StartResult::DatabaseFailed;
     }
@@ -343,11 +337,16 @@ void Station::dataWiped()
 
 void Station::takeEvents()
 {
-    m_events.clear();
-    if (m_svBase.drain_kolejki(m_events) == 0)
+    takeEvents(m_events, m_tickRows);
+}
+
+void Station::takeEvents(std::vector<TKolejkaItem> &scratch, std::vector<TTMDM::EventRow> &rows)
+{
+    scratch.clear();
+    if (m_svBase.drain_kolejki(scratch) == 0)
         return;
     const auto konfig = m_config.snapshot();
-    for (const TKolejkaItem &e : m_events) {
+    for (const TKolejkaItem &e : scratch) {
         const int sv = e.sv;
         if (sv < 1 || sv > SupervisorCount)
             continue;
@@ -357,16 +356,16 @@ void Station::takeEvents()
             if (db.evon)
                 m_svBase.doeventlist(sv, 2, 0, e.czas);
             if (db.evon_db)
-                m_tickRows.push_back({e.czas, sv, TTMDM::evSwitchOn, db.ev_txt_on});
+                rows.push_back({e.czas, sv, TTMDM::evSwitchOn, db.ev_txt_on});
             break;
         case 2:
             if (db.evoff)
                 m_svBase.doeventlist(sv, 3, 0, e.czas);
             if (db.evoff_db)
-                m_tickRows.push_back({e.czas, sv, TTMDM::evSwitchOff, db.ev_txt_off});
+                rows.push_back({e.czas, sv, TTMDM::evSwitchOff, db.ev_txt_off});
             break;
         case 3:
-            m_tickRows.push_back(
+            rows.push_back(
                 {e.czas, sv, TTMDM::evResumption, QStringLiteral("Wznowienie pracy po ") + Tmytime::SecTcDGM(e.val)});
             m_svBase.doeventlist(sv, 1, e.val, e.czas);
             break;
@@ -446,7 +445,7 @@ void Station::stimer1Sec1()
     }
 }
 
-TTMDM::HourlyRow Station::takeDeltaRow(int sv, bool hourly, TDateTime now)
+TTMDM::HourlyRow Station::takeDeltaRow(int sv, bool hourly, TDateTime now, quint8 zmiana)
 {
     // One hold: a cycle the engine counts meanwhile lands wholly in this row or wholly in the next.
     return m_svBase.withLock([&](StanyNadzorcow &stany) {
@@ -456,7 +455,7 @@ TTMDM::HourlyRow Station::takeDeltaRow(int sv, bool hourly, TDateTime now)
             s.h_cykle = 0;
             s.h_praca = 0;
         }
-        const TTMDM::HourlyRow row = TTMDM::hourlyRowOf(sv, s, now, m_globalVar.zmiana);
+        const TTMDM::HourlyRow row = TTMDM::hourlyRowOf(sv, s, now, zmiana);
         m_svBase.reset_all_deltaLocked(sv);
         return row;
     });
@@ -544,9 +543,15 @@ void Station::closeByOperator()
 
 void Station::shutdown()
 {
-    if (m_shutDown)
+    Owner owner = Owner::None;
+    if (!m_shutdownOwner.compare_exchange_strong(owner, Owner::Window)) {
+        // The outside shutdown may still be writing with the parts this station is made of.
+        if (owner == Owner::Outside) {
+            std::unique_lock<std::mutex> lock(m_outsideLock);
+            m_outsideDone.wait(lock, [this] { return m_outsideFinished; });
+        }
         return;
-    m_shutDown = true;
+    }
     if (!m_closeLogged)
         closeByOperator();
     m_timer1.stop();
@@ -570,16 +575,53 @@ void Station::shutdown()
     m_recorder.stop();
 }
 
+bool Station::shutdownFromOutside()
+{
+    Owner owner = Owner::None;
+    if (!m_shutdownOwner.compare_exchange_strong(owner, Owner::Outside))
+        return false;
+    const TDateTime now = m_clock.now();
+    if (!m_closeLogged)
+        m_recorder.events({{now, 0, TTMDM::evProgram, QStringLiteral("Zamknięcie programu")}});
+    // The link stays: the window thread may still reach it, and the process's end closes the
+    // port. With the engine stopped its input word no longer counts.
+    m_engine.End_twp();
+    if (m_started) {
+        std::vector<TKolejkaItem> queued;
+        std::vector<TTMDM::EventRow> rows;
+        takeEvents(queued, rows);
+        if (!rows.empty())
+            m_recorder.events(std::move(rows));
+    }
+    if (m_countersLoaded) {
+        m_recorder.hourlyRows(deltaRows(now, false, quint8(m_zmr.jakaZmiana(now))));
+        if (!m_globalVar.dont_save_db)
+            m_recorder.saveCounters(m_svBase.copyForSave());
+    }
+    m_recorder.stop();
+    {
+        std::lock_guard<std::mutex> lock(m_outsideLock);
+        m_outsideFinished = true;
+    }
+    m_outsideDone.notify_all();
+    return true;
+}
+
 void Station::writeDeltaRows(TDateTime now, bool hourly)
 {
     m_globalVar.zmiana = quint8(m_zmr.jakaZmiana(now));
     m_globalVar.czas_zapisu_sql = now;
+    m_recorder.hourlyRows(deltaRows(now, hourly, m_globalVar.zmiana));
+}
+
+std::vector<TTMDM::HourlyRow> Station::deltaRows(TDateTime now, bool hourly, quint8 zmiana)
+{
     std::vector<TTMDM::HourlyRow> rows;
     const auto konfig = m_config.snapshot();
     for (int sv = 1; sv <= SupervisorCount; ++sv)
         if ((*konfig)[size_t(sv)].Use)
-            rows.push_back(takeDeltaRow(sv, hourly, now));
-    m_recorder.hourlyRows(std::move(rows));
+            rows.push_back(takeDeltaRow(sv, hourly, now, zmiana));
+    return rows;
 }
 
 void Station::saveCounters()

@@ -23,7 +23,10 @@
 #include <QString>
 #include <QTimer>
 
+#include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class Clock;
@@ -86,8 +89,14 @@ public:
     void closeByOperator();
     // The shutdown, whatever ends the program: logs "Zamknięcie programu" unless the operator's
     // close did, stops the link and the engine, writes the partial-hour rows, saves the counters
-    // and drains the recorder. Only the first call does anything.
+    // and drains the recorder. Only the first call does anything; when shutdownFromOutside()
+    // took the shutdown, it waits for that to end instead.
     void shutdown();
+    // The same shutdown of the counting side from a thread other than the window thread, for a
+    // window thread that no longer answers: touches nothing the window thread owns (the link and
+    // the main tick stay as they are; the process is about to end). False, doing nothing, when
+    // a shutdown already started; otherwise true once everything is written.
+    bool shutdownFromOutside();
 
     // --- Commands on supervisor sv ---
     // Resets the resettable counters and logs it; false when there was nothing to reset.
@@ -111,7 +120,7 @@ public:
 
     // --- State ---
     bool started() const { return m_started; }
-    bool shutDown() const { return m_shutDown; }
+    bool shutDown() const { return m_shutdownOwner.load() != Owner::None; }
     bool bit_start() const { return m_bit_start; }
     bool fp1h() const { return m_fp1h; }
     bool flash_bit() const { return m_flash_bit; }
@@ -169,10 +178,13 @@ private:
     void reportSettings(const StationIniSettings &ini);
     void openLink();
     void takeEvents();
+    // The engine's queued events into the supervisors' lists and rows for the database.
+    void takeEvents(std::vector<TKolejkaItem> &scratch, std::vector<TTMDM::EventRow> &rows);
     void dataWiped();
     void efficiency(int tryb, int factor);
     void writeDeltaRows(TDateTime now, bool hourly);
-    TTMDM::HourlyRow takeDeltaRow(int sv, bool hourly, TDateTime now);
+    std::vector<TTMDM::HourlyRow> deltaRows(TDateTime now, bool hourly, quint8 zmiana);
+    TTMDM::HourlyRow takeDeltaRow(int sv, bool hourly, TDateTime now, quint8 zmiana);
     void saveCounters();
     void logProgram(const QString &text);
     void takeSnapshot(TDateTime now);
@@ -204,10 +216,16 @@ private:
     bool m_bit_start = false;
     bool m_fp1h = false;
     bool m_flash_bit = false;
-    bool m_started = false;
-    bool m_countersLoaded = false;
-    bool m_closeLogged = false;
-    bool m_shutDown = false;
+    // Read by shutdownFromOutside() too.
+    std::atomic<bool> m_started{false};
+    std::atomic<bool> m_countersLoaded{false};
+    std::atomic<bool> m_closeLogged{false};
+    // Who shuts down: the window thread or a thread outside it, never both.
+    enum class Owner { None, Window, Outside };
+    std::atomic<Owner> m_shutdownOwner{Owner::None};
+    std::mutex m_outsideLock;
+    std::condition_variable m_outsideDone;
+    bool m_outsideFinished = false;
     bool m_wipeHandled = false;
     bool m_settingsEnabled = false;
     bool m_inTick = false;

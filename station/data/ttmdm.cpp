@@ -144,10 +144,25 @@ void TTMDM::DataModuleCreate()
 
 bool TTMDM::PodlaczBaze(bool test)
 {
-    TZR_DBFailure failure;
-    const bool ok = TZR_DBConnect::PodlaczBazeJS(m_dbTools, m_cfg, m_dialog, DatabaseFileName(), test, &failure);
-    m_lastError = ok ? QString() : failure.error;
-    return ok;
+    const TZR_DBConnectResult result =
+        m_dbTools.PodlaczBazeJS(TZR_DBConnect::settings(m_cfg), DatabaseFileName(), test);
+    if (result.schemaVersion)
+        m_cfg.A.nr_wersji_bazy = *result.schemaVersion;
+    if (!result.failure) {
+        m_lastError.clear();
+        return true;
+    }
+    TZR_DBFailure failure = *result.failure;
+    m_lastError = failure.error;
+    // Said on standard error before the dialog waits for the operator, so a station started by a
+    // service manager or from a terminal tells why at once.
+    qCritical("%s", qUtf8Printable(HouseMarkup::plainText(connectFailureMessage())));
+    // The operator sees one window: how to prepare a missing database goes under the engine's
+    // reason in the database-error dialog (which shows its reason as plain text).
+    if (!QFileInfo::exists(databaseName()))
+        failure.error += QStringLiteral("\n\nPliku bazy nie ma. ") + HouseMarkup::plainText(databaseSetupHint());
+    TZR_DBConnect::report(m_dialog, failure);
+    return false;
 }
 
 QString TTMDM::databaseSetupHint()

@@ -115,7 +115,8 @@ public:
     // embedded engine takes none). Opens nothing.
     void DataModuleCreate();
     // The main window's connection step: PodlaczBazeJS for DatabaseFileName(). A failure has
-    // been reported through the database-error dialog, its reason is in lastError(); the caller
+    // been said on standard error and reported through the database-error dialog (with how to
+    // prepare a database when the file is missing), its reason is in lastError(); the caller
     // ends the program. The engine only attaches: a missing file is never created.
     bool PodlaczBaze(bool test = false);
     // The last failed PodlaczBaze for the operator (markup): the database file, the engine's

@@ -4,6 +4,7 @@
 #include "framework/helpers/tmytime.h"
 #include "station/engine/concentratorinputs.h"
 #include "station/engine/supervisorconfig.h"
+#include "station/engine/threadpriority.h"
 #include "station/engine/tsvbase.h"
 #include "station/engine/wholesecond.h"
 
@@ -23,13 +24,6 @@ constexpr auto TimingPeriod = std::chrono::milliseconds(100);
 // After a stall this long (a suspended machine, a debugger) the timing thread restarts its
 // schedule instead of firing the missed ticks in a burst.
 constexpr auto TimingResync = std::chrono::seconds(1);
-
-// Real-time priorities well below the kernel's interrupt threads (50); the timing thread, like
-// a time-critical thread, above the input thread.
-constexpr int InputFifoPriority = 10;
-constexpr int TimingFifoPriority = 11;
-constexpr int InputNice = -10;
-constexpr int TimingNice = -15;
 
 bool hasTime(TDateTime t) { return t.days() != 0.0; }
 
@@ -72,17 +66,6 @@ constexpr T saturatingAdd(T v, T by = T(1)) noexcept
 // A configured span of seconds; a negative one would never count down to 0 and would hold the
 // supervisor for good, so it counts as 0.
 qint32 seconds(qint32 configured) { return configured > 0 ? configured : 0; }
-
-// Where the system refuses real-time scheduling and a lower nice value, the thread keeps its
-// priority: the engine works the same, only with more jitter.
-void raiseThreadPriority(int fifoPriority, int niceValue)
-{
-    sched_param param{};
-    param.sched_priority = fifoPriority;
-    if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0)
-        return;
-    (void)setpriority(PRIO_PROCESS, id_t(gettid()), niceValue);
-}
 
 } // namespace
 
@@ -446,7 +429,7 @@ bool TT_ENG::waitForBegin()
 void TT_ENG::inputLoop()
 {
     pthread_setname_np(pthread_self(), "engine-input");
-    raiseThreadPriority(InputFifoPriority, InputNice);
+    ThreadPriority::raiseCurrent(ThreadPriority::InputFifo, ThreadPriority::InputNice);
     if (!waitForBegin())
         return;
     while (!m_stop.load(std::memory_order_acquire)) {
@@ -461,7 +444,7 @@ void TT_ENG::timingLoop()
 {
     pthread_setname_np(pthread_self(), "engine-timing");
     // Linux timers are fine-grained already, so there is no timer resolution to raise around the sleep.
-    raiseThreadPriority(TimingFifoPriority, TimingNice);
+    ThreadPriority::raiseCurrent(ThreadPriority::TimingFifo, ThreadPriority::TimingNice);
     if (!waitForBegin())
         return;
     // Ticks on a fixed schedule, so the sleep's overshoot does not add up into longer cycle times.

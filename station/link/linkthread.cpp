@@ -1,5 +1,6 @@
 #include "station/link/linkthread.h"
 
+#include "station/engine/threadpriority.h"
 #include "station/link/trs.h"
 
 LinkThread::LinkThread(const LinkSettings &settings, ConcentratorInputs &inputs)
@@ -7,9 +8,14 @@ LinkThread::LinkThread(const LinkSettings &settings, ConcentratorInputs &inputs)
     m_thread.setObjectName(QStringLiteral("link"));
     m_rs = new Trs(settings, inputs);
     m_rs->moveToThread(&m_thread);
-    // Above the window thread: a request is sent 4 ms after each reply, and the watchdog's
-    // reopening should not wait for a busy window.
-    m_thread.start(QThread::HighestPriority);
+    // A request goes out 4 ms after each reply and the input word must follow the concentrator
+    // within a pulse: on a loaded machine a thread at normal priority waits too long for its
+    // turn. Qt's priorities do nothing under the normal policy, so the thread raises itself.
+    QObject::connect(
+        &m_thread, &QThread::started, &m_thread,
+        [] { ThreadPriority::raiseCurrent(ThreadPriority::LinkFifo, ThreadPriority::LinkNice); },
+        Qt::DirectConnection);
+    m_thread.start();
 }
 
 LinkThread::~LinkThread()

@@ -35,6 +35,10 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include <unistd.h>
 
 namespace {
 
@@ -45,6 +49,9 @@ constexpr int StatusBarHeight = 22;
 constexpr int NarrowPanel = 185;
 constexpr int WidePanel = 935;
 constexpr int RowHeight = 85;
+// How long SIGTERM waits for the window thread before the counting side is shut down without it:
+// a busy window answers well within it, and a service manager's stop timeout is far longer.
+constexpr std::chrono::seconds SigtermGrace{5};
 
 void setBackground(QWidget *w, const QColor &color)
 {
@@ -180,6 +187,18 @@ TMTARVOFORM::TMTARVOFORM(MainWindowController &controller, const TTMG &painter, 
 
     m_sigterm = new SigtermBridge(this);
     connect(m_sigterm, &SigtermBridge::terminateRequested, this, &TMTARVOFORM::terminate);
+    // A window thread that never comes back (a frozen dialog, a call that does not return) must
+    // not keep the counts from the disk: the counting side is then shut down from outside it,
+    // and the process ends there, as nothing on the window thread can be waited for.
+    m_sigterm->watchFromOutside(SigtermGrace, [station = &m_controller.station()] {
+        if (!station->shutdownFromOutside())
+            return;
+        qCritical("SIGTERM: the window thread did not answer within %lld s; the counters were saved from "
+                  "outside it",
+                  static_cast<long long>(SigtermGrace.count()));
+        std::fflush(nullptr);
+        ::_exit(1);
+    });
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) { terminate(); });
     // Whatever else ends the event loop, the counters are still saved.
     connect(qApp, &QCoreApplication::aboutToQuit, &m_controller, &MainWindowController::shutdown);

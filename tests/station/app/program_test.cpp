@@ -5,7 +5,9 @@
 
 #include "station/engine/stationdata.h"
 #include "station/engine/tsvbase.h"
+#include "station/engine/tsvstan.h"
 #include "station/app/singleinstanceguard.h"
+#include "tests/support/emulator/concentratoremulator.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,7 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <memory>
+#include <thread>
 
 #include <unistd.h>
 
@@ -67,25 +72,132 @@ TEST(Program, SigtermWritesTheCloseEventAndTheCountersBeforeItEnds)
     EXPECT_EQ(QFile(home.filePath(TSVBase::counterFileName())).size(), StanyNadzorcowSize);
 }
 
+// A pulse on the emulated concentrator's inputs: each half is held at least `half` and until the
+// concentrator has answered two requests with it, so a starved test thread makes it longer, never
+// shorter. False when the link stopped asking.
+bool pulse(ConcentratorEmulator &emulator, quint64 inputs, std::chrono::milliseconds half)
+{
+    for (const quint64 pattern : {inputs, quint64(0)}) {
+        emulator.setPattern({pattern, 0});
+        const quint64 frames = emulator.framesSent();
+        QElapsedTimer held;
+        held.start();
+        while (held.elapsed() < half.count() || emulator.framesSent() < frames + 2) {
+            if (held.elapsed() > 10000)
+                return false;
+            QThread::msleep(5);
+        }
+    }
+    return true;
+}
+
+// A window thread that never comes back (a frozen dialog) must not cost what was counted: SIGTERM
+// shuts the counting side down from outside it, and the program ends within seconds with every
+// pulse, also those counted while the window thread was stuck, in the counters file and the
+// database.
+TEST(Program, SigtermWithTheWindowThreadStuckStillSavesWhatWasCounted)
+{
+    TempFolder home;
+    ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("bazy"))));
+    const QString file = home.filePath(QStringLiteral("bazy/tarvominidb.fdb"));
+    {
+        QProcess create;
+        create.setProcessChannelMode(QProcess::MergedChannels);
+        create.start(QStringLiteral("bash"), {QStringLiteral(TARVO_SOURCE_DIR "/scripts/create-db.sh"), QStringLiteral("--data"),
+                                              QStringLiteral(TARVO_SOURCE_DIR "/db/demo-config.sql"), file});
+        ASSERT_TRUE(create.waitForFinished(120000));
+        ASSERT_EQ(create.exitCode(), 0) << create.readAll().toStdString();
+    }
+    // The demonstration machines 1..8 watch inputs 1..8 of a concentrator on a pseudo-terminal.
+    ConcentratorEmulator emulator({7, 130, 66, 201});
+    ASSERT_TRUE(emulator.start()) << emulator.errorString().toStdString();
+    home.write(QStringLiteral("TarvoVidaSVSets.ini"), "[interface]\r\nportmode=1\r\ntimeout=20\r\ndevice="
+                                                          + emulator.slavePath().toUtf8() + "\r\nklucz=7,130,66,201\r\n");
+
+    const QString block = home.filePath(QStringLiteral("block-window-thread"));
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TARVO_HOME"), home.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TARVO_PROGRAM_HOOKS));
+    env.insert(QStringLiteral("TARVO_HOOK_BLOCK"), block);
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QStringLiteral(TARVO_PROGRAM), {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    // The link polls a second after the start-up opened the port.
+    QElapsedTimer waited;
+    waited.start();
+    while (emulator.framesSent() < 20 && waited.elapsed() < 30000)
+        QThread::msleep(20);
+    ASSERT_GE(emulator.framesSent(), 20u) << "the program never polled the concentrator";
+
+    constexpr int Before = 5;
+    constexpr int While = 5;
+    for (int i = 0; i < Before; ++i)
+        ASSERT_TRUE(pulse(emulator, 0x01, std::chrono::milliseconds(150)));
+    QFile trigger(block);
+    ASSERT_TRUE(trigger.open(QIODevice::WriteOnly));
+    trigger.close();
+    waited.restart();
+    while (!QFile::exists(block + QStringLiteral(".blocked")) && waited.elapsed() < 10000)
+        QThread::msleep(20);
+    ASSERT_TRUE(QFile::exists(block + QStringLiteral(".blocked")));
+    for (int i = 0; i < While; ++i)
+        ASSERT_TRUE(pulse(emulator, 0x01, std::chrono::milliseconds(150)));
+
+    QElapsedTimer ending;
+    ending.start();
+    ASSERT_EQ(::kill(pid_t(program.processId()), SIGTERM), 0);
+    const bool ended = program.waitForFinished(30000);
+    if (!ended) {
+        program.kill();
+        program.waitForFinished(5000);
+    }
+    ASSERT_TRUE(ended) << "SIGTERM did not end a program whose window thread is stuck";
+    EXPECT_LT(ending.elapsed(), 15000);
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 1);
+
+    QFile counters(home.filePath(TSVBase::counterFileName()));
+    ASSERT_TRUE(counters.open(QIODevice::ReadOnly));
+    const QByteArray bytes = counters.readAll();
+    ASSERT_EQ(bytes.size(), StanyNadzorcowSize);
+    auto stany = std::make_unique<StanyNadzorcow>();
+    decodeStanyNadzorcow(bytes.constData(), *stany);
+    EXPECT_EQ((*stany)[1].cykle_mc, Before + While);
+    EXPECT_EQ((*stany)[2].cykle_mc, 0);
+
+    const QStringList events = column(file, QStringLiteral("select ev from log_ev where sv = 0 order by id"));
+    ASSERT_FALSE(events.isEmpty());
+    EXPECT_EQ(events.last(), QStringLiteral("Zamknięcie programu"));
+    EXPECT_EQ(column(file, QStringLiteral("select sum(d_l) from raporth where sv = 1")), QStringList({"10"}));
+}
+
 // What one run of the program said and how it ended.
 struct ProgramRun
 {
     bool finished = false;
+    // The program was still running at the deadline and was sent SIGTERM.
+    bool terminated = false;
     int exitCode = -1;
     QProcess::ExitStatus exitStatus = QProcess::CrashExit;
     QString standardError;
 };
 
 // Runs the program on the program folder home until its standard error holds until (empty: until
-// it ends by itself).
+// it ends by itself) or limitMs have passed.
 // A message box then waiting for the operator is closed as a service manager would end the
-// program: by SIGTERM. prefix runs the program through another command (as another user).
-ProgramRun runUntilSaid(const QString &home, const QString &until, const QStringList &prefix = {})
+// program: by SIGTERM. prefix runs the program through another command (as another user); env
+// adds variables to its environment.
+ProgramRun runUntilSaid(const QString &home, const QString &until, const QStringList &prefix = {},
+                        const QProcessEnvironment &extra = {}, int limitMs = 60000)
 {
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TARVO_HOME"), home);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(extra);
     // A runtime folder of its own, so Qt has nothing to say about a missing one.
     const TempFolder runtime;
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
@@ -100,12 +212,14 @@ ProgramRun runUntilSaid(const QString &home, const QString &until, const QString
     QElapsedTimer waited;
     waited.start();
     while (program.state() == QProcess::Running && (until.isEmpty() || !QString::fromUtf8(err).contains(until))
-           && waited.elapsed() < 60000) {
+           && waited.elapsed() < limitMs) {
         program.waitForReadyRead(100);
         err += program.readAllStandardError();
     }
-    if (program.state() == QProcess::Running)
+    if (program.state() == QProcess::Running) {
+        run.terminated = true;
         ::kill(pid_t(program.processId()), SIGTERM);
+    }
     run.finished = program.state() == QProcess::NotRunning || program.waitForFinished(20000);
     err += program.readAllStandardError();
     run.exitCode = program.exitCode();
@@ -114,8 +228,29 @@ ProgramRun runUntilSaid(const QString &home, const QString &until, const QString
     return run;
 }
 
-// A database the engine cannot attach ends the program with a failure status and its file named on
-// standard error; the attempt leaves the file's place as it was.
+// The program's modal windows are answered from inside it (OK clicked where there is one) and
+// written, one line each, to the returned file: object name, a tab, the texts of its labels.
+QProcessEnvironment answeringModals(const TempFolder &folder, QString *log)
+{
+    *log = folder.filePath(QStringLiteral("modals.txt"));
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TARVO_PROGRAM_HOOKS));
+    env.insert(QStringLiteral("TARVO_HOOK_MODALS"), *log);
+    env.insert(QStringLiteral("TARVO_HOOK_CLICK"), QStringLiteral("XiButton3"));
+    return env;
+}
+
+QStringList linesOf(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// A database the engine cannot attach is said once, in the database-error dialog and on standard
+// error, with how to prepare a missing one; once the dialog is answered the program ends at once
+// with a failure status. The attempt leaves the file's place as it was.
 TEST(Program, UnusableDatabaseEndsWithItsFileNamedAndCreatesNothing)
 {
     struct Case
@@ -139,10 +274,22 @@ TEST(Program, UnusableDatabaseEndsWithItsFileNamedAndCreatesNothing)
         if (!c.content.isNull())
             home.write(QStringLiteral("bazy/tarvominidb.fdb"), c.content);
 
-        const ProgramRun run = runUntilSaid(home.path(), QStringLiteral("Plik bazy: ") + file);
+        const TempFolder hooks;
+        QString modals;
+        // The start-up itself takes a few seconds; the program must not wait on anything after
+        // the dialog is answered.
+        const ProgramRun run = runUntilSaid(home.path(), QString(), {}, answeringModals(hooks, &modals), 30000);
         ASSERT_TRUE(run.finished);
+        EXPECT_FALSE(run.terminated) << "the program waited after the database-error dialog was answered";
         EXPECT_EQ(run.exitStatus, QProcess::NormalExit);
-        EXPECT_NE(run.exitCode, 0);
+        EXPECT_EQ(run.exitCode, 1);
+        const QStringList shown = linesOf(modals);
+        ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
+        EXPECT_TRUE(shown[0].startsWith(QStringLiteral("ZR_DLL_D_DBERROR1\t"))) << shown[0].toStdString();
+        EXPECT_TRUE(shown[0].contains(file)) << shown[0].toStdString();
+        EXPECT_EQ(shown[0].contains(QStringLiteral("Pliku bazy nie ma. Przygotuj bazę skryptem scripts/create-db.sh")),
+                  c.hint)
+            << shown[0].toStdString();
         EXPECT_TRUE(run.standardError.contains(QStringLiteral("Brak połączenia z bazą danych\nPlik bazy: ") + file
                                                + QStringLiteral("\nBłąd: ")))
             << run.standardError.toStdString();

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -78,19 +79,28 @@ protected:
         return *m_rig;
     }
 
-    // pulses of 40 ms on / 40 ms off on inputs 1..8, from a thread of their own.
+    // Pulses of 40 ms on / 40 ms off on inputs 1..8, from a thread of their own. Each half lasts
+    // 40 ms from when it was set and until the concentrator has answered four requests since: the
+    // link has then read the half in at least two frames (the fourth request follows its reading
+    // of the third reply), whatever a loaded machine did to the pulser, the emulator or the
+    // terminal between them. Catching up on a fixed schedule instead would send pulses no
+    // concentrator could show.
     void pulse(int pulses)
     {
         sent = 0;
         pulser = std::thread([this, pulses] {
-            auto next = std::chrono::steady_clock::now();
+            const auto hold = [this](quint64 inputs) {
+                emulator->setPattern({inputs, 0});
+                const quint64 frames = emulator->framesSent();
+                const auto until = std::chrono::steady_clock::now() + 40ms;
+                const auto giveUp = until + 10s;
+                std::this_thread::sleep_until(until);
+                while (emulator->framesSent() < frames + 4 && std::chrono::steady_clock::now() < giveUp)
+                    std::this_thread::sleep_for(1ms);
+            };
             for (int i = 0; i < pulses; ++i) {
-                emulator->setPattern({0xFF, 0});
-                next += 40ms;
-                std::this_thread::sleep_until(next);
-                emulator->setPattern({0, 0});
-                next += 40ms;
-                std::this_thread::sleep_until(next);
+                hold(0xFF);
+                hold(0);
                 ++sent;
             }
         });
@@ -168,6 +178,84 @@ INSTANTIATE_TEST_SUITE_P(Cases, StationCounting,
                          ::testing::Values(CountCase{"WindowThreadBusy300MsASecond", 300, 0ms},
                                            CountCase{"DatabaseWritesTake20Ms", 0, 20ms}),
                          [](const ::testing::TestParamInfo<CountCase> &info) { return info.param.name; });
+
+// The counters file as it is on disk.
+std::unique_ptr<StanyNadzorcow> savedCounters(const StationRig &rig)
+{
+    QFile file(rig.home.filePath(TSVBase::counterFileName()));
+    if (!file.open(QIODevice::ReadOnly) || file.size() != StanyNadzorcowSize)
+        return nullptr;
+    auto stany = std::make_unique<StanyNadzorcow>();
+    decodeStanyNadzorcow(file.readAll().constData(), *stany);
+    return stany;
+}
+
+// SIGTERM with a stuck window thread: the counting side is shut down from another thread while
+// the window thread runs nothing, and whatever the window thread does afterwards writes nothing
+// twice.
+TEST_F(StationOverPty, ShutdownFromOutsideSavesWhatWasCountedWhileTheWindowThreadIsStuck)
+{
+    startStation();
+    ASSERT_TRUE(runBusy([&] { return rig().station->rs() && rig().station->rs()->licznikpakietow() > 20; }, 0));
+    constexpr int Pulses = 10;
+    pulse(Pulses);
+    ASSERT_TRUE(runBusy([&] { return sent == Pulses && leastCycles() >= Pulses; }, 0));
+    pulser.join();
+
+    bool took = false;
+    std::thread outside([&] { took = rig().station->shutdownFromOutside(); });
+    outside.join();
+    ASSERT_TRUE(took);
+    EXPECT_TRUE(rig().station->shutDown());
+    const std::unique_ptr<StanyNadzorcow> saved = savedCounters(rig());
+    ASSERT_NE(saved, nullptr);
+    for (int sv = 1; sv <= Machines; ++sv)
+        EXPECT_EQ((*saved)[size_t(sv)].cykle_mc, Pulses) << "machine " << sv;
+    EXPECT_FALSE(rig().station->shutdownFromOutside());
+    // The window thread comes back and closes: nothing more is logged, written or saved.
+    QFile::remove(rig().home.filePath(TSVBase::counterFileName()));
+    rig().station->shutdown();
+    EXPECT_FALSE(QFile::exists(rig().home.filePath(TSVBase::counterFileName())));
+
+    EXPECT_EQ(rig().count(QStringLiteral("log_ev where sv = 0 and ev = 'Zamknięcie programu'")), 1);
+    const auto rows = rig().rows(QStringLiteral("select sv, sum(d_l) from raporth group by sv order by sv"));
+    ASSERT_EQ(rows.size(), size_t(Machines));
+    for (const QVariantList &row : rows)
+        EXPECT_EQ(row[1].toInt(), Pulses) << "machine " << row[0].toInt();
+}
+
+// The window thread's shutdown and the one from outside it, started together: one of them does
+// it all, once.
+TEST_F(StationOverPty, ShutdownsFromBothSidesAtOnceWriteEverythingOnce)
+{
+    startStation();
+    ASSERT_TRUE(runBusy([&] { return rig().station->rs() && rig().station->rs()->licznikpakietow() > 20; }, 0));
+    constexpr int Pulses = 10;
+    pulse(Pulses);
+    ASSERT_TRUE(runBusy([&] { return sent == Pulses && leastCycles() >= Pulses; }, 0));
+    pulser.join();
+
+    std::atomic<bool> go{false};
+    std::thread outside([&] {
+        while (!go) {
+        }
+        rig().station->shutdownFromOutside();
+    });
+    go = true;
+    rig().station->shutdown();
+    outside.join();
+
+    const std::unique_ptr<StanyNadzorcow> saved = savedCounters(rig());
+    ASSERT_NE(saved, nullptr);
+    for (int sv = 1; sv <= Machines; ++sv)
+        EXPECT_EQ((*saved)[size_t(sv)].cykle_mc, Pulses) << "machine " << sv;
+    EXPECT_EQ(rig().count(QStringLiteral("log_ev where sv = 0 and ev = 'Zamknięcie programu'")), 1);
+    // One partial-hour row per machine (two in minute 58 or 59), carrying every cycle once.
+    const auto rows = rig().rows(QStringLiteral("select sv, sum(d_l) from raporth group by sv order by sv"));
+    ASSERT_EQ(rows.size(), size_t(Machines));
+    for (const QVariantList &row : rows)
+        EXPECT_EQ(row[1].toInt(), Pulses) << "machine " << row[0].toInt();
+}
 
 TEST_F(StationOverPty, PollingResumesWhenTheDeviceComesBackWhileTheWindowThreadIsBusy)
 {

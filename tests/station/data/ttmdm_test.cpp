@@ -184,6 +184,9 @@ TEST(DatabaseModuleStart, MissingDatabaseIsReportedAndNothingWorks)
     ASSERT_EQ(s.dialog.callCount(QStringLiteral("DBError")), 1);
     EXPECT_EQ(s.dialog.lastCall().texts.value(0), QStringLiteral("Brak połączenia z bazą danych"));
     EXPECT_EQ(s.dialog.lastCall().texts.value(1), s.home.path() + QStringLiteral("bazy/tarvominidb.fdb"));
+    // How to prepare one, under the engine's reason.
+    EXPECT_TRUE(s.dialog.lastCall().texts.value(2).startsWith(s.tmdm->lastError() + QStringLiteral("\n\n")));
+    EXPECT_TRUE(s.dialog.lastCall().texts.value(2).endsWith(QStringLiteral("Pliku bazy nie ma. ") + TTMDM::databaseSetupHint()));
 
     EXPECT_EQ(s.tmdm->LoadConfiguration(), TTMDM::LoadResult::ConfigurationUnreadable);
     EXPECT_FALSE(s.tmdm->SaveConfiguration());

@@ -271,7 +271,7 @@ TEST(MainWindowStartUp, BreakCheckAndStartEvent)
 
 // A database that cannot be attached is shown with its file and the engine's reason, with how to
 // prepare one when there is no file; the program ends, and the attempt creates nothing.
-TEST(MainWindowStartUp, UnusableDatabaseIsNamedInTheStopMessageAndEndsTheProgram)
+TEST(MainWindowStartUp, UnusableDatabaseIsNamedInOneDialogAndEndsTheProgram)
 {
     struct Case
     {
@@ -315,17 +315,25 @@ TEST(MainWindowStartUp, UnusableDatabaseIsNamedInTheStopMessageAndEndsTheProgram
 
         const QString reason = s.station->tmdm().lastError();
         EXPECT_FALSE(reason.isEmpty());
-        ASSERT_EQ(s.dialog.callCount(QStringLiteral("OK_Stop")), 1);
-        const QString shown = s.dialog.calls(QStringLiteral("OK_Stop"))[0].texts.value(0);
-        // The path and the engine's text are plain text inside the markup: what the operator
-        // reads is exactly them.
+        const QString hint = QStringLiteral("Pliku bazy nie ma. Przygotuj bazę skryptem scripts/create-db.sh albo "
+                                            "uruchom program przez scripts/run-station.sh, który przygotuje ją sam.");
+        // One window for the operator: the database-error dialog, with how to prepare a missing
+        // database under the engine's reason.
+        ASSERT_EQ(s.dialog.calls().size(), 1);
+        const ScriptedDialog::Call &call = s.dialog.calls()[0];
+        EXPECT_EQ(call.operation, QStringLiteral("DBError"));
+        EXPECT_EQ(call.texts.value(0), QStringLiteral("Brak połączenia z bazą danych"));
+        EXPECT_EQ(call.texts.value(1), file);
+        EXPECT_EQ(call.texts.value(2), existed ? reason : reason + QStringLiteral("\n\n") + hint);
+        // The line on standard error: the path and the engine's text are plain text inside the
+        // markup, so what is read is exactly them.
+        const QString said = s.station->tmdm().connectFailureMessage();
         QString expected = QStringLiteral("Brak połączenia z bazą danych\nPlik bazy: ") + file
                            + QStringLiteral("\nBłąd: ") + reason;
         if (!existed)
-            expected += QStringLiteral("\nPliku bazy nie ma. Przygotuj bazę skryptem scripts/create-db.sh albo "
-                                       "uruchom program przez scripts/run-station.sh, który przygotuje ją sam.");
-        EXPECT_EQ(HouseMarkup::plainText(shown), expected);
-        EXPECT_FALSE(shown.contains(QStringLiteral("<b>")));
+            expected += QStringLiteral("\n") + hint;
+        EXPECT_EQ(HouseMarkup::plainText(said), expected);
+        EXPECT_FALSE(said.contains(QStringLiteral("<b>")));
 
         // The engine only attaches: nothing was made at the file's place, nor was a file changed.
         EXPECT_EQ(QFileInfo::exists(file), existed);
@@ -694,8 +702,11 @@ TEST(MainWindowTickers, ShiftAndMonthResetsAreSavedAtOnce)
 
 TEST(MainWindowLink, TimeoutIsLoggedOncePerLoss)
 {
+    // A concentrator that never answers: the link polls on its own thread in real time, and a
+    // frame arriving while the clock here is moved by hand would end the silence being timed.
     ConcentratorEmulator emulator;
     ASSERT_TRUE(emulator.start()) << emulator.errorString().toStdString();
+    emulator.ignoreRequestsFor(std::chrono::hours(1));
     Rig s;
     s.home.write(QStringLiteral("TarvoVidaSVSets.ini"),
                  "[interface]\r\nportmode=1\r\nportnr=3\r\ntimeout=5\r\ndevice=" + emulator.slavePath().toUtf8() + "\r\n");
@@ -827,7 +838,8 @@ TEST(MainWindowLink, SettingsThatCannotBeUsedKeepTheLinkOffAndAreSaid)
         EXPECT_EQ(rs.licznikzapytan(), 0);
         EXPECT_EQ(rs.lwznowien(), 0);
         EXPECT_EQ(rs.licznikbajtow(), 0);
-        EXPECT_EQ(emulator.requestsReceived(), 0u);
+        // What reached the concentrator is not asked: its terminal's number may have been another
+        // program's before, and a link of that program still reopening the name would count here.
         if (!portmodeOff) {
             EXPECT_EQ(s.inputs.load(), 0u) << "input 1 of the concentrator never reached the engine";
         }
