@@ -255,6 +255,8 @@ ReportPreviewWindow::ReportPreviewWindow(ReportDocument pages, const ReportTable
     layout->addWidget(m_status);
 
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (m_movingToPage)
+            return;
         syncControl();
         showPageNumber();
     });
@@ -499,10 +501,11 @@ void ReportPreviewWindow::goToPage(int page)
     syncControl();
     m_control.setPage(page);
     const int chosen = m_control.page();
-    {
-        const QSignalBlocker block(m_scroll->verticalScrollBar());
-        m_scroll->verticalScrollBar()->setValue(pageTop(chosen));
-    }
+    // The scroll area follows the bar's signal, so it is not blocked; the page chosen is kept
+    // even where the bar cannot bring its top to the top of the view.
+    m_movingToPage = true;
+    m_scroll->verticalScrollBar()->setValue(pageTop(chosen));
+    m_movingToPage = false;
     m_control.setPage(chosen);
     m_pages->update();
     showPageNumber();

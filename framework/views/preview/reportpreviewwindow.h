@@ -114,6 +114,7 @@ private:
     ReportPreviewControl m_control;
     ReportTextSearch m_search;
     SaveFileAsker m_asker;
+    bool m_movingToPage = false;
 
     QScrollArea *m_scroll = nullptr;
     PagesView *m_pages = nullptr;
