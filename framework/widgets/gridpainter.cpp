@@ -94,6 +94,22 @@ void paintTitle(QPainter &p, const QRect &rect, const QFont &font, const GridPro
     p.restore();
 }
 
+namespace {
+QRect cellTextRect(const QRect &rect)
+{
+    return rect.adjusted(CellMargin, 0, -CellMargin - 1, 0);
+}
+} // namespace
+
+QString cutText(const QRect &rect, const QFont &font, const CellContent &content)
+{
+    if (content.check || !content.picture.isNull() || content.text.isEmpty())
+        return {};
+    const QFontMetrics fm(font);
+    const int width = cellTextRect(rect).width();
+    return fm.elidedText(content.text, Qt::ElideRight, width) == content.text ? QString() : content.text;
+}
+
 void paintIndicator(QPainter &p, const QRect &rect, const GridProperties &grid, bool currentRow)
 {
     p.save();
@@ -135,7 +151,7 @@ void paintCell(QPainter &p, const QRect &rect, const QFont &font, const GridProp
         p.drawPixmap(QPoint(rect.center().x() - s.width() / 2, rect.center().y() - s.height() / 2),
                      content.picture);
     } else {
-        const QRect textRect = rect.adjusted(CellMargin, 0, -CellMargin - 1, 0);
+        const QRect textRect = cellTextRect(rect);
         p.setFont(font);
         p.setPen(colours.text);
         p.drawText(textRect, int(content.alignment) | Qt::TextSingleLine,

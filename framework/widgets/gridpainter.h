@@ -47,6 +47,10 @@ struct CellContent
     QPixmap picture;                     // picture columns
 };
 
+// The whole text of a cell that paintCell cuts (elides) to fit `rect`; empty when it fits or
+// the cell shows a check box or a picture.
+QString cutText(const QRect &rect, const QFont &font, const CellContent &content);
+
 // One column title: Title.Color, a flat frame in the line colour (fsFlat) or a raised one,
 // the caption TitleColMargin in from the left in Title.FontColor (bold with Title.FontBold), and
 // the sort marker of a sorted column when dgMarkerAutoToggle is on.

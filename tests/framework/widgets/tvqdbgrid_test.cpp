@@ -13,6 +13,8 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
+#include <QHelpEvent>
 
 using namespace Qt::StringLiterals;
 using namespace fw;
@@ -416,4 +418,139 @@ TEST(TVQDBGrid, ColumnWidthsKeepTheirLimits)
     EXPECT_EQ(grid.horizontalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
 }
 
+// ---- hints, column groups, frozen columns -------------------------------------------------
+
+QString tooltipAt(TVQDBGrid &grid, int row, int column)
+{
+    QToolTip::hideText();
+    const QRect cell = grid.visualRect(grid.gridModel()->index(row, column));
+    const QPoint pos = cell.center();
+    QHelpEvent help(QEvent::ToolTip, pos, grid.viewport()->mapToGlobal(pos));
+    QApplication::sendEvent(grid.viewport(), &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+TEST(TVQDBGrid, ShowHintGivesACutCellItsWholeTextAsATooltip)
+{
+    TableSource source = fixture(3);
+    const QString longText = u"Przestój z powodu braku materiału na linii"_s;
+    source.rows[0][0] = longText;
+    source.rows[1][0] = u"krótki"_s;
+    TVQDBGrid grid;
+    grid.resize(500, 200);
+    grid.setSource(&source);
+    grid.Column_As_string(u"czas"_s, u"Czas"_s, 90, 0, 0);
+    grid.Column_As_CheckBox(u"aktywny"_s, u"A"_s, 8, false, clWindow);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+
+    struct Case
+    {
+        const char *name;
+        bool showHint;
+        int row;
+        int column;
+        QString tooltip;
+    };
+    const Case cases[] = {
+        {"a cut text shows whole", true, 0, 0, longText},
+        {"a text that fits has none", true, 1, 0, QString()},
+        {"a check box has none however narrow", true, 0, 2, QString()},
+        {"no hints without ShowHint", false, 0, 0, QString()},
+    };
+    for (const Case &c : cases) {
+        grid.properties().ShowHint = c.showHint;
+        EXPECT_EQ(tooltipAt(grid, c.row, c.column), c.tooltip) << c.name;
+    }
+    // Widened until the text fits, the same cell has no hint.
+    grid.properties().ShowHint = true;
+    grid.Column_As_string(u"czas"_s, u"Czas"_s, grid.fontMetrics().horizontalAdvance(longText) + 12, 0, 0);
+    EXPECT_EQ(tooltipAt(grid, 0, 0), QString());
+    QToolTip::hideText();
+}
+
+TEST(TVQDBGrid, CollapsingHidesTheColumnsOfEachGroupAndExpandingShowsThemAgain)
+{
+    TableSource source = fixture(2);
+    TVQDBGrid grid;
+    grid.resize(500, 200);
+    grid.setSource(&source);
+    grid.properties().Columns[0].ExpandCols = 2; // czas heads nr and aktywny
+    grid.properties().Columns[4].ExpandCols = 1; // past the last column: nothing more to hide
+    grid.applyProperties();
+    const auto hidden = [&] {
+        QList<bool> h;
+        for (int i = 0; i < 5; ++i)
+            h.append(grid.isColumnHidden(i));
+        return h;
+    };
+    EXPECT_EQ(hidden(), QList<bool>({false, false, false, false, false}));
+    grid.ColumnCUNCollaps();
+    EXPECT_EQ(hidden(), QList<bool>({false, true, true, false, false}));
+    grid.ColumnCUNCollaps();
+    EXPECT_EQ(hidden(), QList<bool>({false, false, false, false, false}));
+
+    // A column hidden by its caller stays hidden when its group opens.
+    grid.Column_Visible(u"nr"_s, false);
+    grid.ColumnCUNCollaps();
+    grid.ColumnCUNCollaps();
+    EXPECT_EQ(hidden(), QList<bool>({false, true, false, false, false}));
+}
+
+TEST(TVQDBGrid, FixedColumnsStayAtTheLeftWhileTheGridScrollsSideways)
+{
+    TableSource source = fixture(30);
+    QWidget window;
+    window.resize(300, 200);
+    TVQDBGrid grid(&window);
+    grid.setGeometry(0, 0, 300, 200);
+    grid.setSource(&source);
+    grid.SetStyl(1, false);
+    for (const QString &f : source.names)
+        grid.Column_As_string(f, f.toUpper(), 120, 0, 0);
+    grid.properties().FixedCols = 1;
+    grid.applyProperties();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    QTableView *frozen = grid.frozenView();
+    ASSERT_NE(frozen, nullptr);
+    ASSERT_TRUE(frozen->isVisible());
+    EXPECT_EQ(frozen->geometry().left(), grid.viewport()->geometry().left());
+    EXPECT_EQ(frozen->geometry().width(), 120);
+    for (int i = 1; i < 5; ++i)
+        EXPECT_TRUE(frozen->isColumnHidden(i)) << i;
+
+    QScrollBar *sideways = grid.horizontalScrollBar();
+    ASSERT_GT(sideways->maximum(), 0);
+    sideways->setValue(sideways->maximum());
+    EXPECT_LT(grid.columnViewportPosition(0), 0) << "the grid's own copy scrolled away";
+    EXPECT_EQ(frozen->columnViewportPosition(0), 0);
+    EXPECT_EQ(frozen->geometry().left(), grid.viewport()->geometry().left());
+
+    // What shows at the left edge is the first column's text, painted by the frozen view.
+    const QImage image = render(window);
+    const QRect cell = frozen->visualRect(frozen->model()->index(0, 0)).translated(frozen->geometry().topLeft()
+                                                                                    + frozen->viewport()->pos());
+    int dark = 0;
+    for (int x = cell.left(); x < cell.left() + 60; ++x)
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            dark += qGray(image.pixel(x, y)) < 100;
+    EXPECT_GT(dark, 5) << "the first column's text is drawn at the left";
+
+    // Up and down the frozen rows follow the grid.
+    grid.verticalScrollBar()->setValue(5);
+    EXPECT_EQ(frozen->verticalScrollBar()->value(), 5);
+    EXPECT_EQ(frozen->rowViewportPosition(5), grid.rowViewportPosition(5));
+
+    // A frozen column made wider keeps the view's width in step.
+    grid.Column_As_string(u"czas"_s, u"CZAS"_s, 150, 0, 0);
+    EXPECT_EQ(frozen->geometry().width(), 150);
+
+    grid.properties().FixedCols = 0;
+    grid.applyProperties();
+    EXPECT_FALSE(frozen->isVisible());
+}
+
 } // namespace
+
