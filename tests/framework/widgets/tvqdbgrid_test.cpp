@@ -3,6 +3,7 @@
 #include "framework/widgets/datasetgridsource.h"
 #include "framework/widgets/gridpainter.h"
 #include "framework/widgets/tvqdbgrid.h"
+#include "tests/support/eventloopwait.h"
 
 #include <gtest/gtest.h>
 
@@ -420,9 +421,12 @@ TEST(TVQDBGrid, ColumnWidthsKeepTheirLimits)
 
 // ---- hints, column groups, frozen columns -------------------------------------------------
 
+// The tooltip the cell shows when the pointer rests on it; empty when none.
 QString tooltipAt(TVQDBGrid &grid, int row, int column)
 {
+    // A tooltip leaves a moment after it is told to: wait until the last one is gone.
     QToolTip::hideText();
+    EXPECT_TRUE(waitFor([] { return !QToolTip::isVisible(); }));
     const QRect cell = grid.visualRect(grid.gridModel()->index(row, column));
     const QPoint pos = cell.center();
     QHelpEvent help(QEvent::ToolTip, pos, grid.viewport()->mapToGlobal(pos));
