@@ -61,12 +61,26 @@ int titleHeight(const GridProperties &grid, int fontHeight)
     return fontHeight + grid.GridStyle.TitleRowSpace + grid.GridStyle.HeaderRowSpace + 1;
 }
 
+bool themedIndicator(const GridProperties &grid)
+{
+    return grid.FixedTheme == TFixedTheme::ftDefault && grid.FixedStyle == TFixedStyle::fsDefault
+        && grid.FixedColor == DelphiColor::clBtnFace;
+}
+
+bool themedTitle(const GridProperties &grid, const TXColumn &column)
+{
+    return grid.FixedTheme == TFixedTheme::ftDefault && grid.FixedStyle == TFixedStyle::fsDefault
+        && column.Title.Color == DelphiColor::clBtnFace;
+}
+
 void paintTitle(QPainter &p, const QRect &rect, const QFont &font, const GridProperties &grid,
-                const TXColumn &column)
+                const TXColumn &column, bool backgroundDrawn)
 {
     p.save();
-    p.fillRect(rect, toQColor(column.Title.Color, QColor(0xF0, 0xF0, 0xF0)));
-    frame(p, rect, grid);
+    if (!backgroundDrawn) {
+        p.fillRect(rect, toQColor(column.Title.Color, QColor(0xF0, 0xF0, 0xF0)));
+        frame(p, rect, grid);
+    }
     const int margin = grid.GridStyle.TitleColMargin;
     QRect textRect = rect.adjusted(margin + 1, 0, -margin - 1, 0);
     if (grid.Options.testFlag(dgMarkerAutoToggle)) {
@@ -110,11 +124,14 @@ QString cutText(const QRect &rect, const QFont &font, const CellContent &content
     return fm.elidedText(content.text, Qt::ElideRight, width) == content.text ? QString() : content.text;
 }
 
-void paintIndicator(QPainter &p, const QRect &rect, const GridProperties &grid, bool currentRow)
+void paintIndicator(QPainter &p, const QRect &rect, const GridProperties &grid, bool currentRow,
+                    bool backgroundDrawn)
 {
     p.save();
-    p.fillRect(rect, toQColor(grid.FixedColor, QColor(0xF0, 0xF0, 0xF0)));
-    frame(p, rect, grid);
+    if (!backgroundDrawn) {
+        p.fillRect(rect, toQColor(grid.FixedColor, QColor(0xF0, 0xF0, 0xF0)));
+        frame(p, rect, grid);
+    }
     if (currentRow) {
         const int x = rect.left() + 3, y = rect.center().y();
         p.setPen(Qt::NoPen);

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QHelpEvent>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -26,10 +27,30 @@ protected:
     {
         const GridProperties &props = m_grid->m_props;
         if (orientation() == Qt::Vertical) {
-            GridPainter::paintIndicator(*painter, rect, props, m_grid->currentIndex().row() == logicalIndex);
+            const bool themed = GridPainter::themedIndicator(props);
+            if (themed)
+                paintThemed(painter, rect, logicalIndex);
+            GridPainter::paintIndicator(*painter, rect, props, m_grid->currentIndex().row() == logicalIndex, themed);
         } else if (logicalIndex >= 0 && logicalIndex < props.Columns.size()) {
-            GridPainter::paintTitle(*painter, rect, font(), props, props.Columns[logicalIndex]);
+            const TXColumn &column = props.Columns[logicalIndex];
+            const bool themed = GridPainter::themedTitle(props, column);
+            if (themed)
+                paintThemed(painter, rect, logicalIndex);
+            GridPainter::paintTitle(*painter, rect, font(), props, column, themed);
         }
+    }
+
+    // The platform style's own header section: background and edges, no text.
+    void paintThemed(QPainter *painter, const QRect &rect, int logicalIndex) const
+    {
+        QStyleOptionHeader opt;
+        initStyleOption(&opt);
+        opt.rect = rect;
+        opt.section = logicalIndex;
+        opt.state |= QStyle::State_Raised;
+        if (isEnabled())
+            opt.state |= QStyle::State_Enabled;
+        style()->drawControl(QStyle::CE_HeaderSection, &opt, painter, this);
     }
 
     void mousePressEvent(QMouseEvent *event) override

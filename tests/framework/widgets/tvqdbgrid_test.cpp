@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
+#include <QStyleOptionHeader>
 #include <QHelpEvent>
 
 using namespace Qt::StringLiterals;
@@ -64,6 +65,22 @@ QImage render(QWidget &w)
     image.fill(Qt::magenta);
     w.render(&image);
     return image;
+}
+
+// What the platform's style paints at `point` of a raised header section of `size`.
+QRgb styledHeaderPixel(QHeaderView &header, QSize size, QPoint point)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    QPainter p(&image);
+    QStyleOptionHeader opt;
+    opt.initFrom(&header);
+    opt.rect = QRect(QPoint(0, 0), size);
+    opt.orientation = Qt::Horizontal;
+    opt.state |= QStyle::State_Raised | QStyle::State_Horizontal;
+    header.style()->drawControl(QStyle::CE_HeaderSection, &opt, &p, &header);
+    p.end();
+    return image.pixel(point);
 }
 
 QPixmap square(QColor colour)
@@ -289,10 +306,18 @@ TEST_P(GridLook, PaintsTitlesCellsAndSelection)
         EXPECT_EQ(top - frame, fontHeight + c.titleExtra);
         // Near the right end of each title, away from its caption.
         const int y = frame + (top - frame) / 2;
-        EXPECT_EQ(hex(image.pixel(left + 95, y)), hex(c.plainTitle)) << "first title";
+        // Without a look of the house (FixedTheme ftDefault) the platform's style draws a plain
+        // title, as a themed header; a title with a colour of its own keeps it.
+        const bool themed = grid.properties().FixedTheme == TFixedTheme::ftDefault;
+        const QRgb plainTitle =
+            themed ? styledHeaderPixel(*grid.horizontalHeader(), QSize(100, top - frame), QPoint(95, (top - frame) / 2))
+                   : c.plainTitle;
+        EXPECT_EQ(hex(image.pixel(left + 95, y)), hex(plainTitle)) << "first title";
         EXPECT_EQ(hex(image.pixel(left + 100 + 55, y)), hex(qRgb(255, 0, 0))) << "a red title stays red";
         // The raised edge is white along the title's top; a flat title has none.
-        EXPECT_EQ(image.pixel(left + 50, frame) == qRgb(255, 255, 255), !c.flat);
+        if (!themed) {
+            EXPECT_EQ(image.pixel(left + 50, frame) == qRgb(255, 255, 255), !c.flat);
+        }
     } else {
         EXPECT_EQ(top, grid.frameWidth());
     }
@@ -554,6 +579,34 @@ TEST(TVQDBGrid, FixedColumnsStayAtTheLeftWhileTheGridScrollsSideways)
     grid.properties().FixedCols = 0;
     grid.applyProperties();
     EXPECT_FALSE(frozen->isVisible());
+}
+
+TEST(TVQDBGrid, FixedThemeNoneDrawsTheGridsOwnTitlesAndDefaultTheStylesHeader)
+{
+    TableSource source = fixture(2);
+    QWidget window;
+    window.resize(300, 120);
+    TVQDBGrid grid(&window);
+    grid.setGeometry(0, 0, 300, 120);
+    grid.setSource(&source);
+    grid.Column_As_string(u"czas"_s, u"Czas"_s, 100, 0, 0);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const int left = grid.viewport()->geometry().left();
+    const int frame = grid.frameWidth();
+    const int height = grid.viewport()->geometry().top() - frame;
+    const QPoint inTitle(left + 95, frame + height / 2);
+    const QRgb styled = styledHeaderPixel(*grid.horizontalHeader(), QSize(100, height), QPoint(95, height / 2));
+    const QRgb own = DelphiColor::toQColor(DelphiColor::clBtnFace).rgb();
+    // The test is only telling when the style's header differs from the grid's own colour.
+    ASSERT_NE(hex(styled), hex(own));
+
+    EXPECT_EQ(hex(render(grid).pixel(inTitle)), hex(styled)) << "ftDefault";
+    grid.properties().FixedTheme = TFixedTheme::ftNone;
+    grid.applyProperties();
+    const QImage image = render(grid);
+    EXPECT_EQ(hex(image.pixel(inTitle)), hex(own)) << "ftNone";
+    EXPECT_EQ(hex(image.pixel(left + 50, frame)), hex(qRgb(255, 255, 255))) << "the grid's own raised edge";
 }
 
 } // namespace
