@@ -170,16 +170,19 @@ ReportPreviewWindow::ReportPreviewWindow(ReportDocument pages, const ReportTable
     m_zoomAction->setCheckable(true);
     connect(m_zoomAction, &QAction::toggled, this, &ReportPreviewWindow::Zoom);
 
-    m_findEdit = new QLineEdit(toolbar);
+    // Finding and paging on a row of their own, so neither row runs out of room.
+    auto *pagesBar = new QToolBar(this);
+    pagesBar->setFocusPolicy(Qt::NoFocus);
+    m_findEdit = new QLineEdit(pagesBar);
     m_findEdit->setObjectName(QStringLiteral("FindEdit"));
     m_findEdit->setPlaceholderText(QStringLiteral("Szukany tekst"));
     m_findEdit->setClearButtonEnabled(true);
     m_findEdit->setMaximumWidth(180);
     connect(m_findEdit, &QLineEdit::returnPressed, this, &ReportPreviewWindow::findNext);
     m_findActions = {
-        toolbar->addWidget(m_findEdit),
-        namedAction(toolbar->addAction(QStringLiteral("Znajdź"), this, &ReportPreviewWindow::findNext), "FindButton"),
-        namedAction(toolbar->addAction(QStringLiteral("Wstecz"), this, &ReportPreviewWindow::findPrevious),
+        pagesBar->addWidget(m_findEdit),
+        namedAction(pagesBar->addAction(QStringLiteral("Znajdź"), this, &ReportPreviewWindow::findNext), "FindButton"),
+        namedAction(pagesBar->addAction(QStringLiteral("Wstecz"), this, &ReportPreviewWindow::findPrevious),
                     "FindPreviousButton"),
     };
 
@@ -218,20 +221,21 @@ ReportPreviewWindow::ReportPreviewWindow(ReportDocument pages, const ReportTable
     toolsButton->setFocusPolicy(Qt::NoFocus);
     m_toolsButtonAction = toolbar->addWidget(toolsButton);
 
-    m_pageNumber = new QSpinBox(toolbar);
+    pagesBar->addSeparator();
+    m_pageNumber = new QSpinBox(pagesBar);
     m_pageNumber->setObjectName(QStringLiteral("PageNumber"));
-    m_pageTotal = new QLabel(toolbar);
+    m_pageTotal = new QLabel(pagesBar);
     m_pageTotal->setObjectName(QStringLiteral("PageTotal"));
     connect(m_pageNumber, &QSpinBox::valueChanged, this, [this](int page) { goToPage(page); });
     m_navigatorActions = {
-        namedAction(toolbar->addAction(QStringLiteral("Pierwsza"), this, [this] { goToPage(1); }), "FirstPageButton"),
-        namedAction(toolbar->addAction(QStringLiteral("Poprzednia"), this, [this] { goToPage(currentPage() - 1); }),
+        namedAction(pagesBar->addAction(QStringLiteral("Pierwsza"), this, [this] { goToPage(1); }), "FirstPageButton"),
+        namedAction(pagesBar->addAction(QStringLiteral("Poprzednia"), this, [this] { goToPage(currentPage() - 1); }),
                     "PriorPageButton"),
-        toolbar->addWidget(m_pageNumber),
-        toolbar->addWidget(m_pageTotal),
-        namedAction(toolbar->addAction(QStringLiteral("Następna"), this, [this] { goToPage(currentPage() + 1); }),
+        pagesBar->addWidget(m_pageNumber),
+        pagesBar->addWidget(m_pageTotal),
+        namedAction(pagesBar->addAction(QStringLiteral("Następna"), this, [this] { goToPage(currentPage() + 1); }),
                     "NextPageButton"),
-        namedAction(toolbar->addAction(QStringLiteral("Ostatnia"), this, [this] { goToPage(int(pageCount())); }),
+        namedAction(pagesBar->addAction(QStringLiteral("Ostatnia"), this, [this] { goToPage(int(pageCount())); }),
                     "LastPageButton"),
     };
 
@@ -251,6 +255,7 @@ ReportPreviewWindow::ReportPreviewWindow(ReportDocument pages, const ReportTable
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(toolbar);
+    layout->addWidget(pagesBar);
     layout->addWidget(m_scroll, 1);
     layout->addWidget(m_status);
 
