@@ -99,6 +99,22 @@ ExportSheet exportSheet(const ReportTable &t)
     return s;
 }
 
+QString exportExtension(ExportFormat format)
+{
+    switch (format) {
+    case ExportFormat::Pdf: return QStringLiteral("pdf");
+    case ExportFormat::Html: return QStringLiteral("html");
+    case ExportFormat::Xlsx: return QStringLiteral("xlsx");
+    case ExportFormat::Xml: return QStringLiteral("xml");
+    case ExportFormat::Rtf: return QStringLiteral("rtf");
+    case ExportFormat::Png: return QStringLiteral("png");
+    case ExportFormat::Text: return QStringLiteral("txt");
+    case ExportFormat::Csv: return QStringLiteral("csv");
+    case ExportFormat::Odf: return QStringLiteral("odt");
+    }
+    return {};
+}
+
 QStringList pngPageFiles(const QString &path, qsizetype pages)
 {
     QString base = path;
@@ -114,7 +130,7 @@ bool exportPdf(const ReportDocument &doc, const QString &path, QString *error)
 {
     return writeWhole(path, error, [&](QIODevice &f) {
         QPdfWriter w(&f);
-        w.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        w.setPageLayout(paperLayout(doc));
         w.setResolution(600);
         w.setCreator(QStringLiteral("TarvoVidaSV"));
         return printReport(doc, w);

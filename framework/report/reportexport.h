@@ -16,6 +16,9 @@ TARVO_REPORT_BEGIN
 
 enum class ExportFormat { Pdf, Html, Xlsx, Xml, Rtf, Png, Text, Csv, Odf };
 
+// The extension a format's files get, without the dot.
+QString exportExtension(ExportFormat format);
+
 // What the data exports hold, row by row: the non-empty title lines (one cell each), the
 // column titles, the data rows as printed (zeros empty, the shown columns only), the footer
 // line when there is one.

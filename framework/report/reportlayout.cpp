@@ -53,20 +53,20 @@ ReportItem dataBox(const ReportTable &t, qsizetype row, qsizetype col, qreal x, 
     return i;
 }
 
-void addTitleBand(ReportPage &page, const ReportTable &t, qreal top)
+void addTitleBand(ReportPage &page, const ReportTable &t, qreal left, qreal top)
 {
-    ReportItem h = box(QRectF(Margin + Left, top + 4, Width, 20), t.header, 13, true);
+    ReportItem h = box(QRectF(left + Left, top + 4, Width, 20), t.header, 13, true);
     h.background = Maroon;
     h.textColor = Qt::white;
     page.items.append(h);
-    ReportItem h2 = box(QRectF(Margin + Left, top + 28, Width, 16), t.header2, 11);
+    ReportItem h2 = box(QRectF(left + Left, top + 28, Width, 16), t.header2, 11);
     h2.background = Qt::white;
     page.items.append(h2);
 }
 
-void addHeaderBand(ReportPage &page, const ReportTable &t, qreal top)
+void addHeaderBand(ReportPage &page, const ReportTable &t, qreal left, qreal top)
 {
-    qreal x = Margin + Left;
+    qreal x = left + Left;
     for (qsizetype c = 0; c < shownColumns(t); ++c) {
         const TFRX_C &col = t.columns[c];
         ReportItem i = box(QRectF(x, top, col.width, 16), col.fname, 11);
@@ -80,15 +80,15 @@ void addHeaderBand(ReportPage &page, const ReportTable &t, qreal top)
 }
 
 // Adds the footer band; gives the index of the page-number box, filled in once the page count is known.
-qsizetype addFooterBand(ReportPage &page, const ReportTable &t, qreal top)
+qsizetype addFooterBand(ReportPage &page, const ReportTable &t, qreal left, qreal top)
 {
     ReportItem line;
     line.kind = ReportItem::Kind::Line;
-    line.rect = QRectF(Margin + Left, top + 8, Width, 0);
+    line.rect = QRectF(left + Left, top + 8, Width, 0);
     line.frameWidth = 0.5;
     page.items.append(line);
-    page.items.append(box(QRectF(Margin + Left, top + 12, 600, 16), t.stopka, 9));
-    ReportItem n = box(QRectF(Margin + 616, top + 12, 88, 16), QString(), 9, true);
+    page.items.append(box(QRectF(left + Left, top + 12, 600, 16), t.stopka, 9));
+    ReportItem n = box(QRectF(left + 616, top + 12, 88, 16), QString(), 9, true);
     n.align = Qt::AlignRight | Qt::AlignTop;
     page.items.append(n);
     return page.items.size() - 1;
@@ -120,10 +120,56 @@ qreal dataRowHeight(const ReportTable &t, qsizetype row)
     return h;
 }
 
-ReportDocument layoutColumnReport(const ReportTable &t)
+QPageLayout defaultReportPageLayout()
+{
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+                       QPageLayout::Millimeter);
+}
+
+QSizeF pageSizeInUnits(const QPageLayout &layout)
+{
+    return layout.fullRect(QPageLayout::Millimeter).size() * UnitsPerMm;
+}
+
+QMarginsF marginsInUnits(const QPageLayout &layout)
+{
+    return layout.margins(QPageLayout::Millimeter) * UnitsPerMm;
+}
+
+QPageLayout paperLayout(const ReportDocument &doc)
+{
+    const QSizeF size = doc.pageSize / UnitsPerMm;
+    const bool landscape = size.width() > size.height();
+    // The page size is named upright; the orientation turns it.
+    const QSizeF upright = landscape ? size.transposed() : size;
+    return QPageLayout(QPageSize(upright, QPageSize::Millimeter), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+ReportDocument fitPages(const ReportDocument &doc, const QPageLayout &layout)
+{
+    ReportDocument out = doc;
+    out.pageSize = pageSizeInUnits(layout);
+    out.margins = marginsInUnits(layout);
+    const QRectF from = QRectF(QPointF(0, 0), doc.pageSize).marginsRemoved(doc.margins);
+    const QRectF to = QRectF(QPointF(0, 0), out.pageSize).marginsRemoved(out.margins);
+    out.transform = QTransform();
+    if (from.width() <= 0 || from.height() <= 0 || to.width() <= 0 || to.height() <= 0)
+        return out;
+    const qreal scale = std::min(to.width() / from.width(), to.height() / from.height());
+    out.transform.translate(to.left(), to.top());
+    out.transform.scale(scale, scale);
+    out.transform.translate(-from.left(), -from.top());
+    return out;
+}
+
+ReportDocument layoutColumnReport(const ReportTable &t, const QPageLayout &layout)
 {
     ReportDocument doc;
-    const qreal footerTop = PageHeight - Margin - FooterBand;
+    doc.pageSize = pageSizeInUnits(layout);
+    doc.margins = marginsInUnits(layout);
+    const qreal left = doc.margins.left();
+    const qreal footerTop = doc.pageSize.height() - doc.margins.bottom() - FooterBand;
     QList<qsizetype> pageNumberItems;
     qreal y = 0;
     bool rowsOnPage = false;
@@ -131,14 +177,14 @@ ReportDocument layoutColumnReport(const ReportTable &t)
     auto startPage = [&] {
         doc.pages.append(ReportPage{});
         ReportPage &page = doc.pages.last();
-        y = Margin;
+        y = doc.margins.top();
         if (doc.pages.size() == 1) {
-            addTitleBand(page, t, y);
+            addTitleBand(page, t, left, y);
             y += TitleBand;
         }
-        addHeaderBand(page, t, y);
+        addHeaderBand(page, t, left, y);
         y += HeaderBand;
-        pageNumberItems.append(addFooterBand(page, t, footerTop));
+        pageNumberItems.append(addFooterBand(page, t, left, footerTop));
         rowsOnPage = false;
     };
 
@@ -151,7 +197,7 @@ ReportDocument layoutColumnReport(const ReportTable &t)
         if (y + h > footerTop && rowsOnPage)
             startPage();
         ReportPage &page = doc.pages.last();
-        qreal x = Margin + Left;
+        qreal x = left + Left;
         for (qsizetype c = 0; c < shownColumns(t); ++c) {
             ReportItem i = dataBox(t, r, c, x, y);
             i.rect.setHeight(h);

@@ -10,9 +10,12 @@
 #include <QFont>
 #include <QImage>
 #include <QList>
+#include <QMarginsF>
+#include <QPageLayout>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QTransform>
 
 TARVO_REPORT_BEGIN
 
@@ -63,15 +66,38 @@ struct ReportPage
 struct ReportDocument
 {
     QSizeF pageSize{ReportGeometry::PageWidth, ReportGeometry::PageHeight};
+    // The margins the pages were laid out within.
+    QMarginsF margins{ReportGeometry::Margin, ReportGeometry::Margin, ReportGeometry::Margin, ReportGeometry::Margin};
+    // Maps the items' coordinates onto the paper: identity for pages laid out for their paper,
+    // a fit for fixed pages moved onto other paper (fitPages).
+    QTransform transform;
     QList<ReportPage> pages;
 };
+
+// The paper the reports are laid out on unless the user sets up another: A4 portrait, 10 mm
+// margins all round.
+QPageLayout defaultReportPageLayout();
+// The paper of a document for a printer or a PDF writer: its size and orientation, no margins
+// (the pages carry their own).
+QPageLayout paperLayout(const ReportDocument &doc);
+// A layout's paper size and margins in report units.
+QSizeF pageSizeInUnits(const QPageLayout &layout);
+QMarginsF marginsInUnits(const QPageLayout &layout);
+
+// Pages laid out by someone else put on other paper: the area within their margins is scaled,
+// keeping its proportions, to fill the new paper's area within its margins (shrunk to fit, or
+// grown), anchored at the new top-left margin. Items are left as they are; only the document's
+// paper and transform change.
+ReportDocument fitPages(const ReportDocument &doc, const QPageLayout &layout);
 
 // Lays the table out as the generic column template: the title band on the first page, the
 // column titles at the top of every page, one data row per table row (stretched to its
 // tallest wrapped cell, zeros empty, at most MaxShownColumns columns), the footer with
 // "N z M" at the bottom of every page. Always at least one page. Needs a QGuiApplication
-// (text is measured with the fonts it prints with).
-ReportDocument layoutColumnReport(const ReportTable &table);
+// (text is measured with the fonts it prints with). The template's boxes keep their sizes on
+// any paper: other paper moves them to its margins and changes how many rows a page holds.
+ReportDocument layoutColumnReport(const ReportTable &table,
+                                  const QPageLayout &layout = defaultReportPageLayout());
 
 // The height a data row takes for these cells.
 qreal dataRowHeight(const ReportTable &table, qsizetype row);

@@ -76,6 +76,7 @@ bool printReport(const ReportDocument &doc, QPagedPaintDevice &device)
         }
         p.save();
         p.scale(scale, scale);
+        p.setTransform(doc.transform, true);
         paintReportPage(p, doc.pages[i]);
         p.restore();
     }
@@ -97,6 +98,7 @@ QImage renderReportPage(const ReportDocument &doc, qsizetype page, qreal dpi)
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.scale(scale, scale);
+    p.setTransform(doc.transform, true);
     paintReportPage(p, doc.pages[page]);
     return image;
 }

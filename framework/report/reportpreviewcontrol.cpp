@@ -19,6 +19,29 @@ void ReportPreviewControl::Zoom(bool stat)
         m_zoom = 1.0;
 }
 
+void ReportPreviewControl::zoomIn(qreal shown)
+{
+    m_zoomMode = ZoomMode::Default;
+    m_zoom = std::clamp(shown * ZoomStep, MinZoom, MaxZoom);
+}
+
+void ReportPreviewControl::zoomOut(qreal shown)
+{
+    m_zoomMode = ZoomMode::Default;
+    m_zoom = std::clamp(shown / ZoomStep, MinZoom, MaxZoom);
+}
+
+qreal ReportPreviewControl::scaleFor(QSizeF page, QSizeF view) const
+{
+    qreal scale = m_zoom;
+    if (m_zoomMode != ZoomMode::Default && page.width() > 0 && page.height() > 0) {
+        scale = view.width() / page.width();
+        if (m_zoomMode == ZoomMode::WholePage)
+            scale = std::min(scale, view.height() / page.height());
+    }
+    return std::max<qreal>(0.1, scale);
+}
+
 void ReportPreviewControl::setLimits(int maxVertical, int maxHorizontal, int viewWidth, int pageCount)
 {
     m_maxVertical = std::max(0, maxVertical);

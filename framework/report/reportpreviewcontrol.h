@@ -6,6 +6,7 @@
 #include "framework/report/reportnamespace.h"
 
 #include <QFlags>
+#include <QSizeF>
 #include <Qt>
 #include <QtGlobal>
 
@@ -27,11 +28,14 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(PreviewButtons)
 class ReportPreviewControl
 {
 public:
-    enum class ZoomMode { Default, PageWidth };
+    enum class ZoomMode { Default, PageWidth, WholePage };
 
     static constexpr PreviewButtons AllButtons = PreviewButtons(0xFF);
     static constexpr int PageStep = 300;
     static constexpr int LineStep = 8;
+    static constexpr qreal MinZoom = 0.25;
+    static constexpr qreal MaxZoom = 4.0;
+    static constexpr qreal ZoomStep = 1.25;
 
     PreviewButtons buttons() const { return m_buttons; }
     // 0: every button; 1: every button but print; any other value changes nothing.
@@ -39,8 +43,17 @@ public:
 
     // false: the default mode at 100 %; true: the page fills the view's width.
     void Zoom(bool stat);
+    // The whole page in the view.
+    void zoomWholePage() { m_zoomMode = ZoomMode::WholePage; }
+    // One step larger or smaller from the scale shown now (`shown`, what scaleFor gave), kept
+    // within MinZoom..MaxZoom; the mode becomes the default one at that zoom.
+    void zoomIn(qreal shown);
+    void zoomOut(qreal shown);
     ZoomMode zoomMode() const { return m_zoomMode; }
     qreal zoom() const { return m_zoom; }
+    // The scale a page of `page` size is shown at in a view of `view` size (the room for the
+    // page, gaps taken off): the zoom, or what fits the mode. Never below 0.1.
+    qreal scaleFor(QSizeF page, QSizeF view) const;
 
     // The scroll ranges (0..max), the width of one view and the page count; positions and the
     // page are pulled back inside them.

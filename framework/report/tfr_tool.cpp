@@ -2,6 +2,9 @@
 
 #include "framework/helpers/tmytime.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 TARVO_REPORT_BEGIN
 
 void TFR_Tool::SetStdVariable(ReportVariables &fx, const QString &header, const QString &header2, const QString &stopka)
@@ -28,6 +31,25 @@ QString TFR_Tool::ExportFileNameEx(const QString &aFileName, bool add_time)
                            ExportFormat::Png, ExportFormat::Odf})
         m_names[f] = s;
     return s;
+}
+
+QString TFR_Tool::quickExportPath(ExportFormat format, const QString &folder) const
+{
+    QString name = fileName(format);
+    if (name.isEmpty())
+        name = QStringLiteral("Raport");
+    const QDir dir(folder);
+    const QString ext = QLatin1Char('.') + exportExtension(format);
+    // A PNG export writes name_1.png, name_2.png, ...: those are the files that must not exist.
+    const auto taken = [&](const QString &stem) {
+        if (format == ExportFormat::Png)
+            return QFileInfo::exists(dir.filePath(pngPageFiles(stem + ext, 1).constFirst()));
+        return QFileInfo::exists(dir.filePath(stem + ext));
+    };
+    QString stem = name;
+    for (int n = 2; taken(stem); ++n)
+        stem = name + QLatin1Char('_') + QString::number(n);
+    return dir.filePath(stem + ext);
 }
 
 bool TFR_Tool::SaveAsPDF(const ReportTable &table, const QString &fn, QString *error)

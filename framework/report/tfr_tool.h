@@ -29,6 +29,11 @@ public:
     // Empty until a name is given.
     QString fileName(ExportFormat format) const { return m_names.value(format); }
 
+    // Where a one-click export in `format` goes in `folder`: the proposed name (or "Raport" when
+    // there is none) with the format's extension; when that file exists, "_2", "_3", ... is put
+    // before the extension, so an earlier export is never overwritten.
+    QString quickExportPath(ExportFormat format, const QString &folder) const;
+
     // Lays the table out and writes it as a PDF to fn, which also becomes the PDF's proposed name.
     bool SaveAsPDF(const ReportTable &table, const QString &fn, QString *error = nullptr);
 

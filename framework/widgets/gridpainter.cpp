@@ -61,12 +61,26 @@ int titleHeight(const GridProperties &grid, int fontHeight)
     return fontHeight + grid.GridStyle.TitleRowSpace + grid.GridStyle.HeaderRowSpace + 1;
 }
 
+bool themedIndicator(const GridProperties &grid)
+{
+    return grid.FixedTheme == TFixedTheme::ftDefault && grid.FixedStyle == TFixedStyle::fsDefault
+        && grid.FixedColor == DelphiColor::clBtnFace;
+}
+
+bool themedTitle(const GridProperties &grid, const TXColumn &column)
+{
+    return grid.FixedTheme == TFixedTheme::ftDefault && grid.FixedStyle == TFixedStyle::fsDefault
+        && column.Title.Color == DelphiColor::clBtnFace;
+}
+
 void paintTitle(QPainter &p, const QRect &rect, const QFont &font, const GridProperties &grid,
-                const TXColumn &column)
+                const TXColumn &column, bool backgroundDrawn)
 {
     p.save();
-    p.fillRect(rect, toQColor(column.Title.Color, QColor(0xF0, 0xF0, 0xF0)));
-    frame(p, rect, grid);
+    if (!backgroundDrawn) {
+        p.fillRect(rect, toQColor(column.Title.Color, QColor(0xF0, 0xF0, 0xF0)));
+        frame(p, rect, grid);
+    }
     const int margin = grid.GridStyle.TitleColMargin;
     QRect textRect = rect.adjusted(margin + 1, 0, -margin - 1, 0);
     if (grid.Options.testFlag(dgMarkerAutoToggle)) {
@@ -94,11 +108,30 @@ void paintTitle(QPainter &p, const QRect &rect, const QFont &font, const GridPro
     p.restore();
 }
 
-void paintIndicator(QPainter &p, const QRect &rect, const GridProperties &grid, bool currentRow)
+namespace {
+QRect cellTextRect(const QRect &rect)
+{
+    return rect.adjusted(CellMargin, 0, -CellMargin - 1, 0);
+}
+} // namespace
+
+QString cutText(const QRect &rect, const QFont &font, const CellContent &content)
+{
+    if (content.check || !content.picture.isNull() || content.text.isEmpty())
+        return {};
+    const QFontMetrics fm(font);
+    const int width = cellTextRect(rect).width();
+    return fm.elidedText(content.text, Qt::ElideRight, width) == content.text ? QString() : content.text;
+}
+
+void paintIndicator(QPainter &p, const QRect &rect, const GridProperties &grid, bool currentRow,
+                    bool backgroundDrawn)
 {
     p.save();
-    p.fillRect(rect, toQColor(grid.FixedColor, QColor(0xF0, 0xF0, 0xF0)));
-    frame(p, rect, grid);
+    if (!backgroundDrawn) {
+        p.fillRect(rect, toQColor(grid.FixedColor, QColor(0xF0, 0xF0, 0xF0)));
+        frame(p, rect, grid);
+    }
     if (currentRow) {
         const int x = rect.left() + 3, y = rect.center().y();
         p.setPen(Qt::NoPen);
@@ -135,7 +168,7 @@ void paintCell(QPainter &p, const QRect &rect, const QFont &font, const GridProp
         p.drawPixmap(QPoint(rect.center().x() - s.width() / 2, rect.center().y() - s.height() / 2),
                      content.picture);
     } else {
-        const QRect textRect = rect.adjusted(CellMargin, 0, -CellMargin - 1, 0);
+        const QRect textRect = cellTextRect(rect);
         p.setFont(font);
         p.setPen(colours.text);
         p.drawText(textRect, int(content.alignment) | Qt::TextSingleLine,

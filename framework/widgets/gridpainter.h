@@ -47,13 +47,25 @@ struct CellContent
     QPixmap picture;                     // picture columns
 };
 
-// One column title: Title.Color, a flat frame in the line colour (fsFlat) or a raised one,
-// the caption TitleColMargin in from the left in Title.FontColor (bold with Title.FontBold), and
-// the sort marker of a sorted column when dgMarkerAutoToggle is on.
+// The whole text of a cell that paintCell cuts (elides) to fit `rect`; empty when it fits or
+// the cell shows a check box or a picture.
+QString cutText(const QRect &rect, const QFont &font, const CellContent &content);
+
+// Whether the platform's style draws a fixed cell's background and edges, as a themed header:
+// with FixedTheme ftDefault and the raised fsDefault style, for a title or an indicator that has
+// no colour of its own (clBtnFace). Otherwise the grid draws them itself.
+bool themedTitle(const GridProperties &grid, const TXColumn &column);
+bool themedIndicator(const GridProperties &grid);
+
+// One column title: Title.Color, a flat frame in the line colour (fsFlat) or a raised one (left
+// out with `backgroundDrawn`, when the style has drawn them), the caption TitleColMargin in from
+// the left in Title.FontColor (bold with Title.FontBold), and the sort marker of a sorted column
+// when dgMarkerAutoToggle is on.
 void paintTitle(QPainter &p, const QRect &rect, const QFont &font, const GridProperties &grid,
-                const TXColumn &column);
-// One indicator cell in FixedColor, with the marker on the current row.
-void paintIndicator(QPainter &p, const QRect &rect, const GridProperties &grid, bool currentRow);
+                const TXColumn &column, bool backgroundDrawn = false);
+// One indicator cell in FixedColor (unless the style drew it), with the marker on the current row.
+void paintIndicator(QPainter &p, const QRect &rect, const GridProperties &grid, bool currentRow,
+                    bool backgroundDrawn = false);
 // One data cell: background, content, then the column and row lines the options ask for.
 void paintCell(QPainter &p, const QRect &rect, const QFont &font, const GridProperties &grid,
                const TXColumn &column, const CellContent &content, bool selected, bool focused);

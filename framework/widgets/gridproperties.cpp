@@ -230,6 +230,18 @@ void GridProperties::ColumnCUNCollaps()
             column.Expanded = !column.Expanded;
 }
 
+bool GridProperties::columnShown(int index) const
+{
+    if (index < 0 || index >= Columns.size() || !Columns[index].Visible)
+        return false;
+    for (int head = 0; head < index; ++head) {
+        const TXColumn &h = Columns[head];
+        if (h.ExpandCols > 0 && !h.Expanded && index <= head + h.ExpandCols)
+            return false;
+    }
+    return true;
+}
+
 QString GridProperties::pickedText(const TXColumn &column, const QString &text)
 {
     const qsizetype i = column.PickList.indexOf(text);

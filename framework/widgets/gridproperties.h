@@ -91,6 +91,8 @@ struct TXColumn
     QStringList PickText; // ... and the texts shown for them
     std::optional<TAlignment> Alignment; // unset: the field's own (numbers right)
     bool Visible = true;
+    // A column whose ExpandCols is n > 0 heads a group: itself and the n columns after it. While
+    // it is not Expanded the n columns are hidden (collapsed into the head).
     bool Expanded = true;
     int ExpandCols = 0;
 };
@@ -123,13 +125,13 @@ public:
     int WheelScrollRows = 3;
     TFixedStyle FixedStyle = TFixedStyle::fsDefault;
     TFixedTheme FixedTheme = TFixedTheme::ftDefault;
-    int FixedCols = 0;
+    int FixedCols = 0; // the first columns stay in place while the grid scrolls sideways
     DelphiColor::TColor FixedColor = DelphiColor::clBtnFace;
     TBorderStyle BorderStyle = TBorderStyle::bsSingle;
     TScrollStyle ScrollBars = TScrollStyle::ssBoth;
     DelphiColor::TColor DataColLineColor = DelphiColor::clSilver;
     DelphiColor::TColor DataRowLineColor = DelphiColor::clSilver;
-    bool ShowHint = false;
+    bool ShowHint = false; // a cell whose text is cut shows the whole text as a tooltip
     QString OrderFields; // "f1,f2 DESC", as title clicks leave it
     bool DrawHeader = false; // the selection painter is installed
     QList<TXColumn> Columns;
@@ -164,6 +166,8 @@ public:
     void ColumnResizeEnable() { Options |= dgColumnResize; }
     void ColumnResizeDisable() { Options &= ~TXDBGridOptions(dgColumnResize); }
     void ColumnCUNCollaps();
+    // Whether column `index` is on screen: Visible, and not in the group of a collapsed head.
+    bool columnShown(int index) const;
 
     // The text a cell shows for `text`: its PickText where the column's PickList holds it.
     static QString pickedText(const TXColumn &column, const QString &text);

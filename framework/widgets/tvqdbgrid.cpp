@@ -7,7 +7,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QHelpEvent>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 #include <QWheelEvent>
 
 TARVO_WIDGETS_BEGIN
@@ -24,10 +27,30 @@ protected:
     {
         const GridProperties &props = m_grid->m_props;
         if (orientation() == Qt::Vertical) {
-            GridPainter::paintIndicator(*painter, rect, props, m_grid->currentIndex().row() == logicalIndex);
+            const bool themed = GridPainter::themedIndicator(props);
+            if (themed)
+                paintThemed(painter, rect, logicalIndex);
+            GridPainter::paintIndicator(*painter, rect, props, m_grid->currentIndex().row() == logicalIndex, themed);
         } else if (logicalIndex >= 0 && logicalIndex < props.Columns.size()) {
-            GridPainter::paintTitle(*painter, rect, font(), props, props.Columns[logicalIndex]);
+            const TXColumn &column = props.Columns[logicalIndex];
+            const bool themed = GridPainter::themedTitle(props, column);
+            if (themed)
+                paintThemed(painter, rect, logicalIndex);
+            GridPainter::paintTitle(*painter, rect, font(), props, column, themed);
         }
+    }
+
+    // The platform style's own header section: background and edges, no text.
+    void paintThemed(QPainter *painter, const QRect &rect, int logicalIndex) const
+    {
+        QStyleOptionHeader opt;
+        initStyleOption(&opt);
+        opt.rect = rect;
+        opt.section = logicalIndex;
+        opt.state |= QStyle::State_Raised;
+        if (isEnabled())
+            opt.state |= QStyle::State_Enabled;
+        style()->drawControl(QStyle::CE_HeaderSection, &opt, painter, this);
     }
 
     void mousePressEvent(QMouseEvent *event) override
@@ -50,23 +73,44 @@ public:
         const GridProperties &props = m_grid->m_props;
         if (index.column() >= props.Columns.size())
             return;
-        GridPainter::CellContent content;
-        content.text = index.data(Qt::DisplayRole).toString();
-        content.alignment = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
-        if (const QVariant check = index.data(Qt::CheckStateRole); check.isValid())
-            content.check = Qt::CheckState(check.toInt());
-        content.picture = index.data(Qt::DecorationRole).value<QPixmap>();
         GridPainter::paintCell(*painter, option.rect, option.font, props, props.Columns[index.column()],
-                               content, option.state.testFlag(QStyle::State_Selected), m_grid->hasFocus());
+                               content(index), option.state.testFlag(QStyle::State_Selected), m_grid->hasFocus());
+    }
+
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override
+    {
+        if (event->type() != QEvent::ToolTip || !index.isValid())
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        const QString hint =
+            m_grid->m_props.ShowHint ? GridPainter::cutText(option.rect, option.font, content(index)) : QString();
+        if (hint.isEmpty()) {
+            QToolTip::hideText();
+            return true;
+        }
+        QToolTip::showText(event->globalPos(), hint, view->viewport(), option.rect);
+        return true;
     }
 
 private:
+    static GridPainter::CellContent content(const QModelIndex &index)
+    {
+        GridPainter::CellContent c;
+        c.text = index.data(Qt::DisplayRole).toString();
+        c.alignment = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
+        if (const QVariant check = index.data(Qt::CheckStateRole); check.isValid())
+            c.check = Qt::CheckState(check.toInt());
+        c.picture = index.data(Qt::DecorationRole).value<QPixmap>();
+        return c;
+    }
+
     TVQDBGrid *m_grid;
 };
 
 TVQDBGrid::TVQDBGrid(QWidget *parent)
     : QTableView(parent), m_model(new TVQDBGridModel(m_props, this)), m_titles(new Header(Qt::Horizontal, this)),
-      m_indicator(new Header(Qt::Vertical, this))
+      m_indicator(new Header(Qt::Vertical, this)), m_frozen(new QTableView(this)),
+      m_frozenTitles(new Header(Qt::Horizontal, this))
 {
     setHorizontalHeader(m_titles);
     setVerticalHeader(m_indicator);
@@ -77,8 +121,36 @@ TVQDBGrid::TVQDBGrid(QWidget *parent)
     setEditTriggers(NoEditTriggers);
     m_titles->setHighlightSections(false);
     m_indicator->setHighlightSections(false);
-    connect(m_titles, &QHeaderView::sectionClicked, this, &TVQDBGrid::titleClicked);
+    connect(m_titles, &QHeaderView::sectionClicked, this, [this](int section) { titleClicked(m_titles, section); });
     connect(m_titles, &QHeaderView::sectionResized, this, &TVQDBGrid::sectionResized);
+
+    // The frozen columns: the same model, selection and painting, over the left edge of the
+    // viewport, scrolled up and down with the grid but never sideways.
+    m_frozen->setObjectName(QStringLiteral("FrozenColumns"));
+    m_frozen->setModel(m_model);
+    m_frozen->setSelectionModel(selectionModel());
+    m_frozen->setItemDelegate(itemDelegate());
+    m_frozen->setHorizontalHeader(m_frozenTitles);
+    m_frozen->verticalHeader()->hide();
+    m_frozen->setShowGrid(false);
+    m_frozen->setEditTriggers(NoEditTriggers);
+    m_frozen->setFocusPolicy(Qt::NoFocus);
+    m_frozen->setFrameShape(QFrame::NoFrame);
+    m_frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_frozenTitles->setHighlightSections(false);
+    m_frozen->viewport()->installEventFilter(this);
+    viewport()->stackUnder(m_frozen);
+    m_frozen->hide();
+    connect(m_frozenTitles, &QHeaderView::sectionClicked, this,
+            [this](int section) { titleClicked(m_frozenTitles, section); });
+    // A frozen column dragged wider widens the grid's own column, whose limits then hold.
+    connect(m_frozenTitles, &QHeaderView::sectionResized, this, [this](int section, int, int newSize) {
+        if (!m_applying && newSize > 0)
+            setColumnWidth(section, newSize);
+    });
+    connect(m_frozen->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, m_frozen->verticalScrollBar(), &QScrollBar::setValue);
     // The indicator marks the current row.
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, m_indicator,
             [this] { m_indicator->viewport()->update(); });
@@ -124,6 +196,7 @@ void TVQDBGrid::applyProperties()
     setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     applyColumns();
     m_model->columnsChanged();
+    applyFrozen();
     m_titles->viewport()->update();
     m_indicator->viewport()->update();
     viewport()->update();
@@ -134,10 +207,93 @@ void TVQDBGrid::applyColumns()
     m_applying = true;
     for (int i = 0; i < m_props.Columns.size() && i < m_model->columnCount(); ++i) {
         const TXColumn &column = m_props.Columns[i];
-        setColumnHidden(i, !column.Visible);
+        setColumnHidden(i, !m_props.columnShown(i));
         setColumnWidth(i, column.Width);
     }
     m_applying = false;
+}
+
+void TVQDBGrid::applyFrozen()
+{
+    const int fixed = std::clamp(m_props.FixedCols, 0, int(m_props.Columns.size()));
+    if (fixed == 0) {
+        m_frozen->hide();
+        return;
+    }
+    m_applying = true;
+    m_frozenTitles->setVisible(m_titles->isVisibleTo(this));
+    m_frozenTitles->setFixedHeight(m_titles->height());
+    m_frozenTitles->setSectionsClickable(m_titles->sectionsClickable());
+    m_frozenTitles->setSectionResizeMode(m_props.Options.testFlag(dgColumnResize) ? QHeaderView::Interactive
+                                                                                 : QHeaderView::Fixed);
+    m_frozenTitles->setMinimumSectionSize(1);
+    m_frozen->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_frozen->verticalHeader()->setMinimumSectionSize(1);
+    m_frozen->verticalHeader()->setDefaultSectionSize(m_indicator->defaultSectionSize());
+    m_frozen->setSelectionBehavior(selectionBehavior());
+    m_frozen->setSelectionMode(selectionMode());
+    m_frozen->setVerticalScrollMode(verticalScrollMode());
+    for (int i = 0; i < m_model->columnCount(); ++i) {
+        m_frozen->setColumnHidden(i, i >= fixed || !m_props.columnShown(i));
+        if (i < fixed)
+            m_frozen->setColumnWidth(i, columnWidth(i));
+    }
+    m_applying = false;
+    m_frozen->show();
+    placeFrozen();
+}
+
+void TVQDBGrid::placeFrozen()
+{
+    if (m_frozen->isHidden())
+        return;
+    const int fixed = std::clamp(m_props.FixedCols, 0, int(m_props.Columns.size()));
+    int width = 0;
+    for (int i = 0; i < fixed && i < m_model->columnCount(); ++i)
+        if (!isColumnHidden(i))
+            width += columnWidth(i);
+    const int titles = m_titles->isVisibleTo(this) ? m_titles->height() : 0;
+    const int indicator = m_indicator->isVisibleTo(this) ? m_indicator->width() : 0;
+    m_frozen->setGeometry(frameWidth() + indicator, frameWidth(), width, viewport()->height() + titles);
+    m_frozen->verticalScrollBar()->setValue(verticalScrollBar()->value());
+}
+
+void TVQDBGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    placeFrozen();
+}
+
+void TVQDBGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    placeFrozen();
+}
+
+void TVQDBGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    // A frozen column is always in view: only the row needs bringing into view.
+    const bool frozen = index.column() < m_props.FixedCols;
+    const int sideways = horizontalScrollBar()->value();
+    QTableView::scrollTo(index, hint);
+    if (frozen)
+        horizontalScrollBar()->setValue(sideways);
+}
+
+bool TVQDBGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    // The frozen columns scroll with the grid's own wheel steps.
+    if (watched == m_frozen->viewport() && event->type() == QEvent::Wheel) {
+        wheelEvent(static_cast<QWheelEvent *>(event));
+        return true;
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+void TVQDBGrid::ColumnCUNCollaps()
+{
+    m_props.ColumnCUNCollaps();
+    applyProperties();
 }
 
 void TVQDBGrid::sectionResized(int section, int, int newSize)
@@ -156,13 +312,19 @@ void TVQDBGrid::sectionResized(int section, int, int newSize)
         setColumnWidth(section, width);
         m_applying = false;
     }
+    if (section < m_props.FixedCols && !m_frozen->isHidden()) {
+        m_applying = true;
+        m_frozen->setColumnWidth(section, width);
+        m_applying = false;
+        placeFrozen();
+    }
 }
 
-void TVQDBGrid::titleClicked(int section)
+void TVQDBGrid::titleClicked(Header *header, int section)
 {
     if (!m_props.sortsByTitle(section))
         return;
-    const bool add = m_titles->pressModifiers.testFlag(Qt::ControlModifier);
+    const bool add = header->pressModifiers.testFlag(Qt::ControlModifier);
     setOrderFields(GridSortOrder::clicked(m_props.OrderFields, m_props.Columns[section].FieldName, add));
     emit orderChanged(m_props.OrderFields);
 }
@@ -171,6 +333,7 @@ void TVQDBGrid::setOrderFields(const QString &orderFields)
 {
     m_props.OrderFields = orderFields;
     m_titles->viewport()->update();
+    m_frozenTitles->viewport()->update();
 }
 
 void TVQDBGrid::wheelEvent(QWheelEvent *event)

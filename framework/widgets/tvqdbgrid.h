@@ -1,6 +1,8 @@
 // The framework's database grid: a QTableView over one TVQDBGridModel, with the house looks,
 // the one-call column set-ups, title sorting and the selection painter. The looks and columns
-// live in GridProperties; the operations change them there and show the result.
+// live in GridProperties; the operations change them there and show the result. FixedCols
+// columns are frozen by a second view over the same model and selection laid over the left
+// edge, the usual Qt way; ShowHint shows a cut cell's whole text as its tooltip.
 #pragma once
 
 #include "framework/widgets/gridproperties.h"
@@ -48,7 +50,9 @@ public:
     void UseOrders(const QStringList &fields);
     void ColumnResizeEnable();
     void ColumnResizeDisable();
-    void ColumnCUNCollaps() { m_props.ColumnCUNCollaps(); }
+    void ColumnCUNCollaps();
+    // The view that keeps the first FixedCols columns in place; hidden while FixedCols is 0.
+    QTableView *frozenView() const { return m_frozen; }
 
     QString OrderFields() const { return m_props.OrderFields; }
     void setOrderFields(const QString &orderFields);
@@ -59,19 +63,27 @@ signals:
 
 protected:
     void wheelEvent(QWheelEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void updateGeometries() override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     class Header;
     class CellDelegate;
 
-    void titleClicked(int section);
+    void titleClicked(Header *header, int section);
     void sectionResized(int section, int oldSize, int newSize);
     void applyColumns();
+    void applyFrozen();
+    void placeFrozen();
 
     GridProperties m_props;
     TVQDBGridModel *m_model;
     Header *m_titles;
     Header *m_indicator;
+    QTableView *m_frozen;
+    Header *m_frozenTitles;
     int m_wheelRemainder = 0;
     bool m_applying = false;
 };

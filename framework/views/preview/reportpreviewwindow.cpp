@@ -4,15 +4,22 @@
 #include "framework/widgets/modalrunner.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -44,6 +51,18 @@ constexpr FormatEntry Formats[] = {
     {ExportFormat::Odf, "Dokument ODF"},
 };
 
+QString &lastFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+QAction *namedAction(QAction *action, const char *name)
+{
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+}
+
 } // namespace
 
 // Paints the pages one under another at the window's scale; only the pages in view are painted.
@@ -60,6 +79,20 @@ public:
         update();
     }
     int pageStep() const { return int(std::ceil(m_doc.pageSize.height() * m_scale)) + PageGap; }
+    qreal scale() const { return m_scale; }
+
+    // A paper rectangle of page `page` (from 0) in this widget's coordinates.
+    QRect toView(qsizetype page, const QRectF &rect) const
+    {
+        const QPointF origin(PageGap, PageGap + page * pageStep());
+        return QRectF(origin + rect.topLeft() * m_scale, rect.size() * m_scale).toAlignedRect();
+    }
+
+    void setMark(std::optional<ReportSearchHit> hit)
+    {
+        m_mark = std::move(hit);
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent *event) override
@@ -77,24 +110,36 @@ protected:
             painter.fillRect(target, Qt::white);
             painter.translate(target.topLeft());
             painter.scale(m_scale, m_scale);
+            painter.setTransform(m_doc.transform, true);
             paintReportPage(painter, m_doc.pages.at(i));
             painter.restore();
+        }
+        if (m_mark && m_mark->page < m_doc.pages.size()) {
+            // Over the text, translucent, so the found text still reads.
+            const QRect mark = toView(m_mark->page, m_mark->rect).adjusted(-1, -1, 1, 1);
+            painter.fillRect(mark, QColor(255, 200, 0, 90));
+            painter.setPen(QPen(QColor(230, 120, 0), 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(mark);
         }
     }
 
 private:
     const ReportDocument &m_doc;
     qreal m_scale = 1.0;
+    std::optional<ReportSearchHit> m_mark;
 };
 
 ReportPreviewWindow::ReportPreviewWindow(const ReportTable &table, TFR_Tool &tool, QWidget *parent)
     : ReportPreviewWindow(layoutColumnReport(table), table, tool, parent)
 {
+    m_given.reset();
 }
 
 ReportPreviewWindow::ReportPreviewWindow(ReportDocument pages, const ReportTable &table, TFR_Tool &tool,
                                          QWidget *parent)
-    : QDialog(parent), m_table(table), m_doc(std::move(pages)), m_tool(tool)
+    : QDialog(parent), m_table(table), m_given(pages), m_doc(std::move(pages)),
+      m_pageLayout(defaultReportPageLayout()), m_tool(tool)
 {
     setWindowTitle(QStringLiteral("Podgląd wydruku"));
     resize(900, 700);
@@ -102,7 +147,8 @@ ReportPreviewWindow::ReportPreviewWindow(ReportDocument pages, const ReportTable
 
     auto *toolbar = new QToolBar(this);
     toolbar->setFocusPolicy(Qt::NoFocus);
-    m_printAction = toolbar->addAction(QStringLiteral("Drukuj"), this, &ReportPreviewWindow::print);
+    m_printAction = namedAction(toolbar->addAction(QStringLiteral("Drukuj"), this, &ReportPreviewWindow::print),
+                                "PrintButton");
 
     auto *menu = new QMenu(this);
     for (const FormatEntry &f : Formats) {
@@ -115,18 +161,89 @@ ReportPreviewWindow::ReportPreviewWindow(ReportDocument pages, const ReportTable
     m_exportButton->setMenu(menu);
     m_exportButton->setPopupMode(QToolButton::InstantPopup);
     m_exportButton->setFocusPolicy(Qt::NoFocus);
+    m_exportButton->setObjectName(QStringLiteral("ExportButton"));
     m_exportButtonAction = toolbar->addWidget(m_exportButton);
+    m_quickExportAction = namedAction(
+        toolbar->addAction(QStringLiteral("Szybki eksport PDF"), this, [this] { quickExport(); }), "QuickExportButton");
 
-    m_zoomAction = toolbar->addAction(QStringLiteral("Szerokość strony"));
+    m_zoomAction = namedAction(toolbar->addAction(QStringLiteral("Szerokość strony")), "ZoomButton");
     m_zoomAction->setCheckable(true);
     connect(m_zoomAction, &QAction::toggled, this, &ReportPreviewWindow::Zoom);
 
-    m_navigatorActions = {
-        toolbar->addAction(QStringLiteral("Pierwsza"), this, [this] { goToPage(1); }),
-        toolbar->addAction(QStringLiteral("Poprzednia"), this, [this] { syncControl(); goToPage(m_control.page() - 1); }),
-        toolbar->addAction(QStringLiteral("Następna"), this, [this] { syncControl(); goToPage(m_control.page() + 1); }),
-        toolbar->addAction(QStringLiteral("Ostatnia"), this, [this] { goToPage(int(pageCount())); }),
+    // Finding and paging on a row of their own, so neither row runs out of room.
+    auto *pagesBar = new QToolBar(this);
+    pagesBar->setFocusPolicy(Qt::NoFocus);
+    m_findEdit = new QLineEdit(pagesBar);
+    m_findEdit->setObjectName(QStringLiteral("FindEdit"));
+    m_findEdit->setPlaceholderText(QStringLiteral("Szukany tekst"));
+    m_findEdit->setClearButtonEnabled(true);
+    m_findEdit->setMaximumWidth(180);
+    connect(m_findEdit, &QLineEdit::returnPressed, this, &ReportPreviewWindow::findNext);
+    m_findActions = {
+        pagesBar->addWidget(m_findEdit),
+        namedAction(pagesBar->addAction(QStringLiteral("Znajdź"), this, &ReportPreviewWindow::findNext), "FindButton"),
+        namedAction(pagesBar->addAction(QStringLiteral("Wstecz"), this, &ReportPreviewWindow::findPrevious),
+                    "FindPreviousButton"),
     };
+
+    m_pageSetupAction = namedAction(
+        toolbar->addAction(QStringLiteral("Ustawienia strony"), this, &ReportPreviewWindow::pageSetup),
+        "PageSetupButton");
+
+    auto *tools = new QMenu(this);
+    // The zoom button shows only the page-width mode; another choice unticks it quietly, since
+    // its own untick means "100 %".
+    const auto zoomTo = [this](auto change) {
+        const qreal shown = shownScale();
+        {
+            const QSignalBlocker block(m_zoomAction);
+            m_zoomAction->setChecked(false);
+        }
+        change(shown);
+        applyZoom();
+    };
+    namedAction(tools->addAction(QStringLiteral("Cała strona"), this,
+                                 [this, zoomTo] { zoomTo([this](qreal) { m_control.zoomWholePage(); }); }),
+                "WholePageAction");
+    namedAction(tools->addAction(QStringLiteral("Szerokość strony"), this, [this] { Zoom(true); }), "PageWidthAction");
+    namedAction(tools->addAction(QStringLiteral("100%"), this, [this] { Zoom(false); }), "ActualSizeAction");
+    namedAction(tools->addAction(QStringLiteral("Powiększ"), this,
+                                 [this, zoomTo] { zoomTo([this](qreal shown) { m_control.zoomIn(shown); }); }),
+                "ZoomInAction");
+    namedAction(tools->addAction(QStringLiteral("Pomniejsz"), this,
+                                 [this, zoomTo] { zoomTo([this](qreal shown) { m_control.zoomOut(shown); }); }),
+                "ZoomOutAction");
+    auto *toolsButton = new QToolButton(toolbar);
+    toolsButton->setObjectName(QStringLiteral("ToolsButton"));
+    toolsButton->setText(QStringLiteral("Narzędzia"));
+    toolsButton->setMenu(tools);
+    toolsButton->setPopupMode(QToolButton::InstantPopup);
+    toolsButton->setFocusPolicy(Qt::NoFocus);
+    m_toolsButtonAction = toolbar->addWidget(toolsButton);
+
+    pagesBar->addSeparator();
+    m_pageNumber = new QSpinBox(pagesBar);
+    m_pageNumber->setObjectName(QStringLiteral("PageNumber"));
+    m_pageTotal = new QLabel(pagesBar);
+    m_pageTotal->setObjectName(QStringLiteral("PageTotal"));
+    connect(m_pageNumber, &QSpinBox::valueChanged, this, [this](int page) { goToPage(page); });
+    m_navigatorActions = {
+        namedAction(pagesBar->addAction(QStringLiteral("Pierwsza"), this, [this] { goToPage(1); }), "FirstPageButton"),
+        namedAction(pagesBar->addAction(QStringLiteral("Poprzednia"), this, [this] { goToPage(currentPage() - 1); }),
+                    "PriorPageButton"),
+        pagesBar->addWidget(m_pageNumber),
+        pagesBar->addWidget(m_pageTotal),
+        namedAction(pagesBar->addAction(QStringLiteral("Następna"), this, [this] { goToPage(currentPage() + 1); }),
+                    "NextPageButton"),
+        namedAction(pagesBar->addAction(QStringLiteral("Ostatnia"), this, [this] { goToPage(int(pageCount())); }),
+                    "LastPageButton"),
+    };
+
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("StatusLabel"));
+    m_status->setContentsMargins(6, 2, 6, 2);
+    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_status->hide();
 
     m_scroll = new QScrollArea(this);
     m_scroll->setFocusPolicy(Qt::NoFocus);
@@ -138,8 +255,17 @@ ReportPreviewWindow::ReportPreviewWindow(ReportDocument pages, const ReportTable
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(toolbar);
+    layout->addWidget(pagesBar);
     layout->addWidget(m_scroll, 1);
+    layout->addWidget(m_status);
 
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (m_movingToPage)
+            return;
+        syncControl();
+        showPageNumber();
+    });
+    showPageNumber();
     updateButtons();
 }
 
@@ -166,18 +292,17 @@ void ReportPreviewWindow::Zoom(bool stat)
 
 QString ReportPreviewWindow::extension(ExportFormat format)
 {
-    switch (format) {
-    case ExportFormat::Pdf: return QStringLiteral("pdf");
-    case ExportFormat::Html: return QStringLiteral("html");
-    case ExportFormat::Xlsx: return QStringLiteral("xlsx");
-    case ExportFormat::Xml: return QStringLiteral("xml");
-    case ExportFormat::Rtf: return QStringLiteral("rtf");
-    case ExportFormat::Png: return QStringLiteral("png");
-    case ExportFormat::Text: return QStringLiteral("txt");
-    case ExportFormat::Csv: return QStringLiteral("csv");
-    case ExportFormat::Odf: return QStringLiteral("odt");
-    }
-    return {};
+    return exportExtension(format);
+}
+
+QString ReportPreviewWindow::lastExportFolder()
+{
+    return lastFolder();
+}
+
+void ReportPreviewWindow::setLastExportFolder(const QString &folder)
+{
+    lastFolder() = folder;
 }
 
 bool ReportPreviewWindow::exportAs(ExportFormat format)
@@ -196,23 +321,117 @@ bool ReportPreviewWindow::exportAs(ExportFormat format)
         ok = exportPng(m_doc, path, &error);
     else
         ok = exportReport(format, m_table, path, &error);
-    if (!ok) {
-        QMessageBox box(QMessageBox::Warning, windowTitle(), error, QMessageBox::Ok, this);
-        runModal(box);
-    }
+    if (ok)
+        setLastExportFolder(QFileInfo(path).absolutePath());
+    else
+        showError(error);
     return ok;
+}
+
+QString ReportPreviewWindow::quickExport()
+{
+    QString folder = lastExportFolder();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    const QString path = m_tool.quickExportPath(ExportFormat::Pdf, folder);
+    QString error;
+    if (!exportPdf(m_doc, path, &error)) {
+        showError(error);
+        return {};
+    }
+    // Written without a dialog, so the window says where it went.
+    showStatus(QStringLiteral("Zapisano: %1").arg(QDir::toNativeSeparators(path)));
+    return path;
 }
 
 void ReportPreviewWindow::print()
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setPageLayout(paperLayout(m_doc));
     // The pages carry their own margins.
     printer.setFullPage(true);
     QPrintDialog dialog(&printer, this);
     if (runModal(dialog) == QDialog::Accepted)
         printReport(m_doc, printer);
+}
+
+void ReportPreviewWindow::pageSetup()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(m_pageLayout);
+    QPageSetupDialog dialog(&printer, this);
+    if (runModal(dialog) == QDialog::Accepted)
+        setPageLayout(printer.pageLayout());
+}
+
+void ReportPreviewWindow::setPageLayout(const QPageLayout &layout)
+{
+    if (!layout.isValid())
+        return;
+    m_pageLayout = layout;
+    m_doc = m_given ? fitPages(*m_given, layout) : layoutColumnReport(m_table, layout);
+    // The hits point into the old pages.
+    const QString text = m_search.text();
+    m_search.clear();
+    m_pages->setMark(std::nullopt);
+    applyZoom();
+    showPageNumber();
+    if (!text.isEmpty())
+        showStatus(QString());
+}
+
+void ReportPreviewWindow::findNext()
+{
+    const QString text = m_findEdit->text();
+    if (text != m_search.text() || m_search.count() == 0)
+        m_search.find(m_doc, text, currentPage() - 1);
+    else
+        m_search.next();
+    showHit();
+}
+
+void ReportPreviewWindow::findPrevious()
+{
+    const QString text = m_findEdit->text();
+    if (text != m_search.text() || m_search.count() == 0) {
+        // A new text searched backwards starts at the last hit before the page in view.
+        m_search.find(m_doc, text, currentPage() - 1);
+        if (m_search.count() > 0)
+            m_search.previous();
+    } else {
+        m_search.previous();
+    }
+    showHit();
+}
+
+void ReportPreviewWindow::showHit()
+{
+    const std::optional<ReportSearchHit> hit = m_search.current();
+    m_pages->setMark(hit);
+    if (m_findEdit->text().isEmpty()) {
+        showStatus(QString());
+        return;
+    }
+    if (!hit) {
+        showStatus(QStringLiteral("Nie znaleziono: %1").arg(m_findEdit->text()));
+        return;
+    }
+    goToPage(int(hit->page) + 1);
+    const QRect r = m_pages->toView(hit->page, hit->rect);
+    m_scroll->ensureVisible(r.center().x(), r.center().y(), r.width() / 2 + 20, r.height() / 2 + 20);
+    showStatus(QStringLiteral("%1 z %2").arg(m_search.currentIndex() + 1).arg(m_search.count()));
+}
+
+void ReportPreviewWindow::showStatus(const QString &text)
+{
+    m_status->setText(text);
+    m_status->setVisible(!text.isEmpty());
+}
+
+void ReportPreviewWindow::showError(const QString &error)
+{
+    QMessageBox box(QMessageBox::Warning, windowTitle(), error, QMessageBox::Ok, this);
+    runModal(box);
 }
 
 void ReportPreviewWindow::keyPressEvent(QKeyEvent *event)
@@ -233,18 +452,19 @@ void ReportPreviewWindow::keyPressEvent(QKeyEvent *event)
 void ReportPreviewWindow::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    if (m_control.zoomMode() == ReportPreviewControl::ZoomMode::PageWidth)
+    if (m_control.zoomMode() != ReportPreviewControl::ZoomMode::Default)
         applyZoom();
 }
 
 void ReportPreviewWindow::applyZoom()
 {
-    qreal scale = m_control.zoom();
-    if (m_control.zoomMode() == ReportPreviewControl::ZoomMode::PageWidth) {
-        const qreal available = m_scroll->viewport()->width() - 2 * PageGap;
-        scale = std::max<qreal>(0.1, available / m_doc.pageSize.width());
-    }
-    m_pages->setScale(scale);
+    const QSizeF room(m_scroll->viewport()->width() - 2 * PageGap, m_scroll->viewport()->height() - 2 * PageGap);
+    m_pages->setScale(m_control.scaleFor(m_doc.pageSize, room));
+}
+
+qreal ReportPreviewWindow::shownScale() const
+{
+    return m_pages->scale();
 }
 
 void ReportPreviewWindow::updateButtons()
@@ -253,6 +473,11 @@ void ReportPreviewWindow::updateButtons()
     m_printAction->setVisible(b.testFlag(PreviewButton::Print));
     m_exportButtonAction->setVisible(b.testFlag(PreviewButton::Export));
     m_zoomAction->setVisible(b.testFlag(PreviewButton::Zoom));
+    m_quickExportAction->setVisible(b.testFlag(PreviewButton::QuickExport));
+    m_pageSetupAction->setVisible(b.testFlag(PreviewButton::PageSetup));
+    m_toolsButtonAction->setVisible(b.testFlag(PreviewButton::Tools));
+    for (QAction *a : std::as_const(m_findActions))
+        a->setVisible(b.testFlag(PreviewButton::Find));
     for (QAction *a : std::as_const(m_navigatorActions))
         a->setVisible(b.testFlag(PreviewButton::Navigator));
 }
@@ -263,13 +488,40 @@ void ReportPreviewWindow::syncControl()
     const QScrollBar *h = m_scroll->horizontalScrollBar();
     m_control.setLimits(v->maximum(), h->maximum(), m_scroll->viewport()->width(), int(pageCount()));
     m_control.setPosition(v->value(), h->value());
-    m_control.setPage(v->value() / std::max(1, m_pages->pageStep()) + 1);
+    // With nothing to scroll the page stays the one chosen last. At the end of the range the last
+    // page is in view even where its top cannot reach the top of the view.
+    if (v->maximum() > 0)
+        m_control.setPage(v->value() >= v->maximum() ? int(pageCount())
+                                                     : v->value() / std::max(1, m_pages->pageStep()) + 1);
+}
+
+int ReportPreviewWindow::currentPage()
+{
+    syncControl();
+    return m_control.page();
 }
 
 void ReportPreviewWindow::goToPage(int page)
 {
+    syncControl();
     m_control.setPage(page);
-    m_scroll->verticalScrollBar()->setValue(pageTop(m_control.page()));
+    const int chosen = m_control.page();
+    // The scroll area follows the bar's signal, so it is not blocked; the page chosen is kept
+    // even where the bar cannot bring its top to the top of the view.
+    m_movingToPage = true;
+    m_scroll->verticalScrollBar()->setValue(pageTop(chosen));
+    m_movingToPage = false;
+    m_control.setPage(chosen);
+    m_pages->update();
+    showPageNumber();
+}
+
+void ReportPreviewWindow::showPageNumber()
+{
+    const QSignalBlocker block(m_pageNumber);
+    m_pageNumber->setRange(1, std::max(1, int(pageCount())));
+    m_pageTotal->setText(QStringLiteral(" z %1 ").arg(pageCount()));
+    m_pageNumber->setValue(m_control.page());
 }
 
 int ReportPreviewWindow::pageTop(int page) const

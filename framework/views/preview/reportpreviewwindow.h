@@ -1,20 +1,27 @@
-// The report preview: the laid-out pages on screen, printing, and every export format the report
-// tool writes. Thin over the report tool's pages and ReportPreviewControl; it runs through the
-// modal runner, and the save dialog is replaceable, so a test can drive it without blocking.
+// The report preview: the laid-out pages on screen, printing, every export format the report
+// tool writes and a one-click PDF export, finding a text, the page set-up and the zoom tools.
+// Thin over the report tool's pages, ReportPreviewControl and ReportTextSearch; it runs through
+// the modal runner, and the save dialog is replaceable, so a test can drive it without blocking.
 #pragma once
 
 #include "framework/report/reportexport.h"
 #include "framework/report/reportpreviewcontrol.h"
+#include "framework/report/reportsearch.h"
 #include "framework/report/tfr_tool.h"
 #include "framework/views/preview/previewnamespace.h"
 
 #include <QDialog>
 #include <QMap>
+#include <QPageLayout>
 
 #include <functional>
+#include <optional>
 
 class QAction;
+class QLabel;
+class QLineEdit;
 class QScrollArea;
+class QSpinBox;
 class QToolButton;
 
 TARVO_PREVIEW_BEGIN
@@ -30,7 +37,8 @@ public:
     // The table is laid out once here; tool gives the proposed file names and must outlive the window.
     ReportPreviewWindow(const ReportTable &table, TFR_Tool &tool, QWidget *parent = nullptr);
     // Pages laid out by the caller (a report of its own template); the table still feeds the
-    // data exports, the pages the preview, the printout and the page exports.
+    // data exports, the pages the preview, the printout and the page exports. Other paper from
+    // the page set-up takes these pages scaled to fit (fitPages).
     ReportPreviewWindow(ReportDocument pages, const ReportTable &table, TFR_Tool &tool,
                         QWidget *parent = nullptr);
     ~ReportPreviewWindow() override;
@@ -44,7 +52,21 @@ public:
 
     void setSaveFileAsker(SaveFileAsker asker) { m_asker = std::move(asker); }
 
+    // The folder the last export through the save dialog went to, for every preview of this
+    // run; empty before the first.
+    static QString lastExportFolder();
+    static void setLastExportFolder(const QString &folder);
+
     qsizetype pageCount() const { return m_doc.pages.size(); }
+    const ReportDocument &document() const { return m_doc; }
+    const QPageLayout &pageLayout() const { return m_pageLayout; }
+    // Lays the pages out again on this paper (the page set-up's answer).
+    void setPageLayout(const QPageLayout &layout);
+    const ReportTextSearch &search() const { return m_search; }
+    // The page in view, from 1.
+    int currentPage();
+    // The scale the pages are shown at.
+    qreal shownScale() const;
     const ReportPreviewControl &control() const { return m_control; }
     QAction *printAction() const { return m_printAction; }
     QAction *exportAction(ExportFormat format) const { return m_exportActions.value(format); }
@@ -54,7 +76,17 @@ public:
 
     // Exports to the path the asker gives; false when cancelled or failed (the failure is shown).
     bool exportAs(ExportFormat format);
+    // Writes the shown pages as a PDF, with no dialog, to the last export folder (else the
+    // user's home) under the name the tool proposes; the path written, empty on failure (shown).
+    QString quickExport();
     void print();
+    // Asks for paper, orientation and margins and lays the pages out on them.
+    void pageSetup();
+    // Finds the text of the find box: a new text starts at the page in view, the same text
+    // steps on to the next hit (or back with previous). The hit's page is shown, the hit marked.
+    void findNext();
+    void findPrevious();
+    void goToPage(int page);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -66,15 +98,23 @@ private:
     void applyZoom();
     void updateButtons();
     void syncControl();
-    void goToPage(int page);
+    void showPageNumber();
+    void showHit();
+    void showStatus(const QString &text);
+    void showError(const QString &error);
     int pageTop(int page) const;
     QString askFileName(ExportFormat format, const QString &proposed);
 
     ReportTable m_table;
+    // The pages as given, or nothing when the table is laid out here.
+    std::optional<ReportDocument> m_given;
     ReportDocument m_doc;
+    QPageLayout m_pageLayout;
     TFR_Tool &m_tool;
     ReportPreviewControl m_control;
+    ReportTextSearch m_search;
     SaveFileAsker m_asker;
+    bool m_movingToPage = false;
 
     QScrollArea *m_scroll = nullptr;
     PagesView *m_pages = nullptr;
@@ -82,6 +122,14 @@ private:
     QToolButton *m_exportButton = nullptr;
     QAction *m_exportButtonAction = nullptr;
     QAction *m_zoomAction = nullptr;
+    QAction *m_quickExportAction = nullptr;
+    QAction *m_pageSetupAction = nullptr;
+    QAction *m_toolsButtonAction = nullptr;
+    QList<QAction *> m_findActions;
+    QLineEdit *m_findEdit = nullptr;
+    QSpinBox *m_pageNumber = nullptr;
+    QLabel *m_pageTotal = nullptr;
+    QLabel *m_status = nullptr;
     QList<QAction *> m_navigatorActions;
     QMap<ExportFormat, QAction *> m_exportActions;
 };

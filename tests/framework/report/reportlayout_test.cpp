@@ -1,9 +1,13 @@
 #include "framework/report/reportlayout.h"
 
+#include "framework/report/reportexport.h"
 #include "framework/report/reportpainter.h"
 #include "tests/framework/report/reportfixture.h"
+#include "tests/support/outsidereader.h"
+#include "tests/support/tempfolder.h"
 
 #include <QImage>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -172,4 +176,91 @@ TEST(ReportPainter, PaintsTheTitleBoxAndTextOnAnImage)
     EXPECT_GT(dark, 20);
 }
 
+// Landscape A4 with 20 mm at the left and top, 15 mm at the bottom: the boxes keep their sizes,
+// move to the new margins, and the footer sits above the new bottom margin; a lower page holds
+// fewer rows, so there are more pages.
+TEST(ColumnReportLayout, OtherPaperMovesTheBandsToItsMarginsAndBreaksPagesAtItsBottom)
+{
+    const QPageLayout landscape(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(20, 20, 10, 15),
+                                QPageLayout::Millimeter);
+    const ReportTable t = threePageReport();
+    const ReportDocument doc = layoutColumnReport(t, landscape);
+    EXPECT_NEAR(doc.pageSize.width(), 1122.5, 0.1);
+    EXPECT_NEAR(doc.pageSize.height(), 793.7, 0.1);
+    EXPECT_GT(doc.pages.size(), 3);
+    const qreal left = 20 * UnitsPerMm;
+    const ReportItem *title = findText(doc.pages[0], t.header);
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->rect, QRectF(left + 12, left + 4, 692, 20));
+    const qreal footerTop = doc.pageSize.height() - 15 * UnitsPerMm - FooterBand;
+    for (const ReportPage &page : doc.pages) {
+        const ReportItem *footer = findText(page, t.stopka);
+        ASSERT_TRUE(footer);
+        EXPECT_NEAR(footer->rect.top(), footerTop + 12, 0.01);
+        for (const ReportItem &i : page.items) {
+            if (i.kind == ReportItem::Kind::Box && i.text != t.stopka && !i.text.contains(QStringLiteral(" z "))) {
+                EXPECT_LE(i.rect.bottom(), footerTop + 0.01) << i.text.toStdString();
+            }
+        }
+    }
+    const QString last = QString::number(doc.pages.size());
+    EXPECT_TRUE(findText(doc.pages.last(), last + QStringLiteral(" z ") + last));
+    // Every row is still printed once.
+    qsizetype rows = 0;
+    for (const ReportPage &page : doc.pages)
+        for (const ReportItem &i : page.items)
+            rows += i.kind == ReportItem::Kind::Box && i.rect.left() == left + 12 && i.frameWidth == 0.5
+                && i.bottomLineWidth == 0;
+    EXPECT_EQ(rows, t.rows.size());
+}
+
+TEST(ColumnReportLayout, ALandscapeReportIsALandscapePdf)
+{
+    TempFolder folder;
+    const QString path = folder.filePath(QStringLiteral("poziomo.pdf"));
+    const QPageLayout landscape(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
+                                QPageLayout::Millimeter);
+    QString error;
+    ASSERT_TRUE(exportPdf(layoutColumnReport(threePageReport(), landscape), path, &error)) << error.toStdString();
+    const QString info = outsidereader::run(QStringLiteral("pdfinfo"), {path});
+    // 297 x 210 mm, wider than high.
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+84[12](\\.[0-9]+)? x 595(\\.[0-9]+)? pts"))))
+        << info.toStdString();
+}
+
+// A page laid out by someone else for A4 portrait put on A5 landscape: its area within the
+// margins shrinks to the new area's height and starts at the new margins.
+TEST(FitPages, ScalesTheAreaWithinTheMarginsIntoTheNewPapersArea)
+{
+    ReportDocument doc;
+    ReportItem corner;
+    corner.rect = QRectF(Margin, Margin, 100, 50);
+    corner.text = QStringLiteral("x");
+    doc.pages = {ReportPage{{corner}}};
+    const QPageLayout a5(QPageSize(QPageSize::A5), QPageLayout::Landscape, QMarginsF(5, 5, 5, 5),
+                         QPageLayout::Millimeter);
+    const ReportDocument fitted = fitPages(doc, a5);
+    EXPECT_NEAR(fitted.pageSize.width(), 210 * UnitsPerMm, 0.01);
+    EXPECT_NEAR(fitted.pageSize.height(), 148 * UnitsPerMm, 0.01);
+    const qreal scale = (148 - 10) / (297.0 - 20);
+    const QRectF placed = fitted.transform.mapRect(corner.rect);
+    EXPECT_NEAR(placed.left(), 5 * UnitsPerMm, 0.01);
+    EXPECT_NEAR(placed.top(), 5 * UnitsPerMm, 0.01);
+    EXPECT_NEAR(placed.width(), 100 * scale, 0.01);
+    // The bottom of the old area lands on the new bottom margin.
+    const QPointF bottom = fitted.transform.map(QPointF(Margin, PageHeight - Margin));
+    EXPECT_NEAR(bottom.y(), (148 - 5) * UnitsPerMm, 0.01);
+    EXPECT_EQ(fitted.pages[0].items[0].rect, corner.rect) << "the items stay as laid out";
+
+    // Painted, the box shows where the transform puts it.
+    corner.background = Qt::black;
+    ReportDocument black = doc;
+    black.pages[0].items[0] = corner;
+    const QImage img = renderReportPage(fitPages(black, a5), 0, 96);
+    EXPECT_EQ(img.size(), QSize(794, 560));
+    EXPECT_EQ(img.pixelColor(int(placed.left()) + 3, int(placed.top()) + 3), QColor(Qt::black));
+    EXPECT_EQ(img.pixelColor(int(placed.right()) + 4, int(placed.top()) + 3), QColor(Qt::white));
+}
+
 } // namespace
+

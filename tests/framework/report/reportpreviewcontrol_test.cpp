@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using fw::PreviewButton;
 using fw::PreviewButtons;
 using fw::ReportPreviewControl;
@@ -115,4 +117,37 @@ TEST(PreviewZoom, FalseGivesTheDefaultAtHundredPercentTrueFillsTheWidth)
     EXPECT_DOUBLE_EQ(control.zoom(), 1.0);
 }
 
+// A page of 800 x 1100 in a view with room for 600 x 440.
+TEST(PreviewZoom, EachModeGivesTheScaleThatFitsAndStepsStayWithinTheLimits)
+{
+    const QSizeF page(800, 1100);
+    const QSizeF view(600, 440);
+    struct Case
+    {
+        const char *name;
+        std::function<void(ReportPreviewControl &)> act;
+        qreal scale;
+    };
+    const Case cases[] = {
+        {"default", [](ReportPreviewControl &) {}, 1.0},
+        {"page width", [](ReportPreviewControl &c) { c.Zoom(true); }, 0.75},
+        {"whole page: the height limits", [](ReportPreviewControl &c) { c.zoomWholePage(); }, 0.4},
+        {"larger from what is shown", [](ReportPreviewControl &c) { c.zoomIn(0.4); }, 0.5},
+        {"smaller", [](ReportPreviewControl &c) { c.zoomOut(1.0); }, 0.8},
+        {"never past the largest", [](ReportPreviewControl &c) { c.zoomIn(3.9); }, ReportPreviewControl::MaxZoom},
+        {"never under the smallest", [](ReportPreviewControl &c) { c.zoomOut(0.26); }, ReportPreviewControl::MinZoom},
+        {"a step leaves the page-width mode", [](ReportPreviewControl &c) { c.Zoom(true); c.zoomIn(0.75); }, 0.9375},
+        {"Zoom(false) after a step is 100 % again", [](ReportPreviewControl &c) { c.zoomIn(1.0); c.Zoom(false); }, 1.0},
+    };
+    for (const Case &c : cases) {
+        ReportPreviewControl control;
+        c.act(control);
+        EXPECT_DOUBLE_EQ(control.scaleFor(page, view), c.scale) << c.name;
+    }
+    ReportPreviewControl tiny;
+    tiny.zoomWholePage();
+    EXPECT_DOUBLE_EQ(tiny.scaleFor(page, QSizeF(10, 10)), 0.1) << "a view too small still shows something";
+}
+
 } // namespace
+

@@ -2,6 +2,8 @@
 
 #include "tests/support/tempfolder.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using fw::ExportFormat;
@@ -83,4 +85,28 @@ TEST(SaveAsPDF, WritesThePdfAndKeepsItsNameAsTheProposal)
     EXPECT_TRUE(error.contains(dir.filePath(QStringLiteral("brak/r.pdf")))) << error.toStdString();
 }
 
+TEST(QuickExportPath, UsesTheProposedNameAndNeverAnExistingFile)
+{
+    TempFolder folder;
+    const auto touch = [&](const QString &name) {
+        QFile f(folder.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    };
+    fw::TFR_Tool tool;
+    EXPECT_EQ(tool.quickExportPath(fw::ExportFormat::Pdf, folder.path()), folder.filePath(QStringLiteral("Raport.pdf")))
+        << "no name proposed yet";
+    tool.ExportFileNameEx(QStringLiteral("Zdarzenia 1.2"), false);
+    EXPECT_EQ(tool.quickExportPath(fw::ExportFormat::Pdf, folder.path()),
+              folder.filePath(QStringLiteral("Zdarzenia 1_2.pdf")));
+    touch(QStringLiteral("Zdarzenia 1_2.pdf"));
+    touch(QStringLiteral("Zdarzenia 1_2_2.pdf"));
+    EXPECT_EQ(tool.quickExportPath(fw::ExportFormat::Pdf, folder.path()),
+              folder.filePath(QStringLiteral("Zdarzenia 1_2_3.pdf")));
+    // Page images are written as name_1.png, ...: the first page's file is the one that counts.
+    touch(QStringLiteral("Zdarzenia 1_2_1.png"));
+    EXPECT_EQ(tool.quickExportPath(fw::ExportFormat::Png, folder.path()),
+              folder.filePath(QStringLiteral("Zdarzenia 1_2_2.png")));
+}
+
 } // namespace
+

@@ -6,6 +6,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPageSetupDialog>
+#include <QSpinBox>
+#include <QTest>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -17,6 +23,8 @@
 #include <QScrollArea>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using fw::ExportFormat;
 using fw::ReportPreviewWindow;
@@ -30,6 +38,27 @@ QByteArray pdfinfo(const QString &path)
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return {};
     return p.readAllStandardOutput();
+}
+
+struct ReportSearchHitView
+{
+    bool visible = false;
+    QString where;
+};
+
+// Whether the current hit's box lies inside the scroll area's view.
+ReportSearchHitView hitInView(ReportPreviewWindow &window, QScrollArea &scroll)
+{
+    const auto hit = window.search().current();
+    if (!hit)
+        return {};
+    QWidget *pages = scroll.widget();
+    const qreal k = window.shownScale();
+    const int step = int(std::ceil(window.document().pageSize.height() * k)) + 12;
+    const QRect box = QRectF(QPointF(12, 12 + hit->page * step) + hit->rect.topLeft() * k, hit->rect.size() * k).toRect();
+    const QRect inView(pages->mapTo(scroll.viewport(), box.topLeft()), box.size());
+    return {scroll.viewport()->rect().contains(inView),
+            QStringLiteral("box %1,%2 in view %3x%4").arg(inView.x()).arg(inView.y()).arg(scroll.viewport()->width()).arg(scroll.viewport()->height())};
 }
 
 void pressKey(QWidget &w, int key, Qt::KeyboardModifiers mods)
@@ -205,4 +234,195 @@ TEST_F(ReportPreview, KeysMoveTheViewZoomFitsTheWidthAndSetsHidesPrint)
     window.close();
 }
 
+QAction *actionNamed(QWidget &window, const char *name)
+{
+    auto *a = window.findChild<QAction *>(QString::fromLatin1(name));
+    EXPECT_NE(a, nullptr) << name;
+    return a;
+}
+
+TEST_F(ReportPreview, SetsOneHidesOnlyPrintAndZeroShowsEveryButton)
+{
+    ReportPreviewWindow window(table, tool);
+    const char *others[] = {"QuickExportButton", "ZoomButton", "FindButton", "FindPreviousButton", "PageSetupButton",
+                            "FirstPageButton", "LastPageButton"};
+    for (quint8 styl : {quint8(1), quint8(0)}) {
+        window.Sets(styl);
+        EXPECT_EQ(window.printAction()->isVisible(), styl == 0);
+        for (const char *name : others) {
+            QAction *a = actionNamed(window, name);
+            ASSERT_NE(a, nullptr);
+            EXPECT_TRUE(a->isVisible()) << name << " with Sets(" << int(styl) << ")";
+        }
+    }
+}
+
+TEST_F(ReportPreview, FindShowsThePageOfEachHitAndStepsRoundAndBack)
+{
+    table.rows[10][2] = QStringLiteral("Awaria czujnika A");
+    table.rows[125][2] = QStringLiteral("awaria czujnika B");
+    ReportPreviewWindow window(table, tool);
+    window.show();
+    auto *scroll = window.findChild<QScrollArea *>();
+    auto *edit = window.findChild<QLineEdit *>(QStringLiteral("FindEdit"));
+    auto *status = window.findChild<QLabel *>(QStringLiteral("StatusLabel"));
+    auto *pageNumber = window.findChild<QSpinBox *>(QStringLiteral("PageNumber"));
+    ASSERT_TRUE(scroll && edit && status && pageNumber);
+    QAction *next = actionNamed(window, "FindButton");
+    QAction *previous = actionNamed(window, "FindPreviousButton");
+
+    // Typed and confirmed with Enter, from the first page.
+    QTest::keyClicks(edit, QStringLiteral("AWARIA"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_TRUE(window.search().current());
+    EXPECT_EQ(window.search().count(), 2);
+    EXPECT_EQ(window.search().current()->page, 0);
+    EXPECT_EQ(status->text(), QStringLiteral("1 z 2"));
+
+    next->trigger();
+    EXPECT_EQ(window.search().current()->page, 2);
+    EXPECT_EQ(window.currentPage(), 3);
+    EXPECT_EQ(pageNumber->value(), 3);
+    EXPECT_EQ(status->text(), QStringLiteral("2 z 2"));
+    // The hit is inside the view.
+    const ReportSearchHitView hit = hitInView(window, *scroll);
+    EXPECT_TRUE(hit.visible) << hit.where.toStdString();
+
+    next->trigger();
+    EXPECT_EQ(window.search().current()->page, 0) << "round to the first";
+    previous->trigger();
+    EXPECT_EQ(window.search().current()->page, 2) << "and back";
+
+    edit->setText(QStringLiteral("wiertarka"));
+    next->trigger();
+    EXPECT_FALSE(window.search().current());
+    EXPECT_EQ(status->text(), QStringLiteral("Nie znaleziono: wiertarka"));
+    window.close();
+}
+
+TEST_F(ReportPreview, PageSetupLaysTheReportOutAgainOnTheChosenPaper)
+{
+    ReportPreviewWindow window(table, tool);
+    int dialogs = 0;
+    bool accept = false;
+    fw::ScopedModalRunner runner([&](QDialog &dialog) {
+        auto *setup = qobject_cast<QPageSetupDialog *>(&dialog);
+        EXPECT_NE(setup, nullptr);
+        if (!setup)
+            return int(QDialog::Rejected);
+        ++dialogs;
+        // The dialog opens on the paper shown now.
+        EXPECT_EQ(setup->printer()->pageLayout().pageSize().id(), QPageSize::A4);
+        setup->printer()->setPageOrientation(QPageLayout::Landscape);
+        return int(accept ? QDialog::Accepted : QDialog::Rejected);
+    });
+    QAction *pageSetup = actionNamed(window, "PageSetupButton");
+    pageSetup->trigger();
+    EXPECT_EQ(window.pageCount(), 3) << "cancelled: nothing changes";
+    accept = true;
+    pageSetup->trigger();
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_EQ(window.pageLayout().orientation(), QPageLayout::Landscape);
+    EXPECT_GT(window.document().pageSize.width(), window.document().pageSize.height());
+    EXPECT_GT(window.pageCount(), 3) << "a lower page holds fewer rows";
+
+    // What is exported and printed is what is shown.
+    const QString path = folder.filePath(QStringLiteral("poziomo.pdf"));
+    window.setSaveFileAsker([&](ExportFormat, const QString &) { return path; });
+    ASSERT_TRUE(window.exportAs(ExportFormat::Pdf));
+    const QString info = QString::fromUtf8(pdfinfo(path));
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+84[12](\\.[0-9]+)? x 595(\\.[0-9]+)? pts"))))
+        << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(window.pageCount()))))
+        << info.toStdString();
+}
+
+TEST_F(ReportPreview, PagesLaidOutByTheCallerAreFittedToOtherPaper)
+{
+    fw::ReportDocument pages = fw::layoutColumnReport(table);
+    ReportPreviewWindow window(pages, table, tool);
+    window.setPageLayout(QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10)));
+    EXPECT_EQ(window.pageCount(), 3) << "the caller's pages stay as they are";
+    EXPECT_LT(window.document().transform.m11(), 1.0) << "shrunk onto the smaller paper";
+    EXPECT_NEAR(window.document().pageSize.width(), 148 * fw::ReportGeometry::UnitsPerMm, 0.01);
+}
+
+TEST_F(ReportPreview, QuickExportWritesAPdfToTheLastExportFolderWithoutADialogAndNeverOverwrites)
+{
+    tool.ExportFileNameEx(QStringLiteral("Zdarzenia"), true);
+    ReportPreviewWindow window(table, tool);
+    // An export through the save dialog chooses the folder.
+    QDir(folder.path()).mkdir(QStringLiteral("eksport"));
+    const QString chosen = folder.filePath(QStringLiteral("eksport"));
+    window.setSaveFileAsker([&](ExportFormat, const QString &) { return chosen + QStringLiteral("/dane.csv"); });
+    ASSERT_TRUE(window.exportAs(ExportFormat::Csv));
+    EXPECT_EQ(ReportPreviewWindow::lastExportFolder(), chosen);
+
+    int dialogs = 0;
+    fw::ScopedModalRunner runner([&](QDialog &) {
+        ++dialogs;
+        return int(QDialog::Rejected);
+    });
+    // Another preview of the same run uses the same folder.
+    ReportPreviewWindow second(table, tool);
+    actionNamed(second, "QuickExportButton")->trigger();
+    const QString first = chosen + QStringLiteral("/Zdarzenia_2026_03_07_09_05.pdf");
+    const QString info = QString::fromUtf8(pdfinfo(first));
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n")))) << info.toStdString();
+    auto *status = second.findChild<QLabel *>(QStringLiteral("StatusLabel"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->text().contains(QStringLiteral("Zdarzenia_2026_03_07_09_05.pdf"))) << status->text().toStdString();
+
+    const QByteArray before = [&] {
+        QFile f(first);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    EXPECT_EQ(second.quickExport(), chosen + QStringLiteral("/Zdarzenia_2026_03_07_09_05_2.pdf"));
+    QFile again(first);
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), before) << "the first file is left as it was";
+    EXPECT_EQ(dialogs, 0);
+
+    // With no folder used yet (or one gone), the user's home.
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", folder.path().toUtf8());
+    ReportPreviewWindow::setLastExportFolder(QString());
+    const QString inHome = second.quickExport();
+    ReportPreviewWindow::setLastExportFolder(folder.filePath(QStringLiteral("usuniety")));
+    const QString stillHome = second.quickExport();
+    qputenv("HOME", home);
+    EXPECT_EQ(inHome, folder.filePath(QStringLiteral("Zdarzenia_2026_03_07_09_05.pdf")));
+    EXPECT_EQ(stillHome, folder.filePath(QStringLiteral("Zdarzenia_2026_03_07_09_05_2.pdf")));
+    ReportPreviewWindow::setLastExportFolder(QString());
+}
+
+TEST_F(ReportPreview, ToolsFitTheWholePageAndThePageNumberGoesToAPage)
+{
+    ReportPreviewWindow window(table, tool);
+    window.resize(900, 700);
+    window.show();
+    auto *scroll = window.findChild<QScrollArea *>();
+    ASSERT_NE(scroll, nullptr);
+    actionNamed(window, "WholePageAction")->trigger();
+    const QSizeF shown = window.document().pageSize * window.shownScale();
+    EXPECT_LE(shown.height(), scroll->viewport()->height());
+    EXPECT_LE(shown.width(), scroll->viewport()->width());
+    EXPECT_GT(shown.height(), scroll->viewport()->height() - 40) << "as large as fits";
+
+    actionNamed(window, "ZoomInAction")->trigger();
+    EXPECT_NEAR(window.shownScale(), shown.height() / window.document().pageSize.height() * 1.25, 1e-9);
+    actionNamed(window, "ActualSizeAction")->trigger();
+    EXPECT_DOUBLE_EQ(window.shownScale(), 1.0);
+
+    auto *pageNumber = window.findChild<QSpinBox *>(QStringLiteral("PageNumber"));
+    ASSERT_NE(pageNumber, nullptr);
+    EXPECT_EQ(pageNumber->maximum(), 3);
+    pageNumber->setValue(2);
+    EXPECT_EQ(window.currentPage(), 2);
+    EXPECT_EQ(scroll->verticalScrollBar()->value(),
+              int(std::ceil(window.document().pageSize.height())) + 12);
+    window.close();
+}
+
 } // namespace
+

@@ -266,6 +266,43 @@ TEST(GridColumns, ResizeTogglesOnlyItsOptionAndCollapseTogglesBack)
               QList<bool>({true, false, false}));
 }
 
+// Six columns a..f; "a" heads a..c (ExpandCols 2), "d" heads d..e (ExpandCols 1).
+TEST(GridColumns, ACollapsedHeadHidesTheColumnsOfItsGroupOnly)
+{
+    struct Case
+    {
+        const char *name;
+        bool aExpanded;
+        bool dExpanded;
+        bool cVisible;
+        QList<bool> shown;
+    };
+    const Case cases[] = {
+        {"both open", true, true, true, {true, true, true, true, true, true}},
+        {"first collapsed: its head stays", false, true, true, {true, false, false, true, true, true}},
+        {"second collapsed: the next group is untouched", true, false, true, {true, true, true, true, false, true}},
+        {"both collapsed", false, false, true, {true, false, false, true, false, true}},
+        {"a hidden column stays hidden in an open group", true, true, false, {true, true, false, true, true, true}},
+    };
+    for (const Case &c : cases) {
+        GridProperties g = gridWithFields({u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s, u"f"_s});
+        g.Columns[0].ExpandCols = 2;
+        g.Columns[0].Expanded = c.aExpanded;
+        g.Columns[3].ExpandCols = 1;
+        g.Columns[3].Expanded = c.dExpanded;
+        g.Columns[2].Visible = c.cVisible;
+        QList<bool> shown;
+        for (int i = 0; i < 6; ++i)
+            shown.append(g.columnShown(i));
+        EXPECT_EQ(shown, c.shown) << c.name;
+    }
+    GridProperties g = gridWithFields({u"a"_s, u"b"_s});
+    g.Columns[1].ExpandCols = 5;
+    g.Columns[1].Expanded = false;
+    EXPECT_TRUE(g.columnShown(1)) << "a group running past the last column hides nothing more";
+    EXPECT_FALSE(g.columnShown(2)) << "no such column";
+}
+
 TEST(GridColumns, NewFieldsKeepTheSetUpOfFieldsThatStay)
 {
     GridProperties g = gridWithFields({u"a"_s, u"b"_s});

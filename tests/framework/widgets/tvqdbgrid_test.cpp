@@ -3,6 +3,7 @@
 #include "framework/widgets/datasetgridsource.h"
 #include "framework/widgets/gridpainter.h"
 #include "framework/widgets/tvqdbgrid.h"
+#include "tests/support/eventloopwait.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,9 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
+#include <QStyleOptionHeader>
+#include <QHelpEvent>
 
 using namespace Qt::StringLiterals;
 using namespace fw;
@@ -61,6 +65,22 @@ QImage render(QWidget &w)
     image.fill(Qt::magenta);
     w.render(&image);
     return image;
+}
+
+// What the platform's style paints at `point` of a raised header section of `size`.
+QRgb styledHeaderPixel(QHeaderView &header, QSize size, QPoint point)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    QPainter p(&image);
+    QStyleOptionHeader opt;
+    opt.initFrom(&header);
+    opt.rect = QRect(QPoint(0, 0), size);
+    opt.orientation = Qt::Horizontal;
+    opt.state |= QStyle::State_Raised | QStyle::State_Horizontal;
+    header.style()->drawControl(QStyle::CE_HeaderSection, &opt, &p, &header);
+    p.end();
+    return image.pixel(point);
 }
 
 QPixmap square(QColor colour)
@@ -286,10 +306,18 @@ TEST_P(GridLook, PaintsTitlesCellsAndSelection)
         EXPECT_EQ(top - frame, fontHeight + c.titleExtra);
         // Near the right end of each title, away from its caption.
         const int y = frame + (top - frame) / 2;
-        EXPECT_EQ(hex(image.pixel(left + 95, y)), hex(c.plainTitle)) << "first title";
+        // Without a look of the house (FixedTheme ftDefault) the platform's style draws a plain
+        // title, as a themed header; a title with a colour of its own keeps it.
+        const bool themed = grid.properties().FixedTheme == TFixedTheme::ftDefault;
+        const QRgb plainTitle =
+            themed ? styledHeaderPixel(*grid.horizontalHeader(), QSize(100, top - frame), QPoint(95, (top - frame) / 2))
+                   : c.plainTitle;
+        EXPECT_EQ(hex(image.pixel(left + 95, y)), hex(plainTitle)) << "first title";
         EXPECT_EQ(hex(image.pixel(left + 100 + 55, y)), hex(qRgb(255, 0, 0))) << "a red title stays red";
         // The raised edge is white along the title's top; a flat title has none.
-        EXPECT_EQ(image.pixel(left + 50, frame) == qRgb(255, 255, 255), !c.flat);
+        if (!themed) {
+            EXPECT_EQ(image.pixel(left + 50, frame) == qRgb(255, 255, 255), !c.flat);
+        }
     } else {
         EXPECT_EQ(top, grid.frameWidth());
     }
@@ -416,4 +444,170 @@ TEST(TVQDBGrid, ColumnWidthsKeepTheirLimits)
     EXPECT_EQ(grid.horizontalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
 }
 
+// ---- hints, column groups, frozen columns -------------------------------------------------
+
+// The tooltip the cell shows when the pointer rests on it; empty when none.
+QString tooltipAt(TVQDBGrid &grid, int row, int column)
+{
+    // A tooltip leaves a moment after it is told to: wait until the last one is gone.
+    QToolTip::hideText();
+    EXPECT_TRUE(waitFor([] { return !QToolTip::isVisible(); }));
+    const QRect cell = grid.visualRect(grid.gridModel()->index(row, column));
+    const QPoint pos = cell.center();
+    QHelpEvent help(QEvent::ToolTip, pos, grid.viewport()->mapToGlobal(pos));
+    QApplication::sendEvent(grid.viewport(), &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+TEST(TVQDBGrid, ShowHintGivesACutCellItsWholeTextAsATooltip)
+{
+    TableSource source = fixture(3);
+    const QString longText = u"Przestój z powodu braku materiału na linii"_s;
+    source.rows[0][0] = longText;
+    source.rows[1][0] = u"krótki"_s;
+    TVQDBGrid grid;
+    grid.resize(500, 200);
+    grid.setSource(&source);
+    grid.Column_As_string(u"czas"_s, u"Czas"_s, 90, 0, 0);
+    grid.Column_As_CheckBox(u"aktywny"_s, u"A"_s, 8, false, clWindow);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+
+    struct Case
+    {
+        const char *name;
+        bool showHint;
+        int row;
+        int column;
+        QString tooltip;
+    };
+    const Case cases[] = {
+        {"a cut text shows whole", true, 0, 0, longText},
+        {"a text that fits has none", true, 1, 0, QString()},
+        {"a check box has none however narrow", true, 0, 2, QString()},
+        {"no hints without ShowHint", false, 0, 0, QString()},
+    };
+    for (const Case &c : cases) {
+        grid.properties().ShowHint = c.showHint;
+        EXPECT_EQ(tooltipAt(grid, c.row, c.column), c.tooltip) << c.name;
+    }
+    // Widened until the text fits, the same cell has no hint.
+    grid.properties().ShowHint = true;
+    grid.Column_As_string(u"czas"_s, u"Czas"_s, grid.fontMetrics().horizontalAdvance(longText) + 12, 0, 0);
+    EXPECT_EQ(tooltipAt(grid, 0, 0), QString());
+    QToolTip::hideText();
+}
+
+TEST(TVQDBGrid, CollapsingHidesTheColumnsOfEachGroupAndExpandingShowsThemAgain)
+{
+    TableSource source = fixture(2);
+    TVQDBGrid grid;
+    grid.resize(500, 200);
+    grid.setSource(&source);
+    grid.properties().Columns[0].ExpandCols = 2; // czas heads nr and aktywny
+    grid.properties().Columns[4].ExpandCols = 1; // past the last column: nothing more to hide
+    grid.applyProperties();
+    const auto hidden = [&] {
+        QList<bool> h;
+        for (int i = 0; i < 5; ++i)
+            h.append(grid.isColumnHidden(i));
+        return h;
+    };
+    EXPECT_EQ(hidden(), QList<bool>({false, false, false, false, false}));
+    grid.ColumnCUNCollaps();
+    EXPECT_EQ(hidden(), QList<bool>({false, true, true, false, false}));
+    grid.ColumnCUNCollaps();
+    EXPECT_EQ(hidden(), QList<bool>({false, false, false, false, false}));
+
+    // A column hidden by its caller stays hidden when its group opens.
+    grid.Column_Visible(u"nr"_s, false);
+    grid.ColumnCUNCollaps();
+    grid.ColumnCUNCollaps();
+    EXPECT_EQ(hidden(), QList<bool>({false, true, false, false, false}));
+}
+
+TEST(TVQDBGrid, FixedColumnsStayAtTheLeftWhileTheGridScrollsSideways)
+{
+    TableSource source = fixture(30);
+    QWidget window;
+    window.resize(300, 200);
+    TVQDBGrid grid(&window);
+    grid.setGeometry(0, 0, 300, 200);
+    grid.setSource(&source);
+    grid.SetStyl(1, false);
+    for (const QString &f : source.names)
+        grid.Column_As_string(f, f.toUpper(), 120, 0, 0);
+    grid.properties().FixedCols = 1;
+    grid.applyProperties();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    QTableView *frozen = grid.frozenView();
+    ASSERT_NE(frozen, nullptr);
+    ASSERT_TRUE(frozen->isVisible());
+    EXPECT_EQ(frozen->geometry().left(), grid.viewport()->geometry().left());
+    EXPECT_EQ(frozen->geometry().width(), 120);
+    for (int i = 1; i < 5; ++i)
+        EXPECT_TRUE(frozen->isColumnHidden(i)) << i;
+
+    QScrollBar *sideways = grid.horizontalScrollBar();
+    ASSERT_GT(sideways->maximum(), 0);
+    sideways->setValue(sideways->maximum());
+    EXPECT_LT(grid.columnViewportPosition(0), 0) << "the grid's own copy scrolled away";
+    EXPECT_EQ(frozen->columnViewportPosition(0), 0);
+    EXPECT_EQ(frozen->geometry().left(), grid.viewport()->geometry().left());
+
+    // What shows at the left edge is the first column's text, painted by the frozen view.
+    const QImage image = render(window);
+    const QRect cell = frozen->visualRect(frozen->model()->index(0, 0)).translated(frozen->geometry().topLeft()
+                                                                                    + frozen->viewport()->pos());
+    int dark = 0;
+    for (int x = cell.left(); x < cell.left() + 60; ++x)
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            dark += qGray(image.pixel(x, y)) < 100;
+    EXPECT_GT(dark, 5) << "the first column's text is drawn at the left";
+
+    // Up and down the frozen rows follow the grid.
+    grid.verticalScrollBar()->setValue(5);
+    EXPECT_EQ(frozen->verticalScrollBar()->value(), 5);
+    EXPECT_EQ(frozen->rowViewportPosition(5), grid.rowViewportPosition(5));
+
+    // A frozen column made wider keeps the view's width in step.
+    grid.Column_As_string(u"czas"_s, u"CZAS"_s, 150, 0, 0);
+    EXPECT_EQ(frozen->geometry().width(), 150);
+
+    grid.properties().FixedCols = 0;
+    grid.applyProperties();
+    EXPECT_FALSE(frozen->isVisible());
+}
+
+TEST(TVQDBGrid, FixedThemeNoneDrawsTheGridsOwnTitlesAndDefaultTheStylesHeader)
+{
+    TableSource source = fixture(2);
+    QWidget window;
+    window.resize(300, 120);
+    TVQDBGrid grid(&window);
+    grid.setGeometry(0, 0, 300, 120);
+    grid.setSource(&source);
+    grid.Column_As_string(u"czas"_s, u"Czas"_s, 100, 0, 0);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const int left = grid.viewport()->geometry().left();
+    const int frame = grid.frameWidth();
+    const int height = grid.viewport()->geometry().top() - frame;
+    const QPoint inTitle(left + 95, frame + height / 2);
+    const QRgb styled = styledHeaderPixel(*grid.horizontalHeader(), QSize(100, height), QPoint(95, height / 2));
+    const QRgb own = DelphiColor::toQColor(DelphiColor::clBtnFace).rgb();
+    // The test is only telling when the style's header differs from the grid's own colour.
+    ASSERT_NE(hex(styled), hex(own));
+
+    EXPECT_EQ(hex(render(grid).pixel(inTitle)), hex(styled)) << "ftDefault";
+    grid.properties().FixedTheme = TFixedTheme::ftNone;
+    grid.applyProperties();
+    const QImage image = render(grid);
+    EXPECT_EQ(hex(image.pixel(inTitle)), hex(own)) << "ftNone";
+    EXPECT_EQ(hex(image.pixel(left + 50, frame)), hex(qRgb(255, 255, 255))) << "the grid's own raised edge";
+}
+
 } // namespace
+
