@@ -126,6 +126,7 @@ TWykresWydajnosci::TWykresWydajnosci(const SupervisorConfig &config, StanReader 
     m_left = new QValueAxis;
     m_left->setTickType(QValueAxis::TicksDynamic);
     m_left->setTickAnchor(0);
+    m_left->setTickInterval(LeftAxisStep);
     m_left->setLabelFormat(u"%.0f"_s);
     m_chart->addAxis(m_left, Qt::AlignLeft);
     m_series->attachAxis(m_left);
@@ -203,7 +204,6 @@ void TWykresWydajnosci::FormActivate()
     m_bottom->setRange(0, EfficiencyTrend::PointCount - 1);
 
     m_left->setRange(0, m_trend.axisTop());
-    m_left->setTickInterval(m_trend.axisStep());
 }
 
 void TWykresWydajnosci::XiButton1Click()

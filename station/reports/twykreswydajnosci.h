@@ -41,6 +41,9 @@ public:
     // resolution still finds sharp lines and text.
     static constexpr int PictureScale = 3;
     static inline const QColor Background = QColor(0xFF, 0xDF, 0xDF); // $DFDFFF
+    // The left axis ticks every this many pieces per hour, however high the line goes; Qt
+    // Charts leaves out the labels that would overlap.
+    static constexpr double LeftAxisStep = 10;
 
     // The run-time record of a supervisor as it stands now.
     using StanReader = std::function<TSVStan(int nsv)>;

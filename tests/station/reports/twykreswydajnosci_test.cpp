@@ -123,7 +123,35 @@ TEST_F(EfficiencyWindow, ShowingDrawsTheMachinesTrend)
     EXPECT_EQ(window.bottomAxis()->labelsAngle(), -90);
     EXPECT_EQ(window.leftAxis()->min(), 0.0);
     EXPECT_EQ(window.leftAxis()->max(), 240.0);
-    EXPECT_EQ(window.leftAxis()->tickInterval(), 50.0);
+    EXPECT_EQ(window.leftAxis()->tickInterval(), 10.0);
+}
+
+// The left axis starts at 0 and ticks every 10 pieces per hour, however high the line goes.
+TEST_F(EfficiencyWindow, LeftAxisKeepsAStepOfTen)
+{
+    struct Case
+    {
+        const char *name;
+        float highest;
+        double top;
+    };
+    const Case cases[] = {{"all zero", 0.0f, 10.0}, {"spans 0..250", 250.0f, 250.0},
+                          {"just above a ten", 251.0f, 260.0}, {"thousands", 2500.0f, 2500.0}};
+    window.show();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        stan.wyd_probki.fill(0.0f);
+        stan.wyd_probki[120] = c.highest;
+        window.FormActivate();
+        QValueAxis *left = window.leftAxis();
+        EXPECT_EQ(left->min(), 0.0);
+        EXPECT_EQ(left->max(), c.top);
+        EXPECT_EQ(left->tickType(), QValueAxis::TicksDynamic);
+        EXPECT_EQ(left->tickAnchor(), 0.0);
+        EXPECT_EQ(left->tickInterval(), 10.0);
+        // The picture is still drawn, labels that would overlap left out.
+        EXPECT_FALSE(window.chartPicture().isNull());
+    }
 }
 
 // Every activation reads the record again and rebuilds the chart: new samples replace the old,
