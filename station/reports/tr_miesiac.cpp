@@ -15,6 +15,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QCursor>
+#include <QGraphicsLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -101,6 +102,11 @@ TR_MIESIAC::TR_MIESIAC(TZR_WF &wf, const SupervisorConfig &config, QString conne
     m_chart->setObjectName(u"Chart4"_s);
     m_chart->setBackgroundBrush(Qt::white);
     m_chart->legend()->hide();
+    // The title label above takes the room the chart kept for a title of its own.
+    m_chart->layout()->setContentsMargins(0, 0, 0, 0);
+    QMargins chartMargins = m_chart->margins();
+    chartMargins.setTop(4);
+    m_chart->setMargins(chartMargins);
     m_series = new QStackedBarSeries;
     for (int s = 1; s <= 3; ++s) {
         auto *set = new QBarSet(QString::number(s));
