@@ -6,7 +6,6 @@
 #include "framework/report/tfr_tool.h"
 #include "framework/report/tfrxcc.h"
 #include "framework/views/preview/reportpreviewwindow.h"
-#include "framework/views/tvelmarvds.h"
 #include "framework/windows/tzr_wf.h"
 #include "station/engine/supervisorconfig.h"
 
@@ -14,26 +13,27 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPixmap>
-#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <iterator>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// The shown fields and their hidden integer twins, as the report's table holds them.
-const QStringList TableFields{u"maszyna"_s, u"cm"_s,   u"cm_i"_s, u"t_p"_s,  u"t_p_i"_s,
-                              u"t_mp"_s,    u"t_mp_i"_s, u"t_n"_s, u"t_n_i"_s};
+// The shown fields, whose titles sort the rows.
+const QStringList GridFields{u"maszyna"_s, u"cm"_s, u"t_p"_s, u"t_mp"_s, u"t_n"_s};
 
-// The printed columns: the grid's, the last one taking the rest of the page's width.
+// The printed columns: the grid's, the last one taking the rest of the page's width. The
+// cycles column is wider than the grid's, as a printed title has one line and must fit it.
 constexpr int PrintWidth = 692;
 const fw::TFRX_C PrintColumns[] = {
-    {u"maszyna"_s, u"Maszyna"_s, 200, 0},           {u"cm"_s, u"Cykle maszynowe"_s, 80, 1},
+    {u"maszyna"_s, u"Maszyna"_s, 200, 0},           {u"cm"_s, u"Cykle maszynowe"_s, 100, 1},
     {u"t_p"_s, u"Czas Pracy"_s, 110, 1},            {u"t_mp"_s, u"Czas Mikropostojów"_s, 110, 1},
     {u"t_n"_s, u"Czas Nieoznaczony"_s, 110, 1},
 };
@@ -73,31 +73,19 @@ TR_CPM::TR_CPM(TZR_WF &wf, const SupervisorConfig &config, QString connectionNam
     m_messageLabel->setTextFormat(Qt::PlainText);
     topLayout->addWidget(m_messageLabel, 1);
 
-    m_grid = new QTableView(this);
+    m_grid = new fw::TVQDBGrid(this);
     m_grid->setObjectName(u"XDBGrid1"_s);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    QHeaderView *titles = m_grid->horizontalHeader();
-    titles->setSectionsMovable(false);
-    titles->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
-    titles->setFixedHeight(2 * titles->fontMetrics().height() + 8);
-
-    m_vds = new TVelmarVDS(this);
-    m_vds->MakeVDS([this](TVelmarVDS &) { ds1_scroll(); }, m_grid);
-    const MemoryTable &src = m_report.table();
-    for (const QString &field : TableFields) {
-        const TVelmarVDSFR &rf = src.RF(src.fieldIndex(field));
-        if (rf.aTyp == MemoryTable::ftInteger)
-            m_vds->AddInt(field);
-        else
-            m_vds->GAddStr(field, rf.aSize, rf.aName, rf.GridWidth);
-    }
-    m_vds->CreateDS();
-    m_vds->GridCreateColumns(m_grid);
-    // Title clicks sort the rows (durations by their seconds); list order until the first click.
-    titles->setSortIndicator(-1, Qt::AscendingOrder);
-    m_grid->setSortingEnabled(true);
+    m_grid->horizontalHeader()->setSectionsMovable(false);
+    m_grid->setSource(&m_source);
+    m_source.GridCreateColumns(*m_grid);
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                if (m_following || !current.isValid())
+                    return;
+                m_report.table().MoveTo(current.row());
+                ds1_scroll();
+            });
+    connect(m_grid, &fw::TVQDBGrid::orderChanged, this, &TR_CPM::sortTable);
 
     auto *bottom = new QWidget(this);
     bottom->setFixedHeight(253);
@@ -129,6 +117,9 @@ void TR_CPM::BuildForm()
     const int slot = tag.isValid() ? tag.toInt() : Slot;
     if (slot >= 1 && slot <= TZR_WF::SlotCount)
         m_inikey = QString::number(m_wf.L[size_t(slot)].window_ini_id);
+    m_grid->SetStyl(1, true);
+    // Title clicks sort the rows (durations by their seconds); list order until the first click.
+    m_grid->UseOrders(GridFields);
 }
 
 qint32 TR_CPM::CommandGetSet(qint32 n1, qint32 n2)
@@ -148,11 +139,14 @@ qint32 TR_CPM::CommandGetSet(qint32 n1, qint32 n2)
         load();
         return 10;
     case 11:
-        if (n2 >= 1 && n2 <= 4)
-            m_vds->DSNawigate(quint8(n2));
+        if (n2 >= 1 && n2 <= 4) {
+            m_report.table().DSNawigate(quint8(n2));
+            showCurrentRow();
+            ds1_scroll();
+        }
         return 11;
     case 14:
-        if (!m_vds->NoRecord() && m_print)
+        if (!m_report.table().NoRecord() && m_print)
             m_print(printTable());
         return 14;
     default:
@@ -175,35 +169,41 @@ void TR_CPM::load()
     m_report.load(m_connection, machines, {d.time_active, d.Time_start, d.time_stop});
     m_messageLabel->setText(m_report.message());
 
-    m_vds->Disable();
-    m_vds->ResetDS();
-    const MemoryTable &src = m_report.table();
-    for (int r = 0; r < src.rowCount(); ++r) {
-        m_vds->Append();
-        for (const QString &field : TableFields) {
-            const int slot = src.fieldIndex(field);
-            const QVariant v = src.value(r, slot);
-            if (!v.isValid() || v.isNull())
-                continue;
-            if (src.RF(slot).aTyp == MemoryTable::ftInteger)
-                m_vds->SInt(field, v.toInt());
-            else
-                m_vds->SStr(field, v.toString());
-        }
-    }
     // The rows come in list order; a sort chosen by a title click still holds.
-    const QHeaderView *titles = m_grid->horizontalHeader();
-    if (titles->sortIndicatorSection() >= 0)
-        m_vds->sort(titles->sortIndicatorSection(), titles->sortIndicatorOrder());
-    m_vds->DSNawigate(1);
-    m_vds->Enable();
+    MemoryTable &table = m_report.table();
+    if (!m_grid->OrderFields().isEmpty())
+        table.Sort(MemoryTableGridSource::sortKeys(m_grid->OrderFields()));
+    m_grid->reload();
+    table.DSNawigate(1);
+    showCurrentRow();
     QGuiApplication::restoreOverrideCursor();
     ds1_scroll();
 }
 
+void TR_CPM::showCurrentRow()
+{
+    const int row = m_report.table().currentRow();
+    QItemSelectionModel *selection = m_grid->selectionModel();
+    m_following = true;
+    if (row < 0)
+        selection->clearCurrentIndex();
+    else
+        selection->setCurrentIndex(m_grid->model()->index(row, std::max(0, selection->currentIndex().column())),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_following = false;
+}
+
+void TR_CPM::sortTable(const QString &orderFields)
+{
+    // The current machine stays current, wherever the sort puts it.
+    m_report.table().Sort(MemoryTableGridSource::sortKeys(orderFields));
+    m_grid->reload();
+    showCurrentRow();
+}
+
 void TR_CPM::ds1_scroll()
 {
-    const MemoryTable &t = m_vds->table();
+    const MemoryTable &t = m_report.table();
     if (t.currentRow() < 0) {
         m_image = QImage(WorkingTimeChart::ImageSize, QImage::Format_RGB32);
         m_image.fill(Qt::white);
@@ -217,12 +217,7 @@ void TR_CPM::ds1_scroll()
 
 QString TR_CPM::orderFields() const
 {
-    const QHeaderView *titles = m_grid->horizontalHeader();
-    const int column = titles->sortIndicatorSection();
-    const MemoryTable &t = m_vds->table();
-    if (column < 0 || column >= t.columnCount())
-        return {};
-    return t.column(column).aField + (titles->sortIndicatorOrder() == Qt::DescendingOrder ? u" DESC"_s : QString());
+    return m_grid->OrderFields();
 }
 
 fw::ReportTable TR_CPM::printTable() const
@@ -242,7 +237,7 @@ fw::ReportTable TR_CPM::printTable() const
     for (const fw::TFRX_C &c : PrintColumns)
         fields << c.field;
     QList<QStringList> records;
-    const MemoryTable &src = m_vds->table();
+    const MemoryTable &src = m_report.table();
     for (int r = 0; r < src.rowCount(); ++r) {
         QStringList record;
         for (const QString &f : std::as_const(fields))

@@ -7,6 +7,7 @@
 #include "framework/core/izr_wf_form_interface.h"
 #include "framework/helpers/clock.h"
 #include "framework/report/reporttable.h"
+#include "framework/views/memorytablegridsource.h"
 #include "station/reports/logic/workingtimereport.h"
 #include "station/reports/workingtimechart.h"
 
@@ -17,10 +18,8 @@
 
 class QCheckBox;
 class QLabel;
-class QTableView;
 class SupervisorConfig;
 class TIniFile;
-class TVelmarVDS;
 class TZR_WF;
 
 class TR_CPM : public QWidget, public IZR_WF_Form_Interface
@@ -58,10 +57,10 @@ public:
     QString orderFields() const;
 
     QCheckBox *checkBox() const { return m_checkBox; }
-    QTableView *grid() const { return m_grid; }
+    fw::TVQDBGrid *grid() const { return m_grid; }
     QLabel *imageLabel() const { return m_imageLabel; }
     const QImage &image() const { return m_image; }
-    const TVelmarVDS &vds() const { return *m_vds; }
+    const MemoryTable &vds() const { return m_report.table(); }
     // The markers of the chart drawn last.
     const WorkingTimeChart::Markers &markers() const { return m_markers; }
     QString message() const { return m_report.message(); }
@@ -73,6 +72,9 @@ protected:
 private:
     void load();
     void ds1_scroll();
+    // Puts the grid's current row where the table's is.
+    void showCurrentRow();
+    void sortTable(const QString &orderFields);
 
     TZR_WF &m_wf;
     const SupervisorConfig &m_config;
@@ -80,17 +82,19 @@ private:
     TIniFile *m_localIni;
     const Clock &m_clock;
     WorkingTimeReport m_report;
-    TVelmarVDS *m_vds = nullptr;
+    MemoryTableGridSource m_source{m_report.table()};
     PrintRunner m_print;
     QString m_inikey;
     qint32 m_detailId = 0;
     bool m_first = false;
+    // Set while the grid is moved to the table's row, so its echo is not taken as a click.
+    bool m_following = false;
     int m_loads = 0;
     QImage m_image;
     WorkingTimeChart::Markers m_markers;
 
     QCheckBox *m_checkBox = nullptr;
-    QTableView *m_grid = nullptr;
+    fw::TVQDBGrid *m_grid = nullptr;
     QLabel *m_imageLabel = nullptr;
     QLabel *m_messageLabel = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "station/reports/tr_host.h"
 
+#include "framework/dialogs/tzr_vcl.h"
 #include "framework/widgets/tdtselector.h"
 #include "framework/widgets/txibutton.h"
 #include "framework/windows/tzr_wf.h"
@@ -11,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -42,6 +45,62 @@ fw::TXiButton *button(QWidget *parent, const char *name, const QString &caption,
     return b;
 }
 
+// The buttons' pictures are drawn here rather than taken from an icon theme, so they look the
+// same on every desktop and exist where no theme is installed.
+constexpr int GlyphSize = 12;
+const QColor GlyphColour(0x00, 0x00, 0x80); // navy
+
+QPixmap blankGlyph()
+{
+    QPixmap pm(GlyphSize, GlyphSize);
+    pm.fill(Qt::transparent);
+    return pm;
+}
+
+// First (1), prior (2), next (3), last (4): a triangle pointing the way, with a bar at the end
+// for the first and the last record.
+QPixmap navigationGlyph(int tag)
+{
+    QPixmap pm = blankGlyph();
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(GlyphColour);
+    const bool backwards = tag <= 2;
+    const bool toEnd = tag == 1 || tag == 4;
+    const qreal s = GlyphSize;
+    // Drawn pointing right, mirrored for the backward pair.
+    if (backwards) {
+        p.translate(s, 0);
+        p.scale(-1, 1);
+    }
+    const qreal tipX = toEnd ? s - 3.5 : s - 2;
+    const qreal baseX = toEnd ? 2 : 3;
+    p.drawPolygon(QPolygonF({QPointF(baseX, 1), QPointF(tipX, s / 2), QPointF(baseX, s - 1)}));
+    if (toEnd)
+        p.drawRect(QRectF(s - 3, 1, 2, s - 2));
+    return pm;
+}
+
+// A window frame with its title bar: back to the window's default size and place.
+QPixmap defaultSizeGlyph()
+{
+    QPixmap pm = blankGlyph();
+    QPainter p(&pm);
+    p.setPen(QPen(GlyphColour, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(0.5, 1.5, GlyphSize - 1, GlyphSize - 3));
+    p.fillRect(QRectF(0, 1, GlyphSize, 3), GlyphColour);
+    return pm;
+}
+
+void setGlyph(fw::TXiButton *b, const QPixmap &glyph)
+{
+    // The picture's own transparency is its mask; no colour of it is keyed out.
+    b->setTransparentGlyph(false);
+    b->setGlyph(glyph);
+}
+
 } // namespace
 
 TR_HOST::TR_HOST(TZR_WF &wf, const SupervisorConfig &config, TZR_Dialog *dialog, TIniFile *localIni,
@@ -66,6 +125,7 @@ TR_HOST::TR_HOST(TZR_WF &wf, const SupervisorConfig &config, TZR_Dialog *dialog,
     headerRow->addStretch();
     auto *defaults = button(header, "XiButton_wdefault", QString(), QStringLiteral("Domyślny rozmiar i położenie okna"));
     defaults->setFixedSize(18, 18);
+    setGlyph(defaults, defaultSizeGlyph());
     auto *close = button(header, "XiButton_close", QStringLiteral("Zamknij"));
     close->setColorScheme(fw::csNeoRose);
     close->setFixedHeight(18);
@@ -86,6 +146,7 @@ TR_HOST::TR_HOST(TZR_WF &wf, const SupervisorConfig &config, TZR_Dialog *dialog,
         fw::TXiButton *b = button(tools, navNames[i], QString(), navHints[i]);
         b->setFixedWidth(30);
         b->setProperty("Tag", i + 1);
+        setGlyph(b, navigationGlyph(i + 1));
         // Navigation runs on the press, as a held button would repeat it.
         b->installEventFilter(this);
         m_navigation.append(b);
@@ -129,6 +190,7 @@ TR_HOST::TR_HOST(TZR_WF &wf, const SupervisorConfig &config, TZR_Dialog *dialog,
     // Only the reports whose windows exist get a tab.
     for (const ReportHostLogic::DockedReport &r : ReportHostLogic::Reports)
         m_wf.DWDock(r.slot, r.picture, m_pages, QString());
+    TZR_VCL::ADVTab(m_pages, 3, true);
 
     m_logic.setMachines(config.ustawienia().kolejnosc, *config.snapshot());
     m_machine->addItems(m_logic.machineItems());

@@ -15,6 +15,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QCursor>
+#include <QGraphicsLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -101,7 +102,11 @@ TR_MIESIAC::TR_MIESIAC(TZR_WF &wf, const SupervisorConfig &config, QString conne
     m_chart->setObjectName(u"Chart4"_s);
     m_chart->setBackgroundBrush(Qt::white);
     m_chart->legend()->hide();
-    m_chart->setTitle(ChartTitle);
+    // The title label above takes the room the chart kept for a title of its own.
+    m_chart->layout()->setContentsMargins(0, 0, 0, 0);
+    QMargins chartMargins = m_chart->margins();
+    chartMargins.setTop(4);
+    m_chart->setMargins(chartMargins);
     m_series = new QStackedBarSeries;
     for (int s = 1; s <= 3; ++s) {
         auto *set = new QBarSet(QString::number(s));
@@ -118,8 +123,28 @@ TR_MIESIAC::TR_MIESIAC(TZR_WF &wf, const SupervisorConfig &config, QString conne
     m_chart->addAxis(value, Qt::AlignLeft);
     m_series->attachAxis(value);
     value->setVisible(false);
-    auto *chartView = new QChartView(m_chart, this);
-    chartView->setFixedHeight(196);
+    // The chart's own title is always centred; a label on the chart's white, in the chart's
+    // title font, puts it at the left.
+    auto *chartPanel = new QWidget(this);
+    chartPanel->setFixedHeight(196);
+    chartPanel->setAutoFillBackground(true);
+    QPalette white = chartPanel->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::WindowText, m_chart->titleBrush().color());
+    chartPanel->setPalette(white);
+    m_chartTitle = new QLabel(ChartTitle, chartPanel);
+    m_chartTitle->setObjectName(u"Chart4Title"_s);
+    m_chartTitle->setTextFormat(Qt::PlainText);
+    m_chartTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_chartTitle->setFont(m_chart->titleFont());
+    m_chartTitle->setContentsMargins(8, 4, 8, 0);
+    auto *chartView = new QChartView(m_chart, chartPanel);
+    chartView->setFrameShape(QFrame::NoFrame);
+    auto *chartLayout = new QVBoxLayout(chartPanel);
+    chartLayout->setContentsMargins(0, 0, 0, 0);
+    chartLayout->setSpacing(0);
+    chartLayout->addWidget(m_chartTitle);
+    chartLayout->addWidget(chartView, 1);
     fillChart();
 
     auto *layout = new QVBoxLayout(this);
@@ -127,7 +152,7 @@ TR_MIESIAC::TR_MIESIAC(TZR_WF &wf, const SupervisorConfig &config, QString conne
     layout->setSpacing(0);
     layout->addWidget(top);
     layout->addWidget(m_grid, 1);
-    layout->addWidget(chartView);
+    layout->addWidget(chartPanel);
 
     connect(generuj, &QPushButton::clicked, this, &TR_MIESIAC::generate);
 

@@ -61,6 +61,8 @@ public:
     QLabel *machineLabel() const { return m_machine; }
     fw::TVQDBGrid *grid() const { return m_grid; }
     QChart *chart() const { return m_chart; }
+    // The chart's title, over its left edge.
+    QLabel *chartTitle() const { return m_chartTitle; }
     QStackedBarSeries *series() const { return m_series; }
     const MemoryTable &vds() const { return m_report.table(); }
 
@@ -84,6 +86,7 @@ private:
     QSpinBox *m_month = nullptr;
     QLabel *m_machine = nullptr;
     fw::TVQDBGrid *m_grid = nullptr;
+    QLabel *m_chartTitle = nullptr;
     QChart *m_chart = nullptr;
     QStackedBarSeries *m_series = nullptr;
 };

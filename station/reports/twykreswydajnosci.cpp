@@ -13,6 +13,7 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QGuiApplication>
@@ -23,6 +24,8 @@
 #include <QScreen>
 #include <QValueAxis>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -123,12 +126,25 @@ TWykresWydajnosci::TWykresWydajnosci(const SupervisorConfig &config, StanReader 
     m_bottom->setRange(0, EfficiencyTrend::PointCount - 1);
     m_chart->addAxis(m_bottom, Qt::AlignBottom);
     m_series->attachAxis(m_bottom);
+    // The axis with the ticks, next to the plot; the numbers, with their grid lines, outside it.
     m_left = new QValueAxis;
     m_left->setTickType(QValueAxis::TicksDynamic);
     m_left->setTickAnchor(0);
-    m_left->setLabelFormat(u"%.0f"_s);
+    m_left->setTickInterval(LeftAxisStep);
+    m_left->setLabelsVisible(false);
+    m_left->setGridLineVisible(false);
     m_chart->addAxis(m_left, Qt::AlignLeft);
     m_series->attachAxis(m_left);
+    m_leftLabels = new QValueAxis;
+    m_leftLabels->setObjectName(u"LeftLabels"_s);
+    m_leftLabels->setTickType(QValueAxis::TicksDynamic);
+    m_leftLabels->setTickAnchor(0);
+    m_leftLabels->setTickInterval(LeftAxisStep);
+    m_leftLabels->setLabelFormat(u"%.0f"_s);
+    m_leftLabels->setLineVisible(false);
+    m_chart->addAxis(m_leftLabels, Qt::AlignLeft);
+    m_series->attachAxis(m_leftLabels);
+    connect(m_chart, &QChart::plotAreaChanged, this, &TWykresWydajnosci::fitLeftLabels);
 
     auto *view = new QChartView(m_chart, this);
     view->setFrameShape(QFrame::Box);
@@ -203,7 +219,32 @@ void TWykresWydajnosci::FormActivate()
     m_bottom->setRange(0, EfficiencyTrend::PointCount - 1);
 
     m_left->setRange(0, m_trend.axisTop());
-    m_left->setTickInterval(m_trend.axisStep());
+    m_leftLabels->setRange(0, m_trend.axisTop());
+    fitLeftLabels();
+}
+
+double TWykresWydajnosci::labelStep(double top, double plotHeight, double textHeight)
+{
+    // Qt Charts gives each number the axis's height shared by the numbers, less a padding of
+    // 4 pixels above and below; one pixel more for rounding.
+    const double needed = textHeight + 2 * 4 + 1;
+    for (double decade = LeftAxisStep;; decade *= 10)
+        for (const double m : {1.0, 2.0, 5.0}) {
+            const double step = decade * m;
+            const double numbers = std::floor(top / step) + 1;
+            if (plotHeight / numbers >= needed || step >= top)
+                return step;
+        }
+}
+
+void TWykresWydajnosci::fitLeftLabels()
+{
+    const double height = m_chart->plotArea().height();
+    if (height <= 0)
+        return;
+    const double step = labelStep(m_leftLabels->max(), height, QFontMetricsF(m_leftLabels->labelsFont()).height());
+    if (step != m_leftLabels->tickInterval())
+        m_leftLabels->setTickInterval(step);
 }
 
 void TWykresWydajnosci::XiButton1Click()

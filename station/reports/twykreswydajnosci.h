@@ -41,6 +41,15 @@ public:
     // resolution still finds sharp lines and text.
     static constexpr int PictureScale = 3;
     static inline const QColor Background = QColor(0xFF, 0xDF, 0xDF); // $DFDFFF
+    // The left axis ticks every this many pieces per hour, however high the line goes. Its
+    // numbers and grid lines stand on an axis of their own beside it, at this step too or at the
+    // smallest round multiple of it whose numbers fit the chart's height (Qt Charts would cut
+    // crowded numbers to "...", and a line every 10 over thousands would grey the whole plot).
+    static constexpr double LeftAxisStep = 10;
+
+    // The step of the left axis's numbers for an axis from 0 to top, plotHeight pixels high,
+    // whose numbers are textHeight pixels high: LeftAxisStep times 1, 2, 5, 10, 20, 50, ...
+    static double labelStep(double top, double plotHeight, double textHeight);
 
     // The run-time record of a supervisor as it stands now.
     using StanReader = std::function<TSVStan(int nsv)>;
@@ -75,12 +84,15 @@ public:
     QLineSeries *series() const { return m_series; }
     QCategoryAxis *bottomAxis() const { return m_bottom; }
     QValueAxis *leftAxis() const { return m_left; }
+    QValueAxis *leftLabelsAxis() const { return m_leftLabels; }
 
 protected:
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
+    void fitLeftLabels();
+
     const SupervisorConfig &m_config;
     StanReader m_stan;
     QString m_appName;
@@ -95,6 +107,7 @@ private:
     QLineSeries *m_series = nullptr;
     QCategoryAxis *m_bottom = nullptr;
     QValueAxis *m_left = nullptr;
+    QValueAxis *m_leftLabels = nullptr;
 };
 
 class TTM_WF;

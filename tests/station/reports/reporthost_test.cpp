@@ -271,6 +271,40 @@ TEST_F(ReportHost, WindowSendsToolbarCommandsAndSavesItsPositionOnClose)
     EXPECT_FALSE(cfg.A.AppLIniFile->ReadString(u"10"_s, u"FormSize"_s, QString()).isEmpty());
 }
 
+TEST_F(ReportHost, PageControlHasTheHouseStyleAndTheButtonsHavePictures)
+{
+    registerReports({1});
+    SupervisorConfig config;
+    TR_HOST host(wf, config, &dialog, cfg.A.AppLIniFile.get());
+    auto *pages = host.findChild<QTabWidget *>(u"AdvPageControl1"_s);
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages->property("tabStyle").toInt(), 3);
+    EXPECT_TRUE(pages->styleSheet().contains(u"QTabWidget::pane { background"_s)) << "sheets coloured";
+    host.show();
+
+    QList<QImage> glyphs;
+    for (const char *name : {"XiButton_N1", "XiButton_N2", "XiButton_N3", "XiButton_N4", "XiButton_wdefault"}) {
+        SCOPED_TRACE(name);
+        auto *b = host.findChild<fw::TXiButton *>(QLatin1String(name));
+        ASSERT_NE(b, nullptr);
+        ASSERT_FALSE(b->glyph().isNull());
+        glyphs.append(b->glyph().toImage());
+        // The picture shows on the button: some of its pixels are the picture's dark blue.
+        const QImage face = b->grab().toImage();
+        int dark = 0;
+        for (int y = 0; y < face.height(); ++y)
+            for (int x = 0; x < face.width(); ++x) {
+                const QColor c = face.pixelColor(x, y);
+                dark += c.blue() > 90 && c.red() < 60 && c.green() < 60;
+            }
+        EXPECT_GE(dark, 6);
+    }
+    for (qsizetype i = 0; i < glyphs.size(); ++i)
+        for (qsizetype j = i + 1; j < glyphs.size(); ++j)
+            EXPECT_NE(glyphs[i], glyphs[j]) << i << " and " << j << " look alike";
+    host.reject();
+}
+
 TEST_F(ReportHost, WindowWorksWithNoReportDocked)
 {
     registerReports({});

@@ -6,10 +6,11 @@
 #include "framework/core/tzrconfig.h"
 #include "framework/helpers/clock.h"
 #include "framework/helpers/tinifile.h"
+#include "framework/report/reportlayout.h"
 #include "framework/report/tfr_tool.h"
 #include "framework/views/preview/reportpreviewwindow.h"
-#include "framework/views/tvelmarvds.h"
 #include "framework/widgets/modalrunner.h"
+#include "framework/widgets/tvqdbgrid.h"
 #include "framework/widgets/txibutton.h"
 #include "framework/windows/tzr_wf.h"
 #include "station/data/ttmdm.h"
@@ -21,11 +22,12 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProcess>
 #include <QTabWidget>
-#include <QTableView>
+#include <QTest>
 
 #include "tests/station/reports/reportsmainwindow.h"
 
@@ -96,13 +98,21 @@ protected:
     QStringList column(const QString &field) const
     {
         QStringList out;
-        const MemoryTable &t = window.vds().table();
+        const MemoryTable &t = window.vds();
         for (int r = 0; r < t.rowCount(); ++r)
             out << t.displayText(r, t.fieldIndex(field));
         return out;
     }
 
-    QString currentMachine() const { return window.vds().table().FBN(u"maszyna"_s); }
+    QString currentMachine() const { return window.vds().FBN(u"maszyna"_s); }
+
+    // A click on the grid's title of column `column`, as the operator sorts.
+    void clickTitle(int column)
+    {
+        QHeaderView *titles = window.grid()->horizontalHeader();
+        QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
+                          QPoint(titles->sectionViewportPosition(column) + 10, titles->height() / 2));
+    }
 
     TempFolder folder;
     TestDatabase database;
@@ -182,23 +192,74 @@ TEST_F(CpmWindow, ChartShowsTheCurrentRowsSplitAndFollowsNavigation)
     EXPECT_EQ(currentMachine(), u"Prasa"_s);
 
     // A click in the grid moves the chart too.
-    window.grid()->selectionModel()->setCurrentIndex(window.vds().index(1, 0), QItemSelectionModel::ClearAndSelect);
+    fw::TVQDBGrid *grid = window.grid();
+    grid->selectionModel()->setCurrentIndex(grid->model()->index(1, 0), QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(currentMachine(), u"Tokarka"_s);
     EXPECT_EQ(window.markers().share[0], u"0.00%"_s);
+    // And navigation moves the grid's row with the chart.
+    window.CommandGetSet(11, 1);
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+}
+
+TEST_F(CpmWindow, GridIsTheHouseGridInTheListLookWithTheSelectionPainter)
+{
+    reload();
+    auto *grid = window.findChild<fw::TVQDBGrid *>(u"XDBGrid1"_s);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid, window.grid());
+    const fw::GridProperties &props = grid->properties();
+    EXPECT_TRUE(props.DrawHeader);
+    EXPECT_EQ(props.GridStyle.TitleRowSpace, 6);
+    EXPECT_TRUE(props.Options.testFlag(fw::dgRowSelect));
+    EXPECT_FALSE(props.Options.testFlag(fw::dgIndicator));
+    EXPECT_FALSE(grid->horizontalHeader()->sectionsMovable());
+
+    struct Column
+    {
+        QString field;
+        QString title;
+        int width;
+    };
+    const Column expected[] = {{u"maszyna"_s, u"Maszyna"_s, 200},
+                               {u"cm"_s, u"Cykle maszynowe"_s, 80},
+                               {u"t_p"_s, u"Czas Pracy"_s, 110},
+                               {u"t_mp"_s, u"Czas Mikropostojów"_s, 110},
+                               {u"t_n"_s, u"Czas Nieoznaczony"_s, 110}};
+    QAbstractItemModel *model = grid->model();
+    ASSERT_EQ(model->columnCount(), 5) << "the hidden twins have no column";
+    ASSERT_EQ(model->rowCount(), 2);
+    for (int c = 0; c < 5; ++c) {
+        const Column &e = expected[c];
+        SCOPED_TRACE(e.field.toStdString());
+        EXPECT_EQ(props.Columns[c].FieldName, e.field);
+        EXPECT_EQ(model->headerData(c, Qt::Horizontal).toString(), e.title);
+        EXPECT_EQ(grid->columnWidth(c), e.width);
+        EXPECT_EQ(props.Columns[c].Title.Color, DelphiColor::TColor(0xCEE0DF));
+        EXPECT_TRUE(props.sortsByTitle(c));
+    }
+    EXPECT_EQ(model->index(0, 0).data().toString(), u"Prasa"_s);
+    EXPECT_EQ(model->index(0, 2).data().toString(), u"00:30:00"_s);
+    EXPECT_EQ(model->index(1, 4).data().toString(), u"0"_s);
+    EXPECT_EQ(grid->currentIndex().row(), 0) << "the loaded first row is the grid's current row";
 }
 
 TEST_F(CpmWindow, TitleOrderSortsBySecondsSurvivesReloadsAndIsWrittenAtClose)
 {
     window.checkBox()->click();
     ASSERT_EQ(column(u"cm"_s), (QStringList{u"10"_s, u"9"_s, u"0"_s}));
-    QHeaderView *titles = window.grid()->horizontalHeader();
-    titles->setSortIndicator(1, Qt::AscendingOrder);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    clickTitle(1);
     // As numbers: "9" before "10".
     EXPECT_EQ(column(u"cm"_s), (QStringList{u"0"_s, u"9"_s, u"10"_s}));
     EXPECT_EQ(window.orderFields(), u"cm"_s);
-    titles->setSortIndicator(3, Qt::DescendingOrder);
+    EXPECT_EQ(currentMachine(), u"Prasa"_s) << "the current machine stays current";
+    EXPECT_EQ(window.grid()->currentIndex().row(), 2);
+    clickTitle(3);
+    clickTitle(3);
     EXPECT_EQ(column(u"maszyna"_s).first(), u"Prasa"_s);
     EXPECT_EQ(window.orderFields(), u"t_mp DESC"_s);
-    titles->setSortIndicator(1, Qt::AscendingOrder);
+    clickTitle(1);
 
     reload();
     EXPECT_EQ(column(u"cm"_s), (QStringList{u"0"_s, u"9"_s, u"10"_s}));
@@ -223,7 +284,7 @@ TEST_F(CpmWindow, FirstShowingLoadsOnceUnlessACommandAlreadyDid)
     ASSERT_EQ(second.vds().rowCount(), 2);
     seed({{at(2024, 5, 9, 8), 1, 1, 1000, 0.0f, 0, 0, 0}});
     QCoreApplication::processEvents();
-    const MemoryTable &t = second.vds().table();
+    const MemoryTable &t = second.vds();
     EXPECT_EQ(t.displayText(0, t.fieldIndex(u"cm"_s)), u"10"_s) << "no second read after the command's";
 }
 
@@ -274,6 +335,26 @@ TEST_F(CpmWindow, PrintsTheTableThroughTheColumnTemplateToAPdf)
     for (const QString &expected : {u"Czas pracy maszyn"_s, wf.DTSet.TimeAsStr, u"Czas Mikropostojów"_s,
                                     u"Czas Nieoznaczony"_s, u"Prasa"_s, u"Tokarka"_s, u"00:30:00"_s})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " in:\n" << text.toStdString();
+}
+
+TEST_F(CpmWindow, PrintedTextsFitTheirBoxes)
+{
+    reload();
+    const fw::ReportDocument doc = fw::layoutColumnReport(window.printTable());
+    ASSERT_FALSE(doc.pages.isEmpty());
+    QStringList checked;
+    // Every one-line text of the page, the column titles first among them, is measured in the
+    // font it prints with against its box less the box's inner gaps.
+    for (const fw::ReportItem &item : doc.pages.first().items) {
+        if (item.kind != fw::ReportItem::Kind::Box || item.wrap || item.richText || item.text.isEmpty())
+            continue;
+        const qreal room = item.rect.width() - 2 * fw::ReportGeometry::GapX;
+        EXPECT_LE(QFontMetricsF(item.font()).horizontalAdvance(item.text), room) << item.text.toStdString();
+        checked << item.text;
+    }
+    for (const QString &title : {u"Maszyna"_s, u"Cykle maszynowe"_s, u"Czas Pracy"_s, u"Czas Mikropostojów"_s,
+                                 u"Czas Nieoznaczony"_s})
+        EXPECT_TRUE(checked.contains(title)) << title.toStdString();
 }
 
 TEST_F(CpmWindow, DrukujOpensTheTablesPreview)

@@ -27,6 +27,7 @@
 #include <QHeaderView>
 #include <QBarSet>
 #include <QChart>
+#include <QChartView>
 #include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
@@ -108,7 +109,8 @@ TEST_F(MonthWindow, BuildsWithTheCurrentMonthAndTheFixedChart)
     EXPECT_EQ(window.monthEdit()->minimum(), 1);
     EXPECT_EQ(window.monthEdit()->maximum(), 12);
 
-    EXPECT_EQ(window.chart()->title(), TR_MIESIAC::ChartTitle);
+    EXPECT_EQ(window.chartTitle()->text(), TR_MIESIAC::ChartTitle);
+    EXPECT_TRUE(window.chart()->title().isEmpty()) << "no second, centred copy";
     EXPECT_FALSE(window.chart()->legend()->isVisible());
     ASSERT_EQ(window.series()->count(), 3);
     const auto days = window.chart()->axes(Qt::Horizontal);
@@ -123,6 +125,33 @@ TEST_F(MonthWindow, BuildsWithTheCurrentMonthAndTheFixedChart)
     EXPECT_FALSE(value->isVisible());
     EXPECT_EQ(value->min(), 0.0);
     EXPECT_EQ(value->max(), 86400.0);
+}
+
+// The title starts at the chart's left edge, as drawn, not in the middle of the chart.
+TEST_F(MonthWindow, ChartTitleIsDrawnAtTheLeft)
+{
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QLabel *title = window.chartTitle();
+    EXPECT_EQ(title->objectName(), u"Chart4Title"_s);
+    EXPECT_TRUE(title->alignment().testFlag(Qt::AlignLeft));
+    const QImage picture = title->grab().toImage();
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < picture.width(); ++x)
+        for (int y = 0; y < picture.height(); ++y)
+            if (qGray(picture.pixel(x, y)) < 128) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+    ASSERT_GE(first, 0) << "the title is drawn";
+    EXPECT_LE(first, 12);
+    const int room = picture.width() - 1 - last;
+    EXPECT_GT(room, first + 20) << "the room is on the right: " << first << ".." << last << " of " << picture.width();
+    const QPoint chartLeft = window.findChild<QChartView *>()->mapTo(&window, QPoint(0, 0));
+    EXPECT_EQ(title->mapTo(&window, QPoint(0, 0)).x(), chartLeft.x()) << "over the chart's left edge";
 }
 
 TEST_F(MonthWindow, CommandOneLoadsOnlyWhenMarkedAndFillsGridAndChart)

@@ -18,12 +18,18 @@
 #include <QChart>
 #include <QCoreApplication>
 #include <QFile>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QLabel>
 #include <QLineSeries>
 #include <QProcess>
+#include <QTest>
 #include <QValueAxis>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -123,11 +129,71 @@ TEST_F(EfficiencyWindow, ShowingDrawsTheMachinesTrend)
     EXPECT_EQ(window.bottomAxis()->labelsAngle(), -90);
     EXPECT_EQ(window.leftAxis()->min(), 0.0);
     EXPECT_EQ(window.leftAxis()->max(), 240.0);
-    EXPECT_EQ(window.leftAxis()->tickInterval(), 50.0);
+    EXPECT_EQ(window.leftAxis()->tickInterval(), 10.0);
 }
 
-// Every activation reads the record again and rebuilds the chart: new samples replace the old,
-// never added to them, and a base whose labels repeat keeps every one of its labels.
+// The left axis starts at 0 and ticks every 10 pieces per hour, however high the line goes; its
+// numbers, on the axis beside it, are never cut to "..." by a crowded axis.
+TEST_F(EfficiencyWindow, LeftAxisKeepsAStepOfTenWithNumbersThatFit)
+{
+    struct Case
+    {
+        const char *name;
+        float highest;
+        double top;
+    };
+    const Case cases[] = {{"all zero", 0.0f, 10.0}, {"spans 0..250", 250.0f, 250.0},
+                          {"just above a ten", 251.0f, 260.0}, {"thousands", 2500.0f, 2500.0}};
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        stan.wyd_probki.fill(0.0f);
+        stan.wyd_probki[120] = c.highest;
+        window.FormActivate();
+        QValueAxis *left = window.leftAxis();
+        EXPECT_EQ(left->min(), 0.0);
+        EXPECT_EQ(left->max(), c.top);
+        EXPECT_EQ(left->tickType(), QValueAxis::TicksDynamic);
+        EXPECT_EQ(left->tickAnchor(), 0.0);
+        EXPECT_EQ(left->tickInterval(), 10.0);
+
+        QValueAxis *numbers = window.leftLabelsAxis();
+        EXPECT_EQ(numbers->min(), 0.0);
+        EXPECT_EQ(numbers->max(), c.top);
+        EXPECT_EQ(std::fmod(numbers->tickInterval(), 10.0), 0.0) << numbers->tickInterval();
+
+        // What the scene shows on the left of the plot: numbers, none of them cut.
+        window.chart()->layout()->activate();
+        QStringList shown;
+        for (QGraphicsItem *item : window.chart()->scene()->items()) {
+            auto *text = dynamic_cast<QGraphicsTextItem *>(item);
+            if (text && text->isVisible() && text->sceneBoundingRect().right() < window.chart()->plotArea().left())
+                shown << text->toPlainText();
+        }
+        EXPECT_FALSE(shown.contains(u"..."_s)) << shown.join(u' ').toStdString();
+        EXPECT_TRUE(shown.contains(u"0"_s)) << shown.join(u' ').toStdString();
+        EXPECT_GE(shown.size(), 2) << shown.join(u' ').toStdString();
+    }
+}
+
+// The numbers' step: 10 while every number has room, else the smallest round multiple that does.
+TEST(EfficiencyWindowLabelStep, WidensOnlyWhereTheNumbersWouldNotFit)
+{
+    struct Case
+    {
+        double top;
+        double height;
+        double step;
+    };
+    // Numbers 15 pixels high need 24 pixels each.
+    const Case cases[] = {{10, 365, 10},   {100, 365, 10},    {140, 365, 10},  {160, 365, 20},
+                          {250, 365, 20},  {250, 730, 10},    {2500, 365, 200}, {2500, 100, 1000},
+                          {250, 5, 500}};
+    for (const Case &c : cases)
+        EXPECT_EQ(TWykresWydajnosci::labelStep(c.top, c.height, 15), c.step) << c.top << " in " << c.height;
+}
+
 TEST_F(EfficiencyWindow, ActivatingAgainRebuildsWithoutDoubling)
 {
     window.FormActivate();
