@@ -15,6 +15,11 @@
 #include "station/reports/tr_event.h"
 #include "station/reports/tr_miesiac.h"
 #include "station/reports/twykreswydajnosci.h"
+#include "framework/views/tzr_filtry.h"
+#include "station/engine/concentratorinputs.h"
+#include "station/link/linksettings.h"
+#include "station/link/trs.h"
+#include "station/ui/rsmonitor.h"
 #include "station/ui/tinfo.h"
 #include "station/ui/tsymulator.h"
 #include "tests/station/reports/logwindowfixture.h"
@@ -25,6 +30,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QFontInfo>
+#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +134,7 @@ TEST_F(StationWindowTexts, MainWindowAndEveryWindowItsButtonsOpen)
         return new TR_CPM(m.wf, s.config, db, s.cfg.A.AppLIniFile.get(), s.clock, owner);
     });
     installExportForm(m.wf, [&s]() -> TZR_Dialog & { return s.dialog; }, &m.window);
+    TZR_Filtry::installAsDataObjectFindBox();
     installEfficiencyWindow(l, s.config, [&s](int sv) { return s.svBase->stan(sv); }, s.cfg, &m.window);
 
     m.window.show();
@@ -135,15 +142,25 @@ TEST_F(StationWindowTexts, MainWindowAndEveryWindowItsButtonsOpen)
     expectTextsWhole(m.window, stationOptions());
 
     WalkingRunner walker(stationOptions(),
-                         {// The export window over the current report's rows.
+                         {// The export window and the find box over the current report's rows.
                           {u"R_HOST"_s, [](QDialog &d) {
-                               if (auto *b = d.findChild<fw::TXiButton *>(u"XiButton2"_s))
-                                   b->click();
+                               for (const QString &name : {u"XiButton2"_s, u"XiButton_find"_s}) {
+                                   if (auto *b = d.findChild<fw::TXiButton *>(name))
+                                       b->click();
+                               }
                            }},
                           // The supervisor editor of the first machine.
                           {u"KONSTRUKTOR"_s, [](QDialog &d) {
-                               if (auto *k = qobject_cast<TKONSTRUKTOR *>(&d))
-                                   k->sg1DblClick();
+                               auto *k = qobject_cast<TKONSTRUKTOR *>(&d);
+                               auto *sg1 = d.findChild<QTableWidget *>(u"sg1"_s);
+                               ASSERT_TRUE(k && sg1);
+                               sg1->setCurrentCell(0, 0);
+                               k->sg1DblClick();
+                           }},
+                          // Its input picker.
+                          {u"KONSTRUKTOR_MSV_EDIT"_s, [](QDialog &d) {
+                               if (auto *b = d.findChild<fw::TXiButton *>(u"XiButton1"_s))
+                                   b->click();
                            }}});
     l.Raporty();
     l.TrendWydajnosci(1);
@@ -155,13 +172,26 @@ TEST_F(StationWindowTexts, MainWindowAndEveryWindowItsButtonsOpen)
         info.fill(s.clock.now(), s.globalVar);
         info.showModalTag();
     }
-    EXPECT_TRUE(walker.opened.contains(u"R_HOST"_s)) << walker.opened.join(u' ').toStdString();
-    EXPECT_GE(walker.opened.size(), 5) << walker.opened.join(u' ').toStdString();
+    EXPECT_EQ(walker.opened, (QStringList{u"R_HOST"_s, u"DS_Export_form"_s, u"TZR_Filtry_Findbox1"_s,
+                                          u"WykresWydajnosci"_s, u"KONSTRUKTOR"_s, u"KONSTRUKTOR_MSV_EDIT"_s,
+                                          u"FTwe"_s, u"info"_s}));
 
     Tsymulator simulator(s.globalVar, s.config, s.clock);
     simulator.show();
     QApplication::sendPostedEvents();
     expectTextsWhole(simulator, stationOptions());
+
+    // The input monitor of a 64-input concentrator, its longest module line.
+    ConcentratorInputs inputs;
+    LinkSettings link;
+    link.portmode = 4;
+    link.portNr = 8;
+    link.timeout = 15;
+    Trs rs(link, inputs);
+    RsMonitorWindow monitor(rs);
+    monitor.show();
+    QApplication::sendPostedEvents();
+    expectTextsWhole(monitor, stationOptions());
 }
 
 // The reports with rows: the times in the "Czas" column show whole, in the bold of a reset row
