@@ -182,7 +182,9 @@ private:
     {
         if (m.needed <= m.available || m_options.elidedByDesign.contains(m.text))
             return;
-        Cut c{m_window.objectName(), controlName(control, m_window), m.text, m.needed, m.available};
+        const QString window = m_window.objectName().isEmpty() ? QString::fromLatin1(m_window.metaObject()->className())
+                                                               : m_window.objectName();
+        Cut c{window, controlName(control, m_window), m.text, m.needed, m.available};
         for (const Cut &seen : m_cuts) {
             if (seen.control == c.control && seen.text == c.text)
                 return;

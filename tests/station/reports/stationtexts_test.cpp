@@ -68,7 +68,7 @@ public:
           m_runner([this](QDialog &d) {
               d.show();
               QApplication::sendPostedEvents();
-              opened << d.objectName();
+              opened << (d.objectName().isEmpty() ? QString::fromLatin1(d.metaObject()->className()) : d.objectName());
               expectTextsWhole(d, m_options);
               if (const auto t = m_then.find(d.objectName()); t != m_then.end())
                   t->second(d);
@@ -142,9 +142,9 @@ TEST_F(StationWindowTexts, MainWindowAndEveryWindowItsButtonsOpen)
     expectTextsWhole(m.window, stationOptions());
 
     WalkingRunner walker(stationOptions(),
-                         {// The export window and the find box over the current report's rows.
+                         {// The export window, the find box and the print preview of the current report.
                           {u"R_HOST"_s, [](QDialog &d) {
-                               for (const QString &name : {u"XiButton2"_s, u"XiButton_find"_s}) {
+                               for (const QString &name : {u"XiButton2"_s, u"XiButton_find"_s, u"XiButton3"_s}) {
                                    if (auto *b = d.findChild<fw::TXiButton *>(name))
                                        b->click();
                                }
@@ -173,6 +173,7 @@ TEST_F(StationWindowTexts, MainWindowAndEveryWindowItsButtonsOpen)
         info.showModalTag();
     }
     EXPECT_EQ(walker.opened, (QStringList{u"R_HOST"_s, u"DS_Export_form"_s, u"TZR_Filtry_Findbox1"_s,
+                                          u"fw::ReportPreviewWindow"_s,
                                           u"WykresWydajnosci"_s, u"KONSTRUKTOR"_s, u"KONSTRUKTOR_MSV_EDIT"_s,
                                           u"FTwe"_s, u"info"_s}));
 
