@@ -66,8 +66,7 @@ public:
 protected:
     // A tool-window border.
     void useToolWindowLook();
-    // A tool-window border, the look most of the forms library's forms share (every form has
-    // Arial from its start).
+    // A tool-window border and Arial, the look most of the forms library's forms share.
     void useLibraryLook();
     // The form's own colour (0x00BBGGRR), what shows around and behind its panels.
     void setFormColor(DelphiColor::TColor colour);
