@@ -1,6 +1,8 @@
 // Every window the station opens shows its texts whole in the font the windows were laid out
 // for (Arial at the forms' size, Liberation Sans standing in): the main window and what its
 // buttons open, the reports with sample rows, the configuration and the supervisor editor.
+#include "framework/dialogs/tzr_dbtools_updater.h"
+#include "framework/dialogs/tzr_zdebug_form.h"
 #include "framework/export/tds_export_form.h"
 #include "framework/helpers/arialfont.h"
 #include "framework/widgets/modalrunner.h"
@@ -193,6 +195,19 @@ TEST_F(StationWindowTexts, MainWindowAndEveryWindowItsButtonsOpen)
     monitor.show();
     QApplication::sendPostedEvents();
     expectTextsWhole(monitor, stationOptions());
+}
+
+// The framework's own windows the station opens: the debug window and the database updater.
+TEST_F(StationWindowTexts, DebugWindowAndDatabaseUpdater)
+{
+    TZR_ZDEBUG_FORM debug;
+    debug.show();
+    QApplication::sendPostedEvents();
+    expectTextsWhole(debug, stationOptions());
+    TZR_DBTools_Updater updater;
+    updater.show();
+    QApplication::sendPostedEvents();
+    expectTextsWhole(updater, stationOptions());
 }
 
 // The reports with rows: the times in the "Czas" column show whole, in the bold of a reset row
