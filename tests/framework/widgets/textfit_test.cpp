@@ -72,7 +72,13 @@ TEST_F(TextFit, EachKindOfControlIsCutWhenNarrowAndWholeWhenWide)
         QString shown;
     };
     const Case cases[] = {
-        {"label", [](QWidget *p, int w) { auto *l = place<QLabel>(p, u"Label1"_s, w); l->setText(Long); return l; }, Long},
+        {"label",
+         [](QWidget *p, int w) {
+             auto *l = place<QLabel>(p, u"Label1"_s, w);
+             l->setText(Long);
+             return l;
+         },
+         Long},
         {"rich label",
          [](QWidget *p, int w) {
              auto *l = place<QLabel>(p, u"Label2"_s, w);
