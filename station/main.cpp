@@ -8,6 +8,7 @@
 #include "framework/dialogs/tzr_dbtools_updater.h"
 #include "framework/dialogs/widgetsapplicationshell.h"
 #include "framework/export/tds_export_form.h"
+#include "framework/helpers/arialfont.h"
 #include "framework/helpers/clock.h"
 #include "framework/helpers/qttranslation.h"
 #include "framework/helpers/tmysystem.h"
@@ -74,6 +75,7 @@ void showExceptionReport(const QString &report)
 int main(int argc, char *argv[])
 {
     ExceptionGuardedApplication<QApplication> app(argc, argv);
+    ArialFont::installAsApplicationFont();
     // Crash reports from the first moment on, in the station's user data folder (its program folder).
     CrashHandler::install(Tmysystem::MojKatalog() + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()
                           + QStringLiteral("_Log_Error.elf"));

@@ -3,6 +3,7 @@
 #include "forms/dialogs/datedialoglogic.h"
 #include "forms/dialogs/htmllistbox.h"
 #include "forms/shell/zr_dll_tools.h"
+#include "framework/helpers/arialfont.h"
 #include "framework/widgets/txibutton.h"
 
 #include <QCalendarWidget>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QTextCharFormat>
 
 namespace qbn {
 
@@ -62,6 +64,11 @@ DateGroup::DateGroup(QWidget *parent, QPoint origin, const Names &names, MonthDo
     m_calendar->setLocale(QLocale(QLocale::Polish, QLocale::Poland));
     m_calendar->setFirstDayOfWeek(Qt::Monday);
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    // The Polish short day names run to six letters ("niedz."), more than a seventh of the
+    // calendar holds in the forms' size, so they are a point smaller.
+    QTextCharFormat dayNames = m_calendar->headerTextFormat();
+    dayNames.setFont(ArialFont::make(ArialFont::FormPoints - 1));
+    m_calendar->setHeaderTextFormat(dayNames);
     m_calendar->setGeometry(x + 127, y + 28, 253, 201);
 
     const int t = y + TimeRowTop;

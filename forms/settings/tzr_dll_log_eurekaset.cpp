@@ -73,7 +73,7 @@ TZR_DLL_LOG_EurekaSet::TZR_DLL_LOG_EurekaSet(QWidget *parent) : TagDialog(parent
     label(this, u"Mój adres pod który należy wysłać  raport"_s, 8, 172, 250);
     Edit2 = edit(this, u"Edit2"_s, 8, 190, 250);
 
-    label(this, u"Parametry konta z którego należy wysłać raport"_s, 270, 46, 250);
+    label(this, u"Parametry konta z którego należy wysłać raport"_s, 270, 46, 256);
     label(this, u"Adres Mail"_s, 270, 66);
     Edit3 = edit(this, u"Edit3"_s, 270, 84, 250);
     label(this, u"Host"_s, 270, 110);

@@ -59,11 +59,11 @@ TZR_Mail_SetForm::TZR_Mail_SetForm(QWidget *parent) : TagDialog(parent)
         portLabel->setGeometry(8, 141, 130, 16);
         c.serverPort = new QSpinBox(page);
         c.serverPort->setObjectName(u"SpinServerPort"_s + n);
-        c.serverPort->setGeometry(140, 138, 90, 22);
+        c.serverPort->setGeometry(140, 138, 80, 22);
         c.serverPort->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
         c.smtpAuthentication = new QCheckBox(u"Wymagana autoryzacja SMTP"_s, page);
         c.smtpAuthentication->setObjectName(u"CheckSMTP"_s + n);
-        c.smtpAuthentication->setGeometry(240, 140, 170, 20);
+        c.smtpAuthentication->setGeometry(228, 140, 184, 20);
         connect(c.serverPassword, &QLineEdit::textEdited, this, [this, i] { m_tabs[size_t(i)].passwordEdited = true; });
         PageControl1->addTab(page, u"Konto "_s + n);
     }

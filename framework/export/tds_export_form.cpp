@@ -101,7 +101,8 @@ TDS_Export_form::TDS_Export_form(TDS_Export_set &request, TZR_Dialog &dialog, QW
         auto *b = new fw::TXiButton(top);
         b->setObjectName(QStringLiteral("XiButton%1").arg(i + 1));
         b->setCaption(captions[i]);
-        b->setMinimumSize(110, 28);
+        // "Schowka jako HTML" needs more than the 110 pixels the others would take.
+        b->setMinimumSize(120, 28);
         connect(b, &fw::TXiButton::clicked, this, handlers[i]);
         topRow->addWidget(b);
     }

@@ -1,5 +1,6 @@
 #include "framework/widgets/tagdialog.h"
 
+#include "framework/helpers/arialfont.h"
 #include "framework/helpers/tmysystem.h"
 #include "framework/widgets/backgroundcolor.h"
 #include "framework/widgets/modalrunner.h"
@@ -21,9 +22,9 @@ bool isEnter(int key)
 
 TagDialog::TagDialog(QWidget *parent) : QDialog(parent)
 {
-    QFont arial = font();
-    arial.setFamily(QStringLiteral("Arial"));
-    setFont(arial);
+    // The forms carry their own font: the library's forms open inside programs whose
+    // application font they cannot count on.
+    setFont(ArialFont::make());
 }
 
 TagDialog::~TagDialog()
@@ -70,9 +71,6 @@ void TagDialog::useToolWindowLook()
 void TagDialog::useLibraryLook()
 {
     useToolWindowLook();
-    QFont arial = font();
-    arial.setFamily(QStringLiteral("Arial"));
-    setFont(arial);
 }
 
 void TagDialog::setFormColor(DelphiColor::TColor colour)

@@ -88,6 +88,12 @@ TR_MIESIAC::TR_MIESIAC(TZR_WF &wf, const SupervisorConfig &config, QString conne
     m_grid->horizontalHeader()->setSectionsMovable(false);
     m_grid->setSource(&m_source);
     m_source.GridCreateColumns(*m_grid);
+    // "Czas Mikropostojów" runs a few pixels past the 110 its twins take, even in Arial.
+    for (fw::TXColumn &column : m_grid->properties().Columns) {
+        if (column.FieldName == u"t_mp"_s)
+            column.Width = MicroPauseColumnWidth;
+    }
+    m_grid->applyProperties();
     m_grid->setItemDelegate(new MemoryTableCellDelegate(*m_grid, m_report.table(), [this](int row, bool selected) {
         return rowColours(m_report.table(), row, selected);
     }));

@@ -29,6 +29,8 @@ class TR_MIESIAC : public QWidget, public IZR_WF_Form_Interface
 
 public:
     static constexpr int Slot = 4;
+    // Wide enough for its title in the grid's font.
+    static constexpr int MicroPauseColumnWidth = 116;
     static inline const QString ChartTitle = QStringLiteral(
         "Rozkład efektywnego czasu pracy z podziałem na dni (kolumny) i na zamiany (jaśniejszy segment - zmiana 1, "
         "ciemniejszy segment - zmiana 3");

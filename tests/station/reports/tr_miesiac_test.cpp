@@ -292,7 +292,7 @@ TEST_F(MonthWindow, GridShowsTheShownFieldsInTheListLook)
                                {u"zmiana"_s, u"Zmiana"_s, 90, false, false},
                                {u"count"_s, u"Licznik"_s, 110, true, true},
                                {u"t_p"_s, u"Czas Pracy"_s, 110, true, true},
-                               {u"t_mp"_s, u"Czas Mikropostojów"_s, 110, true, true}};
+                               {u"t_mp"_s, u"Czas Mikropostojów"_s, TR_MIESIAC::MicroPauseColumnWidth, true, true}};
     QAbstractItemModel *model = grid->model();
     ASSERT_EQ(model->columnCount(), 5) << "the hidden twins have no column";
     ASSERT_EQ(model->rowCount(), 12);

@@ -1,0 +1,191 @@
+// The fit check the window tests share: it reports each control whose text needs more room than
+// it has, by window, control and text, and leaves alone what is wrapped, hidden or fits.
+#include "framework/helpers/arialfont.h"
+#include "framework/widgets/txibutton.h"
+#include "tests/support/textfit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace {
+
+const QString Long = u"Wymagana autoryzacja SMTP"_s;
+
+template <class W>
+W *place(QWidget *parent, const QString &name, int width)
+{
+    auto *w = new W(parent);
+    w->setObjectName(name);
+    w->setGeometry(4, 4, width, 24);
+    // Children added to a window already shown stay hidden until shown themselves.
+    w->show();
+    return w;
+}
+
+class TextFit : public ::testing::Test
+{
+protected:
+    TextFit()
+    {
+        window.setObjectName(u"Okno"_s);
+        window.setFont(ArialFont::make());
+        window.resize(600, 400);
+    }
+
+    QStringList cuts(const textfit::Options &options = {})
+    {
+        window.show();
+        QApplication::sendPostedEvents();
+        QStringList out;
+        for (const textfit::Cut &c : textfit::cutTexts(window, options))
+            out << c.control + u':' + c.text;
+        return out;
+    }
+
+    QWidget window;
+};
+
+TEST_F(TextFit, EachKindOfControlIsCutWhenNarrowAndWholeWhenWide)
+{
+    struct Case
+    {
+        const char *kind;
+        std::function<QWidget *(QWidget *, int)> make;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"label",
+         [](QWidget *p, int w) {
+             auto *l = place<QLabel>(p, u"Label1"_s, w);
+             l->setText(Long);
+             return l;
+         },
+         Long},
+        {"rich label",
+         [](QWidget *p, int w) {
+             auto *l = place<QLabel>(p, u"Label2"_s, w);
+             l->setText(u"<b>"_s + Long + u"</b>"_s);
+             return l;
+         },
+         Long},
+        {"push button",
+         [](QWidget *p, int w) {
+             auto *b = place<QPushButton>(p, u"Button1"_s, w);
+             b->setText(u"&Zapisz i zamknij"_s);
+             return b;
+         },
+         u"Zapisz i zamknij"_s},
+        {"check box",
+         [](QWidget *p, int w) { auto *b = place<QCheckBox>(p, u"CheckBox1"_s, w); b->setText(Long); return b; }, Long},
+        {"radio button",
+         [](QWidget *p, int w) { auto *b = place<QRadioButton>(p, u"Radio1"_s, w); b->setText(Long); return b; }, Long},
+        {"group box",
+         [](QWidget *p, int w) {
+             auto *g = place<QGroupBox>(p, u"Group1"_s, w);
+             g->setTitle(Long);
+             g->resize(w, 60);
+             return g;
+         },
+         Long},
+        {"gradient button",
+         [](QWidget *p, int w) {
+             auto *b = place<fw::TXiButton>(p, u"XiButton1"_s, w);
+             b->setCaption(Long);
+             return b;
+         },
+         Long},
+    };
+    textfit::Options options;
+    options.rules << textfit::gradientButtonRule<fw::TXiButton>();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        std::unique_ptr<QWidget> narrow(c.make(&window, 80));
+        const QString name = narrow->objectName();
+        EXPECT_EQ(cuts(options), QStringList{name + u':' + c.shown});
+        narrow.reset();
+        std::unique_ptr<QWidget> wide(c.make(&window, 400));
+        EXPECT_EQ(cuts(options), QStringList());
+    }
+}
+
+TEST_F(TextFit, WrappedHiddenAndElidedByDesignTextsAreLeftAlone)
+{
+    auto *wrapped = place<QLabel>(&window, u"Wrapped"_s, 60);
+    wrapped->setText(Long);
+    wrapped->setWordWrap(true);
+    auto *hidden = place<QLabel>(&window, u"Hidden"_s, 60);
+    hidden->setText(Long);
+    hidden->hide();
+    auto *kept = place<QLabel>(&window, u"Kept"_s, 2);
+    kept->setText(u"k.Nazwa"_s);
+    textfit::Options options;
+    options.elidedByDesign << u"k.Nazwa"_s;
+    EXPECT_EQ(cuts(options), QStringList());
+    EXPECT_EQ(cuts(), QStringList{u"Kept:k.Nazwa"_s});
+}
+
+TEST_F(TextFit, EveryTabPageIsLookedAtAndControlsAreNamedByTheirPath)
+{
+    auto *tabs = new QTabWidget(&window);
+    tabs->setObjectName(u"Pages"_s);
+    tabs->setGeometry(0, 0, 500, 300);
+    for (int i = 1; i <= 2; ++i) {
+        auto *page = new QWidget;
+        page->setObjectName(u"Page%1"_s.arg(i));
+        auto *box = place<QCheckBox>(page, u"CheckSMTP"_s, i == 1 ? 400 : 80);
+        box->setText(Long);
+        tabs->addTab(page, u"Konto %1"_s.arg(i));
+    }
+    EXPECT_EQ(cuts(), QStringList{u"Pages/Page2/CheckSMTP:"_s + Long});
+    EXPECT_EQ(tabs->currentIndex(), 0) << "the window is left on the page it showed";
+}
+
+TEST_F(TextFit, GridTitlesAndChosenCellsNeedTheirTextAndMargins)
+{
+    auto *grid = new QTableView(&window);
+    grid->setObjectName(u"XDBGrid1"_s);
+    grid->setGeometry(0, 0, 580, 300);
+    QStandardItemModel model(2, 3);
+    model.setHorizontalHeaderLabels({u"Czas"_s, u"Czas Mikropostojów"_s, u"Uwagi"_s});
+    model.setItem(0, 0, new QStandardItem(u"2026-12-28  20:48:58"_s));
+    model.setItem(0, 2, new QStandardItem(u"Wymiana narzędzia na prasie numer trzy"_s));
+    grid->setModel(&model);
+    grid->setColumnWidth(0, 80);
+    grid->setColumnWidth(1, 100);
+    grid->setColumnWidth(2, 80);
+
+    // Titles always count; cells only in the columns asked for.
+    EXPECT_EQ(cuts(), QStringList{u"XDBGrid1/QHeaderView:Czas Mikropostojów"_s});
+    textfit::Options options;
+    options.cellsOf.insert(u"XDBGrid1"_s, {u"Czas"_s});
+    QStringList found = cuts(options);
+    found.sort();
+    EXPECT_EQ(found, (QStringList{u"XDBGrid1/QHeaderView:Czas Mikropostojów"_s,
+                                  u"XDBGrid1:2026-12-28  20:48:58 [column Czas]"_s}));
+
+    // A header that wraps its titles needs only its widest line ("Mikropostojów"), when the lines
+    // fit its height.
+    grid->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    grid->horizontalHeader()->setFixedHeight(2 * grid->horizontalHeader()->fontMetrics().height() + 8);
+    EXPECT_EQ(cuts(), QStringList());
+}
+
+} // namespace

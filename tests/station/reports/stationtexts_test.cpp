@@ -1,0 +1,256 @@
+// Every window the station opens shows its texts whole in the font the windows were laid out
+// for (Arial at the forms' size, Liberation Sans standing in): the main window and what its
+// buttons open, the reports with sample rows, the configuration and the supervisor editor.
+#include "framework/dialogs/tzr_dbtools_updater.h"
+#include "framework/dialogs/tzr_zdebug_form.h"
+#include "framework/export/tds_export_form.h"
+#include "framework/helpers/arialfont.h"
+#include "framework/widgets/modalrunner.h"
+#include "framework/widgets/tvqdbgrid.h"
+#include "framework/widgets/txibutton.h"
+#include "station/app/installationtexts.h"
+#include "station/config/tkonstruktor.h"
+#include "station/data/ttmdm.h"
+#include "station/engine/stationdata.h"
+#include "station/reports/tr_comment.h"
+#include "station/reports/tr_cpm.h"
+#include "station/reports/tr_event.h"
+#include "station/reports/tr_miesiac.h"
+#include "station/reports/twykreswydajnosci.h"
+#include "framework/views/tzr_filtry.h"
+#include "station/engine/concentratorinputs.h"
+#include "station/link/linksettings.h"
+#include "station/link/trs.h"
+#include "station/ui/rsmonitor.h"
+#include "station/ui/tinfo.h"
+#include "station/ui/tsymulator.h"
+#include "tests/station/reports/logwindowfixture.h"
+#include "tests/station/reports/reportsmainwindow.h"
+#include "tests/support/textfit.h"
+
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QFontInfo>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A chart's title runs across the chart inside its margins; what is longer is cut off.
+std::optional<textfit::Measure> chartTitle(QWidget &w)
+{
+    auto *view = qobject_cast<QChartView *>(&w);
+    if (!view || !view->chart() || view->chart()->title().isEmpty())
+        return std::nullopt;
+    const QChart &chart = *view->chart();
+    const int room = int(chart.size().width()) - chart.margins().left() - chart.margins().right();
+    return textfit::Measure{chart.title(), QFontMetrics(chart.titleFont()).horizontalAdvance(chart.title()), room};
+}
+
+textfit::Options stationOptions()
+{
+    textfit::Options o;
+    o.rules << textfit::gradientButtonRule<fw::TXiButton>() << chartTitle;
+    // The configuration's supervisor grid keeps this column two pixels wide; nothing is written in it.
+    o.elidedByDesign << u"k.Nazwa"_s;
+    return o;
+}
+
+// Walks each modal window as it opens, then runs what the test asks of it (which may open more).
+class WalkingRunner
+{
+public:
+    using Then = std::function<void(QDialog &)>;
+    explicit WalkingRunner(textfit::Options options, std::map<QString, Then> then = {})
+        : m_options(std::move(options)), m_then(std::move(then)),
+          m_runner([this](QDialog &d) {
+              d.show();
+              QApplication::sendPostedEvents();
+              opened << (d.objectName().isEmpty() ? QString::fromLatin1(d.metaObject()->className()) : d.objectName());
+              expectTextsWhole(d, m_options);
+              if (const auto t = m_then.find(d.objectName()); t != m_then.end())
+                  t->second(d);
+              d.reject();
+              return int(QDialog::Rejected);
+          })
+    {
+    }
+    QStringList opened;
+
+private:
+    textfit::Options m_options;
+    std::map<QString, Then> m_then;
+    fw::ScopedModalRunner m_runner;
+};
+
+class StationWindowTexts : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ArialFont::installAsApplicationFont(); }
+};
+
+TEST_F(StationWindowTexts, ArialIsTheApplicationFontAndResolvesToAMetricCompatibleFace)
+{
+    const QFont app = QApplication::font();
+    EXPECT_EQ(app.family(), u"Arial"_s);
+    EXPECT_EQ(app.pointSize(), ArialFont::FormPoints);
+    const QString resolved = QFontInfo(app).family();
+    EXPECT_TRUE(resolved == u"Arial"_s || resolved == u"Liberation Sans"_s) << resolved.toStdString();
+    // Arial's own advance of "Wymagana autoryzacja SMTP" at 12 pixels; the default sans is wider.
+    EXPECT_LE(QFontMetrics(app).horizontalAdvance(u"Wymagana autoryzacja SMTP"_s), 163);
+}
+
+TEST_F(StationWindowTexts, MainWindowAndEveryWindowItsButtonsOpen)
+{
+    ReportsMainWindow m;
+    KonfigNadzorcow konfig{};
+    TPPUstawienia ustawienia;
+    for (const int sv : {1, 2, 3}) {
+        konfig[size_t(sv)].Use = true;
+        konfig[size_t(sv)].we = quint16(sv);
+        konfig[size_t(sv)].nazwa = u"Szlifierka Łódź %1"_s.arg(sv);
+        ustawienia.kolejnosc[size_t(sv)] = quint8(sv);
+    }
+    ASSERT_TRUE(m.s.exec(u"update msnv_sets set bl = ? where id = 1"_s, {encodeKonfigNadzorcow(konfig)}));
+    ASSERT_TRUE(m.s.exec(u"update msnv_sets set bl = ? where id = 2"_s, {ustawienia.encode()}));
+    ASSERT_EQ(m.controller.FormActivate(), MainWindowController::StartResult::Started);
+    m.controller.Timer1Timer();
+
+    TTM_WF &l = m.launcher;
+    KonstruktorStation &s = m.s;
+    const QString db = s.tmdm->connectionName();
+    l.setReportWindowFactory(TR_EVENT::Slot, [&](QWidget *owner) -> QWidget * {
+        return new TR_EVENT(m.wf, s.config, db, s.cfg, s.clock, owner);
+    });
+    l.setReportWindowFactory(TR_COMMENT::Slot, [&](QWidget *owner) -> QWidget * {
+        return new TR_COMMENT(m.wf, s.config, db, s.cfg, s.clock, owner);
+    });
+    l.setReportWindowFactory(TR_MIESIAC::Slot, [&](QWidget *owner) -> QWidget * {
+        return new TR_MIESIAC(m.wf, s.config, db, s.station->zmr(), s.clock, owner);
+    });
+    l.setReportWindowFactory(TR_CPM::Slot, [&](QWidget *owner) -> QWidget * {
+        return new TR_CPM(m.wf, s.config, db, s.cfg.A.AppLIniFile.get(), s.clock, owner);
+    });
+    installExportForm(m.wf, [&s]() -> TZR_Dialog & { return s.dialog; }, &m.window);
+    TZR_Filtry::installAsDataObjectFindBox();
+    installEfficiencyWindow(l, s.config, [&s](int sv) { return s.svBase->stan(sv); }, s.cfg, &m.window);
+
+    m.window.show();
+    QApplication::sendPostedEvents();
+    expectTextsWhole(m.window, stationOptions());
+
+    WalkingRunner walker(stationOptions(),
+                         {// The export window, the find box and the print preview of the current report.
+                          {u"R_HOST"_s, [](QDialog &d) {
+                               for (const QString &name : {u"XiButton2"_s, u"XiButton_find"_s, u"XiButton3"_s}) {
+                                   if (auto *b = d.findChild<fw::TXiButton *>(name))
+                                       b->click();
+                               }
+                           }},
+                          // The supervisor editor of the first machine.
+                          {u"KONSTRUKTOR"_s, [](QDialog &d) {
+                               auto *k = qobject_cast<TKONSTRUKTOR *>(&d);
+                               auto *sg1 = d.findChild<QTableWidget *>(u"sg1"_s);
+                               ASSERT_TRUE(k && sg1);
+                               sg1->setCurrentCell(0, 0);
+                               k->sg1DblClick();
+                           }},
+                          // Its input picker.
+                          {u"KONSTRUKTOR_MSV_EDIT"_s, [](QDialog &d) {
+                               if (auto *b = d.findChild<fw::TXiButton *>(u"XiButton1"_s))
+                                   b->click();
+                           }}});
+    l.Raporty();
+    l.TrendWydajnosci(1);
+    l.KonstruktorFG();
+    {
+        InstallationTexts texts;
+        texts.www = u"https://example.com/"_s;
+        Tinfo info(texts, &m.window);
+        info.fill(s.clock.now(), s.globalVar);
+        info.showModalTag();
+    }
+    EXPECT_EQ(walker.opened, (QStringList{u"R_HOST"_s, u"DS_Export_form"_s, u"TZR_Filtry_Findbox1"_s,
+                                          u"fw::ReportPreviewWindow"_s,
+                                          u"WykresWydajnosci"_s, u"KONSTRUKTOR"_s, u"KONSTRUKTOR_MSV_EDIT"_s,
+                                          u"FTwe"_s, u"info"_s}));
+
+    Tsymulator simulator(s.globalVar, s.config, s.clock);
+    simulator.show();
+    QApplication::sendPostedEvents();
+    expectTextsWhole(simulator, stationOptions());
+
+    // The input monitor of a 64-input concentrator, its longest module line.
+    ConcentratorInputs inputs;
+    LinkSettings link;
+    link.portmode = 4;
+    link.portNr = 8;
+    link.timeout = 15;
+    Trs rs(link, inputs);
+    RsMonitorWindow monitor(rs);
+    monitor.show();
+    QApplication::sendPostedEvents();
+    expectTextsWhole(monitor, stationOptions());
+}
+
+// The framework's own windows the station opens: the debug window and the database updater.
+TEST_F(StationWindowTexts, DebugWindowAndDatabaseUpdater)
+{
+    TZR_ZDEBUG_FORM debug;
+    debug.show();
+    QApplication::sendPostedEvents();
+    expectTextsWhole(debug, stationOptions());
+    TZR_DBTools_Updater updater;
+    updater.show();
+    QApplication::sendPostedEvents();
+    expectTextsWhole(updater, stationOptions());
+}
+
+// The reports with rows: the times in the "Czas" column show whole, in the bold of a reset row
+// too. Comments and machine names may run past their columns (the grid elides them by design).
+class ReportRowsTexts : public LogWindowFixture
+{
+protected:
+    static void SetUpTestSuite() { ArialFont::installAsApplicationFont(); }
+
+    template <class Window>
+    void expectWhole(Window &window, int slot)
+    {
+        wf.L[size_t(slot)].window_ini_id = 100 + slot;
+        window.BuildForm();
+        // The page the reports window gives its reports.
+        window.resize(994, 600);
+        window.show();
+        LogWindowFixture::reload(wf, window, slot);
+        QApplication::sendPostedEvents();
+        ASSERT_GT(window.dataSet().recordCount(), 0);
+        QStringList titles;
+        for (int c = 0; c < window.grid()->model()->columnCount(); ++c)
+            titles << window.grid()->model()->headerData(c, Qt::Horizontal).toString();
+        ASSERT_TRUE(titles.contains(u"Czas"_s)) << titles.join(u',').toStdString();
+        textfit::Options o = stationOptions();
+        o.cellsOf.insert(u"XDBGrid1"_s, {u"Czas"_s});
+        o.boldCells = true;
+        expectTextsWhole(window, o);
+    }
+};
+
+TEST_F(ReportRowsTexts, EventsAndCommentsShowTheirTimesWhole)
+{
+    // Wide digits: the widest times the column will ever show.
+    for (const int d : {8, 28}) {
+        addEvent(at(d, 20, 48, 58), 2, 10, u"Kasowanie"_s);
+        addEvent(at(d, 22, 40, 8), 1, 1, u"Włączenie"_s);
+        addComment(at(d, 20, 48, 58), 2, u"Wymiana narzędzia"_s);
+    }
+    TR_EVENT events{wf, config, database.connectionName(), cfg, clock};
+    expectWhole(events, TR_EVENT::Slot);
+    TR_COMMENT comments{wf, config, database.connectionName(), cfg, clock};
+    expectWhole(comments, TR_COMMENT::Slot);
+}
+
+} // namespace
