@@ -3,6 +3,7 @@
 #include "framework/core/loginsecrets.h"
 #include "framework/helpers/delphiformat.h"
 #include "framework/helpers/housemarkup.h"
+#include "framework/helpers/qttranslation.h"
 #include "framework/helpers/tmyfile.h"
 #include "framework/helpers/tmysystem.h"
 #include "framework/sql/tzr_dbtools.h"
@@ -36,6 +37,8 @@ void TZRConfig::Start(TZR_DBTools &dbTools)
     formats.shortTimeFormat = QStringLiteral("hh:nn:ss");
     formats.longTimeFormat = QStringLiteral("hh:nn:ss");
     setFormatSettings(formats);
+    // Qt's own widgets (file dialogs' dates and sizes, calendars) follow the default locale.
+    QtTranslation::usePolishLocale();
 
     // 2-3.
     config_info.clear();
@@ -149,7 +152,8 @@ void TZRConfig::App_Restore()
 
 void TZRConfig::SetSimplyTrayIcon()
 {
-    m_shell->createTrayIcon();
+    ZTrayIcon = m_shell->createTrayIcon();
+    Current_TrayIcon = ZTrayIcon;
 }
 
 void TZRConfig::Open_Path_User_Folder()

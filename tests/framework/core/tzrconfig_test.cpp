@@ -40,7 +40,12 @@ public:
     }
     void showStopMessage(const QString &html) override { calls << QStringLiteral("stop:") + html; }
     void restoreApplication() override { calls << QStringLiteral("restore"); }
-    void createTrayIcon() override { calls << QStringLiteral("tray"); }
+    ApplicationTrayIcon *createTrayIcon() override
+    {
+        calls << QStringLiteral("tray");
+        return tray;
+    }
+    ApplicationTrayIcon *tray = nullptr;
 };
 
 class StartUp : public ::testing::Test
