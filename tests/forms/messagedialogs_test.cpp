@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QScreen>
 
 #include <stdexcept>
@@ -239,6 +240,15 @@ TEST(Dialog1, DialogsAreChildrenOfTheWindowNamedByDllStart)
     ZDLLdialog1(p);
     EXPECT_EQ(parentSeen, nullptr) << "a closed host leaves the dialogs top-level";
     DLL_Start(nullptr);
+}
+
+TEST(DllStart, MakesPolishTheDefaultLocaleOfTheLibrarysDialogs)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale::c());
+    DLL_Start(nullptr);
+    EXPECT_EQ(QLocale().language(), QLocale::Polish);
+    QLocale::setDefault(before);
 }
 
 TEST(Dialog1, LibraryQuestionsAndMessagesGoThroughIt)
