@@ -26,8 +26,8 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <iterator>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace {
