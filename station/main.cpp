@@ -5,6 +5,7 @@
 #include "framework/dialogs/formslibrarydialog.h"
 #include "framework/dialogs/formslibrarylogwindows.h"
 #include "framework/dialogs/databasetoolwindows.h"
+#include "framework/dialogs/exceptionreportbox.h"
 #include "framework/dialogs/tzr_dbtools_updater.h"
 #include "framework/dialogs/widgetsapplicationshell.h"
 #include "framework/export/tds_export_form.h"
@@ -57,19 +58,6 @@ void showUnwritableFolder(const QString &text, SigtermBridge &sigterm)
     box.exec();
 }
 
-// After an exception left an event handler: the report, shown on top, closing itself so an
-// unattended station goes on.
-void showExceptionReport(const QString &report)
-{
-    QMessageBox box(QMessageBox::Critical, CrashDialogTexts::caption(), CrashDialogTexts::message(), QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    box.setInformativeText(QString(CrashDialogTexts::description()).replace(QLatin1Char('\r'), QLatin1Char('\n')));
-    box.setDetailedText(CrashDialogTexts::errorCaption() + QStringLiteral("\n\n") + report);
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    QTimer::singleShot(CrashDialogTexts::closeAfterMs, &box, &QMessageBox::accept);
-    box.exec();
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -79,7 +67,7 @@ int main(int argc, char *argv[])
     // Crash reports from the first moment on, in the station's user data folder (its program folder).
     CrashHandler::install(Tmysystem::MojKatalog() + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()
                           + QStringLiteral("_Log_Error.elf"));
-    CrashHandler::setExceptionPresenter(showExceptionReport);
+    CrashHandler::setExceptionPresenter(showExceptionReportBox);
     // Qt's standard dialogs (file, print, colour) and buttons speak Polish like the rest.
     if (!QtTranslation::installPolish())
         qWarning("Qt's Polish translation (qtbase_pl) was not found; Qt's own dialogs stay in English");

@@ -132,8 +132,15 @@ void DateGroup::yearTextChanged(const QString &text)
     m_year->lineEdit()->setText(QString::number(m_calendar->selectedDate().year()));
 }
 
+void DateGroup::showYearInList(int year)
+{
+    const QSignalBlocker block(m_yearList);
+    m_yearList->setCurrentIndex(m_yearList->findData(year));
+}
+
 void DateGroup::yearChanged(int year)
 {
+    showYearInList(year);
     if (*m_held)
         return;
     const QDate shown = m_calendar->selectedDate();
@@ -171,6 +178,7 @@ void DateGroup::setDateTime(TDateTime value)
         const QSignalBlocker block(m_year);
         m_year->setValue(p.year);
     }
+    showYearInList(p.year);
     setCalendarDate(value.datePart());
     m_months->setCurrentRow(p.month - 1);
     setTime(p.hour, p.minute, p.second);

@@ -72,6 +72,8 @@ public:
 private:
     void yearTextChanged(const QString &text);
     void yearChanged(int year);
+    // The drop-down shows the year field's year, or nothing when that year is not on it.
+    void showYearInList(int year);
     void monthClicked(QListWidgetItem *item);
     void monthDoubleClicked(QListWidgetItem *item);
     void setCalendarDate(TDateTime date);

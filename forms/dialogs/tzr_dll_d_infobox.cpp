@@ -5,6 +5,7 @@
 #include "framework/widgets/htmllabel.h"
 #include "forms/shell/zr_dll_tools.h"
 #include "framework/widgets/txibutton.h"
+#include "framework/widgets/windowplacement.h"
 
 namespace qbn {
 
@@ -50,8 +51,18 @@ void TZR_DLL_D_InfoBox::setup(const QString &text, const QString &caption, bool 
         setFormColor(formColor);
     XiButton2->setVisible(withCancel);
 
+    // A long line wraps where the window would pass the screen; a text still taller than the
+    // screen is cut above the buttons rather than pushing them out of reach.
+    const QSize limit = WorkAreaClientLimit();
+    HTMLabel1->setWrapWidth(limit.width() - 30);
     HTMLabel1->setHTMLText(expandPictureTags(text));
-    const auto fit = TZR_DLL_D_D1::fitToMessage(HTMLabel1->size(), DesignedClient, 30, 44);
+    auto fit = TZR_DLL_D_D1::fitToMessage(HTMLabel1->size(), DesignedClient, 30, 44);
+    if (fit.client.height() > limit.height()) {
+        fit.client.setHeight(limit.height());
+        fit.buttonTop = fit.client.height() - 44;
+        HTMLabel1->setAutoSizing(false);
+        HTMLabel1->resize(HTMLabel1->width(), fit.buttonTop - 16);
+    }
     resize(fit.client);
     XiButton1->move(XiButton1->x(), fit.buttonTop);
     XiButton2->move(XiButton2->x(), fit.buttonTop);

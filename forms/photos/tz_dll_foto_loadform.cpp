@@ -7,12 +7,12 @@
 #include "framework/helpers/picturecheck.h"
 #include "framework/sql/photostore.h"
 #include "framework/widgets/backgroundcolor.h"
+#include "framework/widgets/filedialog.h"
 #include "framework/widgets/modalrunner.h"
 #include "framework/widgets/txibutton.h"
 
 #include <QClipboard>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
@@ -126,9 +126,8 @@ const QImage &TZ_DLL_FOTO_LoadForm::previewImage() const
 
 void TZ_DLL_FOTO_LoadForm::openFileClicked()
 {
-    QFileDialog dialog(this);
+    FileDialog dialog(this);
     dialog.setObjectName(u"OpenPictureDialog1"_s);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(fileFilter);

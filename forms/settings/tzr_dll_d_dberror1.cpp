@@ -1,18 +1,18 @@
 #include "forms/settings/tzr_dll_d_dberror1.h"
 
-#include "forms/settings/inimemo.h"
 #include "forms/settings/connectionreport.h"
+#include "forms/settings/inimemo.h"
 #include "forms/settings/settingstext.h"
 #include "forms/shell/gradientpanel.h"
 #include "forms/shell/zr_dll_tools.h"
 #include "framework/helpers/housemarkup.h"
+#include "framework/widgets/filedialog.h"
 #include "framework/widgets/modalrunner.h"
 #include "framework/widgets/txibutton.h"
 
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -134,9 +134,8 @@ QStringList TZR_DLL_D_DBERROR1::reportLines() const
 
 void TZR_DLL_D_DBERROR1::saveReportToFile()
 {
-    QFileDialog dialog(this);
+    FileDialog dialog(this);
     dialog.setObjectName(u"SaveDialog1"_s);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(u"Plik tekstowy (*.txt)"_s);
     dialog.setDefaultSuffix(u"txt"_s);

@@ -4,6 +4,7 @@
 #include "forms/users/newpassword.h"
 #include "forms/users/userphoto.h"
 #include "framework/helpers/storedpassword.h"
+#include "framework/widgets/filedialog.h"
 #include "framework/widgets/modalrunner.h"
 #include "framework/widgets/passwordcharstyle.h"
 #include "framework/widgets/tmultiedit.h"
@@ -11,7 +12,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -248,9 +248,8 @@ void TZ_DLL_USR_List_Edit::departmentClicked()
 
 void TZ_DLL_USR_List_Edit::photoClicked()
 {
-    QFileDialog dialog(this);
+    FileDialog dialog(this);
     dialog.setObjectName(u"OpenPictureDialog1"_s);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(u"Bmp, JPG (*.jpg *.jpeg *.bmp)"_s);

@@ -6,6 +6,14 @@
 #include <QString>
 #include <QStringList>
 
+// A tray icon the shell made, as far as the dialog facade uses it: its balloon hint.
+class ApplicationTrayIcon
+{
+public:
+    virtual ~ApplicationTrayIcon() = default;
+    virtual void showBalloon(const QString &title, const QString &body, int timeoutMs) = 0;
+};
+
 class ApplicationShell
 {
 public:
@@ -22,7 +30,9 @@ public:
     // A stop message (HTML) that the user confirms; start-up goes on after it.
     virtual void showStopMessage(const QString &html) = 0;
     virtual void restoreApplication() = 0;
-    virtual void createTrayIcon() = 0;
+    // The shell keeps the icon; null where the desktop has no tray. A second call gives the
+    // same icon.
+    virtual ApplicationTrayIcon *createTrayIcon() = 0;
 };
 
 // Does nothing; stands in until the program installs its own shell.
@@ -37,7 +47,7 @@ public:
     void showDebugWindow(const QString &, const QStringList &) override {}
     void showStopMessage(const QString &) override {}
     void restoreApplication() override {}
-    void createTrayIcon() override {}
+    ApplicationTrayIcon *createTrayIcon() override { return nullptr; }
 
 private:
     QString m_title;

@@ -4,6 +4,7 @@
 #include "framework/helpers/delphiformat.h"
 #include "framework/helpers/housemarkup.h"
 #include "framework/helpers/localtimezone.h"
+#include "framework/helpers/qttranslation.h"
 #include "framework/helpers/tmyfile.h"
 #include "framework/helpers/tmysystem.h"
 #include "framework/sql/tzr_dbtools.h"
@@ -39,6 +40,8 @@ void TZRConfig::Start(TZR_DBTools &dbTools)
     setFormatSettings(formats);
     // Every timestamp a report reads becomes a local date-time; see LocalTimeZone::pin.
     LocalTimeZone::pin();
+    // Qt's own widgets (file dialogs' dates and sizes, calendars) follow the default locale.
+    QtTranslation::usePolishLocale();
 
     // 2-3.
     config_info.clear();
@@ -152,7 +155,8 @@ void TZRConfig::App_Restore()
 
 void TZRConfig::SetSimplyTrayIcon()
 {
-    m_shell->createTrayIcon();
+    ZTrayIcon = m_shell->createTrayIcon();
+    Current_TrayIcon = ZTrayIcon;
 }
 
 void TZRConfig::Open_Path_User_Folder()

@@ -118,6 +118,10 @@ public:
     TZRConfigDB DB;
     TZRConfigCSet CS;
     QStringList config_info;
+    // The tray icon of SetSimplyTrayIcon (the shell keeps it); null before it or without a tray.
+    ApplicationTrayIcon *ZTrayIcon = nullptr;
+    // Where the dialog facade's balloon hints go; null makes Balon do nothing.
+    ApplicationTrayIcon *Current_TrayIcon = nullptr;
 
     // Where start-up's window work goes; the program installs its own before Start.
     void setShell(ApplicationShell *shell) { m_shell = shell ? shell : &m_nullShell; }

@@ -5,6 +5,7 @@
 #include "framework/core/tzrconfig.h"
 #include "framework/dialogs/advmemo.h"
 #include "framework/core/formslibrarybinding.h"
+#include "framework/widgets/filedialog.h"
 #include "framework/widgets/modalrunner.h"
 #include "framework/dialogs/tzr_d_ainfo.h"
 #include "framework/dialogs/tzr_d_amemoe.h"
@@ -20,17 +21,58 @@
 
 #include <QCursor>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
-#include <QSystemTrayIcon>
 #include <QUrl>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace {
+
+// The program binds the library's 34 exports as a whole, not only those the station happens to
+// call (the users and photo objects it never uses included): the loader resolves each at start,
+// so a library that lacks one stops the program before any of its code runs. Kept though
+// nothing reads it; its addresses are what puts the names into the import table.
+using AnyExport = void (*)();
+[[gnu::used]] const AnyExport ImportedExports[] = {
+    reinterpret_cast<AnyExport>(&DLL_Start),
+    reinterpret_cast<AnyExport>(&ZDLLdialog1),
+    reinterpret_cast<AnyExport>(&ZDLLd_infobox2),
+    reinterpret_cast<AnyExport>(&ZDLLdialogGetPass),
+    reinterpret_cast<AnyExport>(&ZDLLdialogGetText),
+    reinterpret_cast<AnyExport>(&ZDLLdialogGetBarCode),
+    reinterpret_cast<AnyExport>(&ZDLLtouchkey),
+    reinterpret_cast<AnyExport>(&DLLpassset),
+    reinterpret_cast<AnyExport>(&ZDLLdialogGetNum),
+    reinterpret_cast<AnyExport>(&ZDLLdialogTC),
+    reinterpret_cast<AnyExport>(&ZDLLdialog_get_mc),
+    reinterpret_cast<AnyExport>(&ZDLLdialog_get_year),
+    reinterpret_cast<AnyExport>(&ZDLLdialog_get_dt),
+    reinterpret_cast<AnyExport>(&ZDLLdialog_get_dtz),
+    reinterpret_cast<AnyExport>(&ZDLLVidaCalc),
+    reinterpret_cast<AnyExport>(&ZDLLLCDCalc),
+    reinterpret_cast<AnyExport>(&ZDLLLCDCalcInt),
+    reinterpret_cast<AnyExport>(&ZDLLinieditor),
+    reinterpret_cast<AnyExport>(&ZDLLDBError1),
+    reinterpret_cast<AnyExport>(&ZDLLLOG_EUREKASET),
+    reinterpret_cast<AnyExport>(&ZDLLLog1View),
+    reinterpret_cast<AnyExport>(&ZDLLEdytorSQL),
+    reinterpret_cast<AnyExport>(&SimpleSQLEditor),
+    reinterpret_cast<AnyExport>(&ZDLLDGETIE),
+    reinterpret_cast<AnyExport>(&ZDLLDICF1),
+    reinterpret_cast<AnyExport>(&ZDLLDICF1_OLD),
+    reinterpret_cast<AnyExport>(&ZDLLDICC1),
+    reinterpret_cast<AnyExport>(&ZDLLSlMEMO),
+    reinterpret_cast<AnyExport>(&ZDLLUSR_FL),
+    reinterpret_cast<AnyExport>(&ZDLLUSR_GET),
+    reinterpret_cast<AnyExport>(&ZDLLUSR_UINFO),
+    reinterpret_cast<AnyExport>(&ZDLLUSER_AUTOLSET),
+    reinterpret_cast<AnyExport>(&ZDLLUSER_F1),
+    reinterpret_cast<AnyExport>(&ZDLLFOTOID_LI)};
+static_assert(std::size(ImportedExports) == 34);
 
 // Kinds of the library's message box.
 constexpr qint32 KindQuestion = 0;
@@ -136,9 +178,8 @@ QString FormsLibraryDialog::InfoBoxAnchor(const QString &aInfo, const QString &a
 
 void FormsLibraryDialog::Balon(const QString &aName, const QString &aBody, qint32 zTime)
 {
-    if (!m_trayIcon)
-        return;
-    m_trayIcon->showMessage(aName, aBody, QSystemTrayIcon::Information, zTime);
+    if (ApplicationTrayIcon *tray = m_config.Current_TrayIcon)
+        tray->showBalloon(aName, aBody, zTime);
 }
 
 QString FormsLibraryDialog::GetText(const QString &StartValue, const QString &wn, const QString &caption,
@@ -227,15 +268,12 @@ void FormsLibraryDialog::DBError(const QString &WN, const QString &aBaseName, co
 
 QString FormsLibraryDialog::GetFolder(const QString &aDirectory, const QString &aCaption, const QString &aTitle)
 {
-    QFileDialog dialog(nullptr, aCaption, aDirectory);
+    fw::FileDialog dialog(nullptr, aCaption);
     dialog.setObjectName(QStringLiteral("FolderDialog"));
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setUpFolder(aDirectory);
     if (!aTitle.isEmpty())
         dialog.setLabelText(QFileDialog::LookIn, aTitle);
-    if (fw::runModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
+    return dialog.choose();
 }
 
 qint64 FormsLibraryDialog::GetInteger(const QString &wn, const QString &wlabel, qint32 aValue, qint32 min,

@@ -3,8 +3,6 @@
 
 #include "framework/core/tzr_dialog.h"
 
-#include <QPointer>
-#include <QSystemTrayIcon>
 
 class TZRConfig;
 
@@ -17,15 +15,13 @@ public:
     FormsLibraryDialog(const FormsLibraryDialog &) = delete;
     FormsLibraryDialog &operator=(const FormsLibraryDialog &) = delete;
 
-    // The tray icon balloon hints go to; none (the default) makes Balon do nothing.
-    void setTrayIcon(QSystemTrayIcon *icon) { m_trayIcon = icon; }
-
     void OK_Note(const QString &I) override;
     void OK_Info(const QString &I) override;
     void OK_Stop(const QString &I) override;
     bool YesNo(const QString &Q, bool Red = false) override;
     void InfoBox(const QString &aInfo, const QString &aCaption, qint32 aColor) override;
     QString InfoBoxAnchor(const QString &aInfo, const QString &aCaption, bool use_anuluj) override;
+    // Goes to the configuration's Current_TrayIcon; nothing without one.
     void Balon(const QString &aName, const QString &aBody, qint32 zTime) override;
 
     QString GetText(const QString &StartValue, const QString &wn, const QString &caption, qint32 len, qint32 styl,
@@ -78,6 +74,5 @@ private:
     QString memo(const QString &s, const QString &caption, qint32 width, qint32 height, MemoUse use);
 
     const TZRConfig &m_config;
-    QPointer<QSystemTrayIcon> m_trayIcon;
     bool m_hooksRegistered = false;
 };

@@ -2,6 +2,7 @@
 
 #include "framework/widgets/htmllabel.h"
 #include "framework/widgets/txibutton.h"
+#include "framework/widgets/windowplacement.h"
 
 #include <QApplication>
 #include <QStyle>
@@ -56,6 +57,8 @@ QSize TZR_D_AINFO::clientSizeFor(QSize label, QSize designed)
 
 void TZR_D_AINFO::Build()
 {
+    // A long line wraps where the window would pass the screen.
+    m_label->setWrapWidth(fw::WorkAreaClientLimit().width() - 30);
     m_label->setHTMLText(expandPictureWords(htmli));
     const QSize client = clientSizeFor(m_label->size(), size());
     setClientSize(client.width(), client.height());

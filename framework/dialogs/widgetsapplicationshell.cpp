@@ -19,6 +19,21 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+class SystemTrayBalloons final : public ApplicationTrayIcon
+{
+public:
+    explicit SystemTrayBalloons(QSystemTrayIcon &icon) : m_icon(icon) {}
+    void showBalloon(const QString &title, const QString &body, int timeoutMs) override
+    {
+        m_icon.showMessage(title, body, QSystemTrayIcon::Information, timeoutMs);
+    }
+
+private:
+    QSystemTrayIcon &m_icon;
+};
+} // namespace
+
 WidgetsApplicationShell::WidgetsApplicationShell(QWidget *mainWindow) : m_mainWindow(mainWindow)
 {
 }
@@ -116,10 +131,10 @@ void WidgetsApplicationShell::restoreApplication()
     m_mainWindow->activateWindow();
 }
 
-void WidgetsApplicationShell::createTrayIcon()
+ApplicationTrayIcon *WidgetsApplicationShell::createTrayIcon()
 {
     if (m_trayIcon || !QSystemTrayIcon::isSystemTrayAvailable())
-        return;
+        return m_trayBalloons.get();
     m_trayIcon = std::make_unique<QSystemTrayIcon>(QGuiApplication::windowIcon());
     QObject::connect(m_trayIcon.get(), &QSystemTrayIcon::activated, m_trayIcon.get(),
                      [this](QSystemTrayIcon::ActivationReason reason) {
@@ -127,4 +142,6 @@ void WidgetsApplicationShell::createTrayIcon()
                              restoreApplication();
                      });
     m_trayIcon->setVisible(true);
+    m_trayBalloons = std::make_unique<SystemTrayBalloons>(*m_trayIcon);
+    return m_trayBalloons.get();
 }

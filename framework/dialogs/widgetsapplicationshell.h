@@ -38,7 +38,7 @@ public:
     void restoreApplication() override;
     // A tray icon with the application's icon that restores the application on double click;
     // nothing where the desktop has no tray.
-    void createTrayIcon() override;
+    ApplicationTrayIcon *createTrayIcon() override;
 
     // Where stop messages go (the dialog facade's OK_Stop, once it exists); without a handler
     // they show in a plain message box.
@@ -59,5 +59,6 @@ private:
     std::unique_ptr<TZR_ZDEBUG_FORM> m_debugWindow;
     TXZRDebug *m_debugHelper = nullptr;
     std::unique_ptr<QSystemTrayIcon> m_trayIcon;
+    std::unique_ptr<ApplicationTrayIcon> m_trayBalloons;
     StopMessageHandler m_stopHandler;
 };

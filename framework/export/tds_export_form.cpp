@@ -1,6 +1,8 @@
 #include "framework/export/tds_export_form.h"
 
 #include "framework/core/tzr_dialog.h"
+#include "framework/report/tfr_tool.h"
+#include "framework/widgets/filedialog.h"
 #include "framework/widgets/modalrunner.h"
 #include "framework/widgets/txibutton.h"
 #include "framework/windows/tzr_wf.h"
@@ -9,7 +11,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -35,15 +36,11 @@ TDS_Export_form::SaveFileChooser &chooserSlot()
 
 QString fileDialog(QWidget *parent, const TDS_Export_form::SaveRequest &request)
 {
-    QFileDialog d(parent);
-    d.setAcceptMode(QFileDialog::AcceptSave);
-    d.setNameFilter(request.filter);
-    d.setDefaultSuffix(request.suffix);
+    fw::FileDialog d(parent);
+    d.setUpSave(request.proposedName, request.filter, request.suffix);
     if (request.ownOverwriteQuestion)
         d.setOption(QFileDialog::DontConfirmOverwrite);
-    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
-        return QString();
-    return d.selectedFiles().constFirst();
+    return d.choose();
 }
 
 } // namespace
@@ -196,8 +193,11 @@ void TDS_Export_form::lp1Click()
     }
 }
 
-QString TDS_Export_form::chooseFile(const SaveRequest &request)
+QString TDS_Export_form::chooseFile(SaveRequest request)
 {
+    // The window's title and the time, as the reports name their exports.
+    const QString title = m_request.w_name.trimmed().isEmpty() ? QStringLiteral("eksport") : m_request.w_name;
+    request.proposedName = fw::TFR_Tool().ExportFileNameEx(title, true) + QLatin1Char('.') + request.suffix;
     const QString path = chooserSlot() ? chooserSlot()(this, request) : fileDialog(this, request);
     if (!path.isEmpty())
         QCoreApplication::processEvents();
@@ -221,7 +221,7 @@ void TDS_Export_form::writeFile(const SaveRequest &request, const QString &failu
 void TDS_Export_form::XiButton1Click()
 {
     const bool header = CheckBox1->isChecked();
-    writeFile({QStringLiteral("Excel files (*.xlsx)"), QStringLiteral("xlsx"), true}, WriteFailed,
+    writeFile({QStringLiteral("Pliki programu Excel (*.xlsx)"), QStringLiteral("xlsx"), true}, WriteFailed,
               [&](const QString &path, QString *error) { return writeGridXlsx(m_grid, path, header, error); });
 }
 

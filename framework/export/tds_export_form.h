@@ -30,6 +30,8 @@ public:
         QString suffix;
         // The window asks about an existing file itself (the workbook); the dialog must not.
         bool ownOverwriteQuestion = false;
+        // The file name offered (the window's title and the time, with the extension).
+        QString proposedName = {};
     };
     // Asks for the file to write; an empty text is a cancel.
     using SaveFileChooser = std::function<QString(QWidget *parent, const SaveRequest &request)>;
@@ -61,7 +63,7 @@ protected:
 private:
     class Model;
 
-    QString chooseFile(const SaveRequest &request);
+    QString chooseFile(SaveRequest request);
     void writeFile(const SaveRequest &request, const QString &failure,
                    const std::function<bool(const QString &path, QString *error)> &write);
 

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 namespace QtTranslation {
@@ -23,6 +24,12 @@ bool installPolish(const QString &folder)
         return false;
     }
     return true;
+}
+
+void usePolishLocale()
+{
+    if (QLocale().language() != QLocale::Polish)
+        QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
 }
 
 } // namespace QtTranslation

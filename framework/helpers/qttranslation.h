@@ -12,4 +12,8 @@ bool installPolish();
 // The same from another folder.
 bool installPolish(const QString &folder);
 
+// Makes Polish (Poland) the default locale, what Qt's widgets write dates, sizes, month and day
+// names in, unless the default is Polish already.
+void usePolishLocale();
+
 } // namespace QtTranslation

@@ -9,11 +9,11 @@
 #include "framework/sql/tmyfibdatabase.h"
 #include "framework/views/tvelmardataobject.h"
 #include "framework/views/tzr_dictionary.h"
+#include "framework/widgets/filedialog.h"
 #include "framework/widgets/tmultiedit.h"
 #include "framework/widgets/txibutton.h"
 
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QUrl>
@@ -445,7 +445,7 @@ void TDO_EDIT::MultiEdit1ButtonClick(fw::TMultiEdit *sender)
     if (rt.txt_dict_nr > 0)
         pick(rt.txt_dict_nr, *sender);
     if (rt.txt_dict_nr == FileDict) {
-        const QString name = fileOpen() ? fileOpen()(this) : QFileDialog::getOpenFileName(this);
+        const QString name = fileOpen() ? fileOpen()(this) : fw::getOpenFileName(this, QString(), QString());
         if (!name.isEmpty())
             sender->setvString(name);
     }

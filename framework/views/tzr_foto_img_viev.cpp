@@ -5,10 +5,10 @@
 #include "framework/report/reportvariables.h"
 #include "framework/report/tfr_tool.h"
 #include "framework/views/preview/reportpreviewwindow.h"
+#include "framework/widgets/filedialog.h"
 #include "framework/widgets/modalrunner.h"
 
 #include <QClipboard>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -90,17 +90,11 @@ TZR_FOTO_IMG_Viev::TZR_FOTO_IMG_Viev(TZR_Dialog &dialog, QWidget *parent) : QDia
     layout->addWidget(m_scroll, 1);
 
     m_asker = [](QWidget *owner) {
-        QFileDialog dialog(owner);
+        fw::FileDialog dialog(owner);
         dialog.setObjectName(u"SaveDialog1"_s);
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setNameFilter(u"JPG (*.jpg)"_s);
         // The dialog adds the suffix itself, so the name it asks about replacing is the one written.
-        dialog.setDefaultSuffix(u"jpg"_s);
-        if (fw::runModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return QString();
-        return dialog.selectedFiles().constFirst();
+        dialog.setUpSave(QString(), u"JPG (*.jpg)"_s, u"jpg"_s);
+        return dialog.choose();
     };
     m_printer = [this](const fw::ReportDocument &pages, const fw::ReportTable &table) {
         fw::TFR_Tool tool;

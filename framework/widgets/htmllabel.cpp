@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -42,6 +43,12 @@ void HtmlLabel::setAutoSizing(bool on)
     relayout();
 }
 
+void HtmlLabel::setWrapWidth(int width)
+{
+    m_wrapWidth = std::max(0, width);
+    relayout();
+}
+
 void HtmlLabel::setImages(const QList<QPixmap> &images)
 {
     m_images = images;
@@ -70,6 +77,8 @@ void HtmlLabel::relayout()
 {
     if (m_autoSizing) {
         m_document.setTextWidth(-1);
+        if (m_wrapWidth > 0 && m_document.idealWidth() > m_wrapWidth)
+            m_document.setTextWidth(m_wrapWidth);
         resize(sizeHint());
     } else {
         m_document.setTextWidth(width());

@@ -24,6 +24,9 @@ public:
 
     bool autoSizing() const { return m_autoSizing; }
     void setAutoSizing(bool on);
+    // While auto-sizing, a text wider than width wraps at it (0: never wraps); a window sized
+    // to one long help line would otherwise leave the screen.
+    void setWrapWidth(int width);
 
     // The pictures that idx:N tags draw; the text shown is laid out again with them.
     void setImages(const QList<QPixmap> &images);
@@ -53,6 +56,7 @@ private:
     QList<QPixmap> m_images;
     QTextDocument m_document;
     bool m_autoSizing = true;
+    int m_wrapWidth = 0;
     QString m_pressedAnchor;
 };
 

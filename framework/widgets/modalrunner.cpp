@@ -1,5 +1,7 @@
 #include "framework/widgets/modalrunner.h"
 
+#include "framework/widgets/windowplacement.h"
+
 #include <QDialog>
 
 TARVO_WIDGETS_BEGIN
@@ -21,6 +23,7 @@ ModalRunner setModalRunner(ModalRunner runner)
 
 int runModal(QDialog &dialog)
 {
+    KeepOnScreenWhenShown(dialog);
     // A copy, so a runner that installs another one (a nested dialog's test) stays alive.
     const ModalRunner runner = currentRunner();
     if (runner)

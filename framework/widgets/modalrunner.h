@@ -17,6 +17,7 @@ using ModalRunner = std::function<int(QDialog &)>;
 // replaces; an empty runner brings back exec().
 ModalRunner setModalRunner(ModalRunner runner);
 
+// Runs the dialog kept within its screen's work area (windowplacement.h).
 int runModal(QDialog &dialog);
 
 // Installs a runner for the lifetime of a scope (a test) and puts the previous one back.

@@ -6,6 +6,7 @@
 #include "framework/widgets/widgetsnamespace.h"
 
 class QMenu;
+class QSize;
 class QWidget;
 
 TARVO_WIDGETS_BEGIN
@@ -26,5 +27,16 @@ void FormMaxi(QWidget &f, int nrMonitor = 0);
 // Keeps Frm above other windows at its current geometry and shows it; true when it is shown
 // where it was.
 bool ShowFormTop(QWidget &Frm);
+
+// Shrinks the window f, frame included, to the work area of the screen it stands on (the
+// primary one when it stands on none) and moves it inside, so no part of it, its buttons least
+// of all, is out of reach.
+void KeepOnScreen(QWidget &f);
+// Does KeepOnScreen whenever f is shown, before the first paint and before f's own showEvent
+// (which may centre it at its new size). Every modal dialog run through runModal gets this.
+void KeepOnScreenWhenShown(QWidget &f);
+// The largest client area a window may take on the primary screen's work area, leaving room for
+// a title bar and borders (known only once a window is shown); a large default without a screen.
+QSize WorkAreaClientLimit();
 
 TARVO_WIDGETS_END

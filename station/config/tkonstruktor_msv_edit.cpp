@@ -1,6 +1,7 @@
 #include "station/config/tkonstruktor_msv_edit.h"
 
 #include "framework/core/tzr_dialog.h"
+#include "framework/widgets/filedialog.h"
 #include "framework/widgets/txibutton.h"
 #include "station/data/ttmdm.h"
 #include "station/engine/supervisorconfig.h"
@@ -8,7 +9,6 @@
 #include "station/config/tftwe.h"
 
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -145,7 +145,7 @@ TKONSTRUKTOR_MSV_EDIT::TKONSTRUKTOR_MSV_EDIT(const Services &services, int nr, Q
     setClientSize(786, 653);
     centerWhenShown();
     Tag = TagCancel;
-    m_pictureChooser = [this] { return QFileDialog::getOpenFileName(this, QString(), QString(), u"Bitmaps (*.bmp)"_s); };
+    m_pictureChooser = [this] { return fw::getOpenFileName(this, QString(), u"Obrazy BMP (*.bmp)"_s); };
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -12,14 +12,17 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -615,6 +618,42 @@ TEST(GetDate, CancelAndTheBorderSetAbortAndKeepTheStart)
     }
 }
 
+// The drop-down beside each year field shows that field's year (nothing when the year is not
+// one of its ten), however the year was set.
+TEST(DateForms, YearDropDownFollowsTheYearField)
+{
+    const int thisYear = TDateTime::today().year();
+    auto listed = [](QDialog &d, const char *name) { return child<QComboBox>(d, name)->currentText(); };
+    {
+        FormDriver driver([&](QDialog &d) {
+            EXPECT_EQ(listed(d, "ComboBox4"), QString::number(thisYear - 1)) << "start value";
+            QSpinBox *year = yearField(d);
+            year->selectAll();
+            QTest::keyClicks(year, QString::number(thisYear - 3));
+            EXPECT_EQ(listed(d, "ComboBox4"), QString::number(thisYear - 3)) << "typed";
+            year->setValue(1990);
+            EXPECT_EQ(child<QComboBox>(d, "ComboBox4")->currentIndex(), -1) << "a year off the list";
+            click(d, "XiButton3");
+            EXPECT_EQ(listed(d, "ComboBox4"), QString::number(thisYear)) << "dzisiaj";
+            click(d, "XiButton2");
+        });
+        TDLL_Params p;
+        p.t1 = at(thisYear - 1, 6, 15).days();
+        TDLL_DTR r;
+        ZDLLdialog_get_dt(&r, p);
+    }
+    FormDriver driver([&](QDialog &d) {
+        EXPECT_EQ(listed(d, "ComboBox4"), QString::number(thisYear - 2));
+        EXPECT_EQ(listed(d, "ComboBox8"), QString::number(thisYear + 1));
+        click(d, "XiButton2");
+    });
+    TDLL_Params p;
+    p.t1 = at(thisYear - 2, 12, 31).days();
+    p.t2 = at(thisYear + 1, 1, 1).days();
+    TDLL_DTR r;
+    ZDLLdialog_get_dtz(&r, p);
+}
+
 // ---- ZDLLdialog_get_dtz -------------------------------------------------------------------
 
 struct RangeCase
@@ -853,6 +892,7 @@ TEST_F(BrowserList, WithoutBrowsersOnlyTheHeadingAndATypedAddressComesBackAsType
     int rows = -1;
     QString start, caption, headings;
     QSize size;
+    QRect frame;
     FormDriver driver([&](QDialog &d) {
         auto *grid = child<QTableWidget>(d, "sg1");
         rows = grid->rowCount();
@@ -860,6 +900,7 @@ TEST_F(BrowserList, WithoutBrowsersOnlyTheHeadingAndATypedAddressComesBackAsType
         start = child<QLineEdit>(d, "Edit1")->text();
         caption = d.windowTitle();
         size = d.size();
+        frame = d.frameGeometry();
         typeText(child<QLineEdit>(d, "Edit1"), QStringLiteral("HTTP://Intranet/Raport"));
         click(d, "XiButton1");
     });
@@ -870,7 +911,11 @@ TEST_F(BrowserList, WithoutBrowsersOnlyTheHeadingAndATypedAddressComesBackAsType
     EXPECT_EQ(headings, QStringLiteral("Adres URL|Nazwa strony"));
     EXPECT_EQ(start, QString());
     EXPECT_EQ(caption, QStringLiteral("Strony WWW"));
-    EXPECT_EQ(size, QSize(810, 335));
+    // Designed 810 x 335; on a narrower screen (the test's is 800 pixels) it keeps to the screen.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(size.height(), 335);
+    EXPECT_EQ(frame.width(), std::min(810 + frame.width() - size.width(), area.width()));
+    EXPECT_TRUE(area.contains(frame));
     EXPECT_EQ(r.id, 0);
     EXPECT_EQ(str(r.txt1), "HTTP://Intranet/Raport");
     EXPECT_EQ(str(r.txt2), "");

@@ -5,6 +5,8 @@
 #include "framework/widgets/modalrunner.h"
 
 #include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
 
@@ -33,6 +35,14 @@ public:
 private:
     qbn::ScopedModalRunner m_runner;
 };
+
+// A shown form's designed client size as the test's screen lets it be: every dialog is kept
+// within the work area, so one designed larger than the screen comes out smaller.
+inline QSize shownSize(const QWidget &form, QSize designed)
+{
+    const QSize frame = form.frameGeometry().size() - form.size();
+    return designed.boundedTo(QGuiApplication::primaryScreen()->availableGeometry().size() - frame);
+}
 
 // The control named `name` in the form; fails the test when there is none.
 template <class W = QWidget>

@@ -11,9 +11,11 @@
 #include "framework/widgets/txibutton.h"
 
 #include <QCursor>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QScreen>
 
 #include <stdexcept>
@@ -240,6 +242,15 @@ TEST(Dialog1, DialogsAreChildrenOfTheWindowNamedByDllStart)
     DLL_Start(nullptr);
 }
 
+TEST(DllStart, MakesPolishTheDefaultLocaleOfTheLibrarysDialogs)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale::c());
+    DLL_Start(nullptr);
+    EXPECT_EQ(QLocale().language(), QLocale::Polish);
+    QLocale::setDefault(before);
+}
+
 TEST(Dialog1, LibraryQuestionsAndMessagesGoThroughIt)
 {
     struct Seen
@@ -324,6 +335,42 @@ INSTANTIATE_TEST_SUITE_P(
                       InfoBoxCase{"ZeroHidesAnuluj", 0, Act::Button1, false, 0},
                       InfoBoxCase{"WholeValueCounts", (std::int64_t(1) << 32) | 1, Act::Button1, false, 0}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// The quick help shows its topics in this box; the longest one, one line of some 2,000 pixels,
+// once pushed the box and its "OK" off both sides of the screen.
+TEST(InfoBox, TheLongestHelpTopicWrapsWithinTheScreenAndKeepsOkInReach)
+{
+    QFile help(QStringLiteral(TARVO_SOURCE_DIR "/data/tarvominiff.bin"));
+    ASSERT_TRUE(help.open(QIODevice::ReadOnly | QIODevice::Text));
+    QByteArray topic;
+    bool inTopic = false;
+    for (const QByteArray &line : help.readAll().split('\n')) {
+        if (line.startsWith("###"))
+            inTopic = line.mid(3, 4) == "0010";
+        else if (inTopic && !line.startsWith('#'))
+            topic += line;
+    }
+    ASSERT_GT(topic.size(), 500);
+
+    QRect frame, client, ok;
+    int labelWidth = 0;
+    FormDriver driver([&](QDialog &d) {
+        frame = d.frameGeometry();
+        client = d.rect();
+        qbn::TXiButton *b = button(d, "XiButton1");
+        ok = QRect(b->mapTo(&d, QPoint(0, 0)), b->size());
+        labelWidth = child<qbn::HtmlLabel>(d, "HTMLabel1")->width();
+        click(d, "XiButton1");
+    });
+    TDLL_Params p;
+    p.s1 = topic.constData();
+    p.s2 = "Pomoc";
+    EXPECT_EQ(ZDLLd_infobox2(p), 0) << "OK must be reachable to close the box";
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    EXPECT_TRUE(client.contains(ok));
+    EXPECT_LT(labelWidth, area.width());
+}
 
 TEST(InfoBox, FormColourAndCaption)
 {

@@ -1,11 +1,12 @@
 #include "framework/views/preview/reportpreviewwindow.h"
 
 #include "framework/report/reportpainter.h"
+#include "framework/report/tfr_tool.h"
+#include "framework/widgets/filedialog.h"
 #include "framework/widgets/modalrunner.h"
 
 #include <QAction>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -330,7 +331,10 @@ bool ReportPreviewWindow::exportAs(ExportFormat format)
 
 QString ReportPreviewWindow::quickExport()
 {
+    // The folder of this preview's last export, else of any file dialog of this run, else home.
     QString folder = lastExportFolder();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = FileDialog::lastFolder();
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QDir::homePath();
     const QString path = m_tool.quickExportPath(ExportFormat::Pdf, folder);
@@ -531,11 +535,19 @@ int ReportPreviewWindow::pageTop(int page) const
 
 QString ReportPreviewWindow::askFileName(ExportFormat format, const QString &proposed)
 {
-    if (m_asker)
-        return m_asker(format, proposed);
     const QString ext = extension(format);
-    return QFileDialog::getSaveFileName(this, QStringLiteral("Eksport"), proposed,
-                                        QStringLiteral("%1 (*.%2)").arg(ext.toUpper(), ext));
+    QString name = proposed;
+    if (name.isEmpty() && m_tool.fileName(ExportFormat::Pdf).isEmpty()) {
+        // The report's window named no file at all: the report's title and the time, for every
+        // format, made on a copy so the tool's names stay as its owner left them.
+        TFR_Tool made(m_tool);
+        const QString title = m_table.header.trimmed().isEmpty() ? QStringLiteral("raport") : m_table.header;
+        name = made.ExportFileNameEx(title, true) + QLatin1Char('.') + ext;
+    }
+    if (m_asker)
+        return m_asker(format, name);
+    return getSaveFileName(this, QStringLiteral("Eksport"), name, QStringLiteral("%1 (*.%2)").arg(ext.toUpper(), ext),
+                           ext);
 }
 
 TARVO_PREVIEW_END

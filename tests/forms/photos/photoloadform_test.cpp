@@ -64,7 +64,7 @@ TEST_F(PhotoLoadForm, ShowsItsTextsControlsAndColours)
 {
     TZ_DLL_FOTO_LoadForm form(db.connectionName());
     run(form, [&](TZ_DLL_FOTO_LoadForm &f) {
-        EXPECT_EQ(f.size(), QSize(900, 436));
+        EXPECT_EQ(f.size(), shownSize(f, QSize(900, 436)));
         EXPECT_EQ(f.windowTitle(), QString());
         EXPECT_EQ(child<QLabel>(f, "Label1")->text(), u"Załaduj i wykadruj przesówając niebieskie linie "_s);
         struct Button
@@ -110,7 +110,7 @@ TEST_F(PhotoLoadForm, LoadedFileIsCroppedAndStoredAsQtsJpegAtNinety)
     QSize firstPreview;
     QSize croppedPreview;
     const int tag = run(form, [&](TZ_DLL_FOTO_LoadForm &f) {
-        EXPECT_EQ(f.size(), QSize(900, 436));
+        EXPECT_EQ(f.size(), shownSize(f, QSize(900, 436)));
         ASSERT_TRUE(f.loadFile(path));
         EXPECT_EQ(f.GetFileName, u"zdjęcie 1.jpg"_s);
         firstPreview = f.previewImage().size();

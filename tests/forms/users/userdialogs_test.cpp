@@ -195,7 +195,7 @@ TEST_F(UserDialogs, ListOrdersTheWorkingFilterAndTheDepartmentFilter)
     });
     driver.on(u"Z_DLL_USR_List"_s, [&](QDialog &d) {
         title = d.windowTitle();
-        EXPECT_EQ(d.size(), QSize(856, 671));
+        EXPECT_EQ(d.size(), formtest::shownSize(d, QSize(856, 671)));
         auto *combo = child<QComboBox>(d, "ComboBox1");
         for (int order : {0, 1, 2, 3}) {
             combo->setCurrentIndex(order);
@@ -235,7 +235,7 @@ TEST_F(UserDialogs, AddedUserHasEveryFieldAHashedPasswordAndTheListMovesToIt)
     bool secondInRed = false;
     driver.on(u"Z_DLL_USR_List_Edit"_s, [&](QDialog &d) {
         EXPECT_EQ(d.windowTitle(), u"Edycja danych użytkownika"_s);
-        EXPECT_EQ(d.size(), QSize(924, 547));
+        EXPECT_EQ(d.size(), formtest::shownSize(d, QSize(924, 547)));
         heading = child<QLabel>(d, "LabelMode")->text();
         before = child<QLabel>(d, "PassDisplay")->text();
         auto *list = child<QListWidget>(d, "CheckListBox1");

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -40,7 +42,12 @@ public:
     }
     void showStopMessage(const QString &html) override { calls << QStringLiteral("stop:") + html; }
     void restoreApplication() override { calls << QStringLiteral("restore"); }
-    void createTrayIcon() override { calls << QStringLiteral("tray"); }
+    ApplicationTrayIcon *createTrayIcon() override
+    {
+        calls << QStringLiteral("tray");
+        return tray;
+    }
+    ApplicationTrayIcon *tray = nullptr;
 };
 
 class StartUp : public ::testing::Test
@@ -110,6 +117,17 @@ TEST_F(StartUp, NamesTheIniFilesAfterTheProgramAndReportsWhatItWorkedOut)
     // Neither ini file had to exist; both can be written and read back.
     EXPECT_TRUE(cfg.A.AppIniFile->WriteInteger(QStringLiteral("interface"), QStringLiteral("portmode"), 2));
     EXPECT_EQ(TIniFile(cfg.A.SetIniFile).ReadInteger(QStringLiteral("interface"), QStringLiteral("portmode"), 0), 2);
+}
+
+TEST_F(StartUp, QtsOwnWidgetsWriteInPolishAfterwards)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale::c());
+    cfg.Start(dbTools);
+    EXPECT_EQ(QLocale().language(), QLocale::Polish);
+    EXPECT_EQ(QLocale().territory(), QLocale::Poland);
+    EXPECT_EQ(QLocale().monthName(3), QStringLiteral("marca"));
+    QLocale::setDefault(before);
 }
 
 TEST_F(StartUp, UserFolderSetting)

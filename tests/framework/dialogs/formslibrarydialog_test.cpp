@@ -271,6 +271,55 @@ TEST_F(FacadeTest, BalonWithoutATrayIconShowsNothing)
     EXPECT_TRUE(answerer.seen().isEmpty());
 }
 
+// The tray as the facade reaches it, recording each balloon.
+class RecordingTray final : public ApplicationTrayIcon
+{
+public:
+    void showBalloon(const QString &title, const QString &body, int timeoutMs) override
+    {
+        balloons << title + u'|' + body + u'|' + QString::number(timeoutMs);
+    }
+    QStringList balloons;
+};
+
+// A shell whose desktop has the tray above (or none).
+class TrayShell final : public ApplicationShell
+{
+public:
+    explicit TrayShell(ApplicationTrayIcon *icon) : m_icon(icon) {}
+    QString title() const override { return {}; }
+    void setTitle(const QString &) override {}
+    void createResourceForm(const QString &) override {}
+    void startFormsLibrary() override {}
+    void setHintColor(quint32) override {}
+    void showDebugWindow(const QString &, const QStringList &) override {}
+    void showStopMessage(const QString &) override {}
+    void restoreApplication() override {}
+    ApplicationTrayIcon *createTrayIcon() override { return m_icon; }
+
+private:
+    ApplicationTrayIcon *m_icon;
+};
+
+TEST_F(FacadeTest, BalonShowsOnTheTrayIconOfSetSimplyTrayIcon)
+{
+    RecordingTray tray;
+    TrayShell shell(&tray);
+    config.setShell(&shell);
+    D.Balon(u"Tarvo"_s, u"przed"_s, 1000);
+    config.SetSimplyTrayIcon();
+    D.Balon(u"Tarvo"_s, u"Koniec zmiany"_s, 3000);
+    EXPECT_EQ(tray.balloons, QStringList{u"Tarvo|Koniec zmiany|3000"_s});
+
+    // A desktop without a tray: the icon is gone and balloons go nowhere.
+    TrayShell noTray(nullptr);
+    config.setShell(&noTray);
+    config.SetSimplyTrayIcon();
+    D.Balon(u"Tarvo"_s, u"po"_s, 1000);
+    EXPECT_EQ(tray.balloons.size(), 1);
+    config.setShell(nullptr);
+}
+
 // ---- touch mode ---------------------------------------------------------------------------
 
 TEST_F(FacadeTest, TouchModeAsksThroughTheTouchBox)

@@ -297,6 +297,21 @@ TEST(AInfo, AWideTextWidensTheWindow)
     EXPECT_EQ(form.width(), label.width() + 30);
 }
 
+TEST(AInfo, ALineLongerThanTheScreenWrapsAndTheWindowStaysOnIt)
+{
+    TZR_D_AINFO form;
+    form.htmli = QStringList(60, u"Komunikat"_s).join(u' ');
+    form.Build();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    runScripted(form, [&](QDialog &) {
+        EXPECT_TRUE(area.contains(form.frameGeometry()));
+        EXPECT_TRUE(form.rect().contains(child(form, u"XiButton1"_s)->geometry()));
+        EXPECT_LT(child(form, u"HTMLabel1"_s)->width(), area.width());
+        click(form, u"XiButton1"_s);
+    });
+    EXPECT_EQ(form.resultStr, u"OK"_s);
+}
+
 // --- touch box -------------------------------------------------------------------------------
 
 struct TouchCase

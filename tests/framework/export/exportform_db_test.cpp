@@ -23,6 +23,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QTableView>
+#include <QRegularExpression>
 #include <QTest>
 #include <QXmlStreamReader>
 
@@ -219,6 +220,35 @@ TEST_F(ExportFormDb, FirstShowingFillsTheGridOnceAndTheListShowsAndHidesColumns)
     click(form, 2);
     EXPECT_EQ(pythonRows(outsidereader::CsvRows, chosen)[0].toArray(),
               QJsonArray({u"Nazwa"_s, u"Ilość"_s, u"Waga"_s, u"Brak"_s}));
+}
+
+TEST_F(ExportFormDb, SaveDialogsOfferAPolishFilterAndTheWindowsNameWithTheTime)
+{
+    struct Case
+    {
+        int button;
+        QString filter;
+        QString suffix;
+    };
+    const Case cases[] = {
+        {1, u"Pliki programu Excel (*.xlsx)"_s, u"xlsx"_s},
+        {2, u"plik CSV (*.csv)"_s, u"csv"_s},
+        {3, u"plik html (*.html)"_s, u"html"_s},
+        {6, u"plik XML (*.xml)"_s, u"xml"_s},
+    };
+    request.w_name = u"Zdarzenia maszyn 1.2-3"_s;
+    auto form = shownForm();
+    chosen.clear(); // every dialog cancelled
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.button);
+        requests.clear();
+        click(*form, c.button);
+        ASSERT_EQ(requests.size(), 1);
+        EXPECT_EQ(requests[0].filter, c.filter);
+        const QRegularExpression name(u"^Zdarzenia maszyn 1_2_3_\\d{4}(_\\d\\d){4}\\."_s + c.suffix + u'$');
+        EXPECT_TRUE(name.match(requests[0].proposedName).hasMatch()) << requests[0].proposedName.toStdString();
+    }
+    EXPECT_EQ(dialog.callCount(u"OK_Stop"_s), 0);
 }
 
 TEST_F(ExportFormDb, WorkbookAsksBeforeOverwritingAndHonoursTheHeaderBox)

@@ -147,6 +147,23 @@ TEST_F(ReportPreview, OffersEveryFormatAndEachWritesItsFiles)
     }
 }
 
+TEST_F(ReportPreview, AReportWhoseWindowNamedNoFileProposesItsTitleAndTheTime)
+{
+    table.header = QStringLiteral("Raport zdarzeń 1.2");
+    ReportPreviewWindow window(table, tool);
+    for (ExportFormat format : {ExportFormat::Pdf, ExportFormat::Csv, ExportFormat::Xlsx}) {
+        const QString ext = ReportPreviewWindow::extension(format);
+        QString proposed;
+        window.setSaveFileAsker([&](ExportFormat, const QString &name) {
+            proposed = name;
+            return QString();
+        });
+        window.exportAction(format)->trigger();
+        EXPECT_EQ(proposed, QStringLiteral("Raport zdarzeń 1_2_2026_03_07_09_05.") + ext);
+    }
+    EXPECT_TRUE(tool.fileName(ExportFormat::Pdf).isEmpty()) << "the owner's tool is left as it was";
+}
+
 TEST_F(ReportPreview, CancelledSaveWritesNothingAndAFailedExportSaysSoWithThePath)
 {
     ReportPreviewWindow window(table, tool);

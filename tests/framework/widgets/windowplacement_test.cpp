@@ -2,8 +2,11 @@
 // 800 x 600 (primary), the right one 1280 x 1024 at x 800.
 #include "framework/widgets/windowplacement.h"
 
+#include "framework/widgets/modalrunner.h"
+
 #include <QAction>
 #include <QCursor>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
@@ -170,6 +173,43 @@ TEST_F(WindowPlacement, ShowFormTopShowsTheFormAboveOthersWhereItStood)
         EXPECT_TRUE(f.isVisible());
         EXPECT_TRUE(f.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         EXPECT_EQ(f.geometry(), QRect(830, 40, 320, 240));
+    }
+}
+
+TEST_F(WindowPlacement, ModalDialogsAreKeptWithinTheWorkAreaOfTheirScreen)
+{
+    struct Case
+    {
+        const char *name;
+        QRect asked;   // client geometry before showing
+        QRect monitor; // where the whole window must end up
+        bool untouched;
+    };
+    const Case cases[] = {
+        {"fits, stays where it is", QRect(100, 80, 300, 200), LeftMonitor, true},
+        {"a help line wider than the screen", QRect(-670, 100, 2141, 300), LeftMonitor, false},
+        {"taller than the screen", QRect(50, 50, 400, 900), LeftMonitor, false},
+        {"past the right monitor's right edge", QRect(1800, 500, 500, 300), RightMonitor, false},
+        {"above the top", QRect(200, -150, 300, 200), LeftMonitor, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDialog dialog;
+        dialog.setGeometry(c.asked);
+        QRect shown;
+        fw::ScopedModalRunner runner([&](QDialog &d) {
+            d.show();
+            shown = d.frameGeometry();
+            d.hide();
+            return 0;
+        });
+        fw::runModal(dialog);
+        const QScreen *screen = QGuiApplication::screenAt(c.monitor.center());
+        ASSERT_NE(screen, nullptr);
+        EXPECT_TRUE(screen->availableGeometry().contains(shown)) << shown.x() << "," << shown.y() << " "
+                                                                   << shown.width() << "x" << shown.height();
+        if (c.untouched)
+            EXPECT_EQ(dialog.geometry(), c.asked);
     }
 }
 

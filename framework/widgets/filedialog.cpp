@@ -1,0 +1,172 @@
+#include "framework/widgets/filedialog.h"
+
+#include "framework/widgets/modalrunner.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
+#include <QMimeDatabase>
+
+TARVO_WIDGETS_BEGIN
+
+namespace {
+
+// Both copies of the controls run in one application, so the folder lives on the application
+// object: the program's dialogs and the forms library's start where the other left off.
+constexpr char LastFolderProperty[] = "tarvoLastFileDialogFolder";
+
+// Type and icon from the name alone. Qt's own provider asks the MIME database about the file,
+// which reads its first bytes whenever the name says too little; the model calls it on the window
+// thread (a typed path) and on its gatherer thread (a listed folder).
+class NameOnlyIconProvider final : public QFileIconProvider
+{
+public:
+    NameOnlyIconProvider() { setOptions(DontUseCustomDirectoryIcons); }
+
+    using QFileIconProvider::icon;
+    QIcon icon(const QFileInfo &info) const override
+    {
+        if (info.isDir())
+            return icon(Folder);
+        return QIcon::fromTheme(mimeByName(info).iconName(), icon(File));
+    }
+
+    QString type(const QFileInfo &info) const override
+    {
+        if (info.isDir())
+            return QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms");
+        const QMimeType mime = mimeByName(info);
+        return mime.comment().isEmpty() ? mime.name() : mime.comment();
+    }
+
+private:
+    QMimeType mimeByName(const QFileInfo &info) const
+    {
+        return m_mime.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+    }
+
+    QMimeDatabase m_mime;
+};
+
+// Never freed: the model's gatherer thread may still ask it while a dialog is being destroyed.
+QFileIconProvider *nameOnlyIconProvider()
+{
+    static QFileIconProvider *const provider = new NameOnlyIconProvider;
+    return provider;
+}
+
+// The file model writes sizes and dates in the system locale (the environment's, often C); the
+// user reads the default one, which the program sets to Polish.
+class DefaultLocaleColumns final : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        enum { SizeColumn = 1, DateColumn = 3 };
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (role != Qt::DisplayRole || !files || (index.column() != SizeColumn && index.column() != DateColumn))
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        if (index.column() == DateColumn)
+            return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+        if (files->isDir(source))
+            return QIdentityProxyModel::data(index, role);
+        return QLocale().formattedDataSize(files->size(source));
+    }
+};
+
+} // namespace
+
+FileDialog::FileDialog(QWidget *parent, const QString &caption) : QFileDialog(parent, caption)
+{
+    // The platform's own dialog would bring its own file model back.
+    setOption(DontUseNativeDialog);
+    setOption(DontUseCustomDirectoryIcons);
+    setIconProvider(nameOnlyIconProvider());
+    setProxyModel(new DefaultLocaleColumns(this));
+    setDirectory(lastFolder());
+}
+
+void FileDialog::setUpSave(const QString &proposedName, const QString &filter, const QString &defaultSuffix)
+{
+    setAcceptMode(AcceptSave);
+    setFileMode(AnyFile);
+    if (!filter.isEmpty())
+        setNameFilter(filter);
+    setDefaultSuffix(defaultSuffix);
+    if (!proposedName.isEmpty())
+        selectFile(proposedName);
+}
+
+void FileDialog::setUpOpen(const QString &filter)
+{
+    setAcceptMode(AcceptOpen);
+    setFileMode(ExistingFile);
+    if (!filter.isEmpty())
+        setNameFilter(filter);
+}
+
+void FileDialog::setUpFolder(const QString &folder)
+{
+    setAcceptMode(AcceptOpen);
+    setFileMode(Directory);
+    setOption(ShowDirsOnly);
+    if (!folder.isEmpty())
+        setDirectory(folder);
+}
+
+QString FileDialog::choose()
+{
+    if (runModal(*this) != QDialog::Accepted)
+        return QString();
+    const QStringList chosen = selectedFiles();
+    return chosen.isEmpty() ? QString() : chosen.constFirst();
+}
+
+QString FileDialog::lastFolder()
+{
+    const QString folder = qApp ? qApp->property(LastFolderProperty).toString() : QString();
+    return folder.isEmpty() || !QFileInfo(folder).isDir() ? QDir::homePath() : folder;
+}
+
+void FileDialog::resetLastFolder()
+{
+    if (qApp)
+        qApp->setProperty(LastFolderProperty, QVariant());
+}
+
+void FileDialog::done(int result)
+{
+    if (result == QDialog::Accepted && qApp) {
+        const QStringList chosen = selectedFiles();
+        if (!chosen.isEmpty()) {
+            const QFileInfo first(chosen.constFirst());
+            const QString folder = fileMode() == Directory ? first.absoluteFilePath() : first.absolutePath();
+            qApp->setProperty(LastFolderProperty, folder);
+        }
+    }
+    QFileDialog::done(result);
+}
+
+QString getSaveFileName(QWidget *parent, const QString &caption, const QString &proposedName, const QString &filter,
+                        const QString &defaultSuffix)
+{
+    FileDialog dialog(parent, caption);
+    dialog.setUpSave(proposedName, filter, defaultSuffix);
+    return dialog.choose();
+}
+
+QString getOpenFileName(QWidget *parent, const QString &caption, const QString &filter)
+{
+    FileDialog dialog(parent, caption);
+    dialog.setUpOpen(filter);
+    return dialog.choose();
+}
+
+TARVO_WIDGETS_END

@@ -1,0 +1,47 @@
+// The one file dialog of both deliverables. Qt's widget dialog lists a folder through a file
+// model whose type column and icons, by default, look into the files themselves: a named pipe
+// or a device such as /proc/kmsg then blocks the window thread (or the model's thread, and with
+// it the dialog's close) for good. This dialog knows files by their names only, shows dates and
+// sizes in the default locale and starts in the folder the user chose last in this run.
+#pragma once
+
+#include "framework/widgets/widgetsnamespace.h"
+
+#include <QFileDialog>
+
+TARVO_WIDGETS_BEGIN
+
+class FileDialog : public QFileDialog
+{
+    Q_OBJECT
+
+public:
+    // Starts in lastFolder().
+    explicit FileDialog(QWidget *parent = nullptr, const QString &caption = QString());
+
+    // A save dialog: the name offered in the starting folder (empty offers none), the filter and
+    // the extension added to a name typed without one.
+    void setUpSave(const QString &proposedName, const QString &filter, const QString &defaultSuffix);
+    // An open dialog for one existing file.
+    void setUpOpen(const QString &filter);
+    // A folder dialog starting in folder (empty: lastFolder()).
+    void setUpFolder(const QString &folder);
+
+    // Runs the dialog through the modal runner; the first chosen path, or "" after cancel.
+    QString choose();
+
+    // The folder of the last accepted choice of this run, else the user's home folder.
+    static QString lastFolder();
+    // Forgets the choices of this run (tests).
+    static void resetLastFolder();
+
+protected:
+    void done(int result) override;
+};
+
+// The usual calls in one line each.
+QString getSaveFileName(QWidget *parent, const QString &caption, const QString &proposedName, const QString &filter,
+                        const QString &defaultSuffix);
+QString getOpenFileName(QWidget *parent, const QString &caption, const QString &filter);
+
+TARVO_WIDGETS_END
