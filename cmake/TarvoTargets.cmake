@@ -13,7 +13,6 @@ function(tarvo_logic_library target)
     tarvo_warnings(${target})
     target_compile_definitions(${target} PRIVATE QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII)
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
-    target_precompile_headers(${target} PRIVATE <QtCore/QString> <QtCore/QByteArray> <QtCore/QList> <vector> <string>)
 endfunction()
 
 # A library made of every source file in the calling folder.

@@ -208,8 +208,9 @@ TEST_F(WindowPlacement, ModalDialogsAreKeptWithinTheWorkAreaOfTheirScreen)
         ASSERT_NE(screen, nullptr);
         EXPECT_TRUE(screen->availableGeometry().contains(shown)) << shown.x() << "," << shown.y() << " "
                                                                    << shown.width() << "x" << shown.height();
-        if (c.untouched)
+        if (c.untouched) {
             EXPECT_EQ(dialog.geometry(), c.asked);
+        }
     }
 }
 
