@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPolygon>
 
+#include <algorithm>
+
 TARVO_WIDGETS_BEGIN
 
 namespace GridPainter {
@@ -56,9 +58,38 @@ int dataRowHeight(const GridProperties &grid, int fontHeight)
     return fontHeight + 2 * grid.GridStyle.DataRowSpace + 1;
 }
 
-int titleHeight(const GridProperties &grid, int fontHeight)
+namespace {
+int textBlockHeight(const QFontMetrics &fm, int lines)
 {
-    return fontHeight + grid.GridStyle.TitleRowSpace + grid.GridStyle.HeaderRowSpace + 1;
+    return fm.height() + (std::max(lines, 1) - 1) * fm.lineSpacing();
+}
+} // namespace
+
+int titleHeight(const GridProperties &grid, const QFontMetrics &fm)
+{
+    return textBlockHeight(fm, grid.TitleLines) + grid.GridStyle.TitleRowSpace + grid.GridStyle.HeaderRowSpace + 1;
+}
+
+QStringList titleLines(const QString &caption, const QFontMetrics &fm, int width, int maxLines)
+{
+    if (maxLines <= 1)
+        return {fm.elidedText(caption, Qt::ElideRight, width)};
+    // Fitting is judged as eliding judges it, so a line taken whole is never cut when drawn.
+    const auto fits = [&fm, width](const QString &text) {
+        return fm.elidedText(text, Qt::ElideRight, width) == text;
+    };
+    const QStringList words = caption.split(u' ', Qt::SkipEmptyParts);
+    QStringList lines;
+    qsizetype i = 0;
+    while (i < words.size() && lines.size() < maxLines - 1) {
+        QString line = words[i++];
+        while (i < words.size() && fits(line + u' ' + words[i]))
+            line += u' ' + words[i++];
+        lines << fm.elidedText(line, Qt::ElideRight, width);
+    }
+    if (i < words.size())
+        lines << fm.elidedText(words.mid(i).join(u' '), Qt::ElideRight, width);
+    return lines;
 }
 
 bool themedIndicator(const GridProperties &grid)
@@ -103,8 +134,17 @@ void paintTitle(QPainter &p, const QRect &rect, const QFont &font, const GridPro
         titleFont.setBold(true);
     p.setFont(titleFont);
     p.setPen(toQColor(column.Title.FontColor));
-    p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-               QFontMetrics(titleFont).elidedText(column.Title.Caption, Qt::ElideRight, textRect.width()));
+    const QFontMetrics fm(titleFont);
+    const QStringList lines = titleLines(column.Title.Caption, fm, textRect.width(), grid.TitleLines);
+    if (grid.TitleLines <= 1) {
+        p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, lines.value(0));
+    } else {
+        const int top = textRect.top() + (textRect.height() - textBlockHeight(fm, int(lines.size()))) / 2;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QRect lineRect(textRect.left(), top + int(i) * fm.lineSpacing(), textRect.width(), fm.height());
+            p.drawText(lineRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, lines[i]);
+        }
+    }
     p.restore();
 }
 

@@ -8,12 +8,14 @@
 #include <QPixmap>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
 QT_BEGIN_NAMESPACE
 class QPainter;
 class QFont;
+class QFontMetrics;
 QT_END_NAMESPACE
 
 TARVO_WIDGETS_BEGIN
@@ -34,8 +36,13 @@ CellColours cellColours(const GridProperties &grid, const TXColumn &column, bool
 
 // A data row: the text and DataRowSpace above and below it, and the row line.
 int dataRowHeight(const GridProperties &grid, int fontHeight);
-// The title row: the text, TitleRowSpace and HeaderRowSpace.
-int titleHeight(const GridProperties &grid, int fontHeight);
+// The title row: TitleLines lines of text, TitleRowSpace and HeaderRowSpace.
+int titleHeight(const GridProperties &grid, const QFontMetrics &fm);
+// A caption as the title row shows it in `width`, on at most `maxLines` lines. On one line it is
+// cut (elided) to the width. On more, it breaks at blanks: each line takes as many words as fit,
+// the last line takes all that is left; a line still too wide (a single long word, or the
+// rest on the last line) is cut.
+QStringList titleLines(const QString &caption, const QFontMetrics &fm, int width, int maxLines);
 // Width of the indicator column (dgIndicator).
 inline constexpr int IndicatorWidth = 12;
 
@@ -59,8 +66,9 @@ bool themedIndicator(const GridProperties &grid);
 
 // One column title: Title.Color, a flat frame in the line colour (fsFlat) or a raised one (left
 // out with `backgroundDrawn`, when the style has drawn them), the caption TitleColMargin in from
-// the left in Title.FontColor (bold with Title.FontBold), and the sort marker of a sorted column
-// when dgMarkerAutoToggle is on.
+// the left in Title.FontColor (bold with Title.FontBold) on up to TitleLines lines (titleLines),
+// centred as a block from top to bottom, and the sort marker of a sorted column when
+// dgMarkerAutoToggle is on.
 void paintTitle(QPainter &p, const QRect &rect, const QFont &font, const GridProperties &grid,
                 const TXColumn &column, bool backgroundDrawn = false);
 // One indicator cell in FixedColor (unless the style drew it), with the marker on the current row.

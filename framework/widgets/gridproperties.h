@@ -134,6 +134,7 @@ public:
     bool ShowHint = false; // a cell whose text is cut shows the whole text as a tooltip
     QString OrderFields; // "f1,f2 DESC", as title clicks leave it
     bool DrawHeader = false; // the selection painter is installed
+    int TitleLines = 1; // lines a title may wrap onto; on one line a long title is cut (elided)
     QList<TXColumn> Columns;
 
     // One column per field, titled with the field's name; columns of fields that stay keep

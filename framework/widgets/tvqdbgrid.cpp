@@ -13,6 +13,8 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 TARVO_WIDGETS_BEGIN
 
 class TVQDBGrid::Header : public QHeaderView
@@ -176,7 +178,7 @@ void TVQDBGrid::applyProperties()
     const TXDBGridOptions o = m_props.Options;
     const int fontHeight = fontMetrics().height();
     m_titles->setVisible(o.testFlag(dgTitles));
-    m_titles->setFixedHeight(GridPainter::titleHeight(m_props, fontHeight));
+    m_titles->setFixedHeight(GridPainter::titleHeight(m_props, m_titles->fontMetrics()));
     m_titles->setSectionsClickable(o.testFlag(dgTitleButtons));
     m_titles->setSectionResizeMode(o.testFlag(dgColumnResize) ? QHeaderView::Interactive : QHeaderView::Fixed);
     m_titles->setMinimumSectionSize(1); // the columns keep their own limits (WidthMin)
@@ -353,6 +355,12 @@ void TVQDBGrid::wheelEvent(QWheelEvent *event)
 void TVQDBGrid::SetStyl(int Styl, bool Draw_header)
 {
     m_props.SetStyl(Styl, Draw_header);
+    applyProperties();
+}
+
+void TVQDBGrid::SetTitleLines(int lines)
+{
+    m_props.TitleLines = std::max(lines, 1);
     applyProperties();
 }
 

@@ -51,6 +51,8 @@ public:
     void ColumnResizeEnable();
     void ColumnResizeDisable();
     void ColumnCUNCollaps();
+    // Titles on up to `lines` lines (at least 1), broken at blanks; the title row grows to hold them.
+    void SetTitleLines(int lines);
     // The view that keeps the first FixedCols columns in place; hidden while FixedCols is 0.
     QTableView *frozenView() const { return m_frozen; }
 

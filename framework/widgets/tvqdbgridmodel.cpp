@@ -106,6 +106,9 @@ QVariant TVQDBGridModel::headerData(int section, Qt::Orientation orientation, in
         return {};
     if (role == Qt::DisplayRole)
         return m_props.Columns[section].Title.Caption;
+    // Tells whoever measures the titles that they wrap, as the grid's header draws them.
+    if (role == Qt::TextAlignmentRole && m_props.TitleLines > 1)
+        return int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap);
     return {};
 }
 

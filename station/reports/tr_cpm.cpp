@@ -75,6 +75,7 @@ TR_CPM::TR_CPM(TZR_WF &wf, const SupervisorConfig &config, QString connectionNam
 
     m_grid = new fw::TVQDBGrid(this);
     m_grid->setObjectName(u"XDBGrid1"_s);
+    m_grid->SetTitleLines(2);
     m_grid->horizontalHeader()->setSectionsMovable(false);
     m_grid->setSource(&m_source);
     m_source.GridCreateColumns(*m_grid);

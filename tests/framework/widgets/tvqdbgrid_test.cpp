@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
@@ -17,6 +18,8 @@
 #include <QToolTip>
 #include <QStyleOptionHeader>
 #include <QHelpEvent>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using namespace fw;
@@ -348,6 +351,131 @@ TEST(TVQDBGrid, UnfocusedSelectionIsBlackOnLightBlue)
     const int rowHeight = grid.rowHeight(0);
     const QPoint p = grid.viewport()->geometry().topLeft() + QPoint(40, rowHeight + rowHeight / 2);
     EXPECT_EQ(hex(image.pixel(p)), hex(qRgb(0xCC, 0xCC, 0xFF)));
+}
+
+// ---- titles on more than one line --------------------------------------------------------
+
+TEST(GridPainter, TitleLinesBreakAtBlanksIntoAtMostTheLinesGiven)
+{
+    const QFont font;
+    const QFontMetrics fm(font);
+    // The width a text needs, with a pixel to spare against rounding.
+    const auto w = [&fm](const QString &text) { return fm.horizontalAdvance(text) + 1; };
+    const int oneWord = std::max(w(u"Cykle"_s), w(u"maszynowe"_s));
+    ASSERT_GT(w(u"Cykle maszynowe"_s), oneWord);
+    const struct
+    {
+        const char *name;
+        QString caption;
+        int width;
+        int lines;
+        QStringList expected;
+    } cases[] = {
+        {"two words on two lines", u"Cykle maszynowe"_s, oneWord, 2, {u"Cykle"_s, u"maszynowe"_s}},
+        {"fits on one of two", u"Cykle maszynowe"_s, w(u"Cykle maszynowe"_s), 2, {u"Cykle maszynowe"_s}},
+        {"blanks collapse", u"  Cykle   maszynowe "_s, w(u"Cykle maszynowe"_s), 2, {u"Cykle maszynowe"_s}},
+        {"a line takes every word that fits", u"Czas Pracy maszyny"_s, w(u"Czas Pracy"_s), 2,
+         {u"Czas Pracy"_s, u"maszyny"_s}},
+        {"the last line takes the rest, cut", u"Czas Pracy maszyny"_s, w(u"maszyny"_s), 2,
+         {u"Czas"_s, fm.elidedText(u"Pracy maszyny"_s, Qt::ElideRight, w(u"maszyny"_s))}},
+        {"three lines", u"Czas Pracy maszyny"_s, w(u"maszyny"_s), 3, {u"Czas"_s, u"Pracy"_s, u"maszyny"_s}},
+        {"a long word is cut on its line", u"Mikropostojów razem"_s, w(u"razem"_s), 2,
+         {fm.elidedText(u"Mikropostojów"_s, Qt::ElideRight, w(u"razem"_s)), u"razem"_s}},
+        {"one line is cut as before", u"Cykle maszynowe"_s, oneWord, 1,
+         {fm.elidedText(u"Cykle maszynowe"_s, Qt::ElideRight, oneWord)}},
+        {"no caption", QString(), oneWord, 2, {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(GridPainter::titleLines(c.caption, fm, c.width, c.lines), c.expected) << c.name;
+}
+
+// Runs of image rows with dark (text) pixels inside `area`, each with the columns its ink spans.
+struct InkBand
+{
+    int top, bottom, left, right;
+};
+
+QList<InkBand> inkBands(const QImage &image, const QRect &area)
+{
+    QList<InkBand> bands;
+    bool inBand = false;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        int left = -1, right = -1;
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (qGray(image.pixel(x, y)) < 128) {
+                if (left < 0)
+                    left = x;
+                right = x;
+            }
+        }
+        if (left < 0) {
+            inBand = false;
+            continue;
+        }
+        if (!inBand)
+            bands.append({y, y, left, right});
+        InkBand &b = bands.last();
+        b.bottom = y;
+        b.left = std::min(b.left, left);
+        b.right = std::max(b.right, right);
+        inBand = true;
+    }
+    return bands;
+}
+
+TEST(TVQDBGrid, TitlesWrapOntoTheLinesTheTitleRowHolds)
+{
+    const QFontMetrics fm{QFont()};
+    const int margin = 4 + 1; // Styl 1's TitleColMargin and the pixel beside it
+    const int width = fm.horizontalAdvance(u"maszynowe"_s) + 2 * margin + 4;
+    const int room = width - 2 * margin;
+    const QString caption = u"Cykle maszynowe"_s;
+    ASSERT_GT(fm.horizontalAdvance(caption), room) << "the title must not fit on one line";
+    const struct
+    {
+        const char *name;
+        int lines;
+        QString caption;
+        QStringList drawn; // the lines the title shows, top to bottom
+        bool wraps;        // the header tells measurers that titles wrap
+    } cases[] = {
+        {"two lines draw the title whole", 2, caption, {u"Cykle"_s, u"maszynowe"_s}, true},
+        {"a short title keeps one line of two", 2, u"Nr"_s, {u"Nr"_s}, true},
+        {"one line cuts it as before", 1, caption, {fm.elidedText(caption, Qt::ElideRight, room)}, false},
+        {"no lines count as one", 0, caption, {fm.elidedText(caption, Qt::ElideRight, room)}, false},
+    };
+    for (const auto &c : cases) {
+        TableSource source = fixture(2);
+        TVQDBGrid grid;
+        grid.resize(300, 150);
+        grid.setFont(QFont());
+        grid.setSource(&source);
+        grid.Column_As_string(u"czas"_s, c.caption, width, 0, 0);
+        grid.SetStyl(1, true);
+        grid.SetTitleLines(c.lines);
+        const int lines = std::max(c.lines, 1);
+
+        QHeaderView *header = grid.horizontalHeader();
+        EXPECT_EQ(header->height(), fm.height() + (lines - 1) * fm.lineSpacing() + 6 + 2 + 1) << c.name;
+        const QVariant alignment = grid.gridModel()->headerData(0, Qt::Horizontal, Qt::TextAlignmentRole);
+        EXPECT_EQ(alignment.isValid() && (alignment.toInt() & Qt::TextWordWrap), c.wraps) << c.name;
+
+        const QImage image = render(grid);
+        const QRect title(header->geometry().left() + header->sectionViewportPosition(0), header->geometry().top(),
+                          header->sectionSize(0), header->height());
+        const QList<InkBand> bands = inkBands(image, title.adjusted(1, 1, -2, -2));
+        ASSERT_EQ(bands.size(), c.drawn.size()) << c.name;
+        for (qsizetype i = 0; i < bands.size(); ++i) {
+            const InkBand &b = bands[i];
+            // Ink spans a line's advance less its side bearings.
+            EXPECT_NEAR(b.right - b.left + 1, fm.horizontalAdvance(c.drawn[i]), 3) << c.name << " line " << i;
+            EXPECT_LE(b.right, title.left() + margin + room) << c.name << " line " << i;
+            EXPECT_GE(b.left, title.left() + margin) << c.name << " line " << i;
+        }
+        // The block of lines sits in the middle of the title row.
+        const int above = bands.first().top - title.top(), below = title.bottom() - bands.last().bottom;
+        EXPECT_NEAR(above, below, fm.height() / 2 + 2) << c.name;
+    }
 }
 
 // ---- title clicks, wheel, widths -----------------------------------------------------------

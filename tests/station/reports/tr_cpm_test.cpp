@@ -210,6 +210,7 @@ TEST_F(CpmWindow, GridIsTheHouseGridInTheListLookWithTheSelectionPainter)
     const fw::GridProperties &props = grid->properties();
     EXPECT_TRUE(props.DrawHeader);
     EXPECT_EQ(props.GridStyle.TitleRowSpace, 6);
+    EXPECT_EQ(props.TitleLines, 2) << "titles two lines high";
     EXPECT_TRUE(props.Options.testFlag(fw::dgRowSelect));
     EXPECT_FALSE(props.Options.testFlag(fw::dgIndicator));
     EXPECT_FALSE(grid->horizontalHeader()->sectionsMovable());
