@@ -1,6 +1,6 @@
 #include "forms/calc/calcentry.h"
 
-#include "framework/helpers/delphiformat.h"
+#include "framework/helpers/formatpatterns.h"
 
 #include <QLocale>
 

@@ -1,6 +1,6 @@
 #include "forms/calc/lcdcalcengine.h"
 
-#include "framework/helpers/delphiformat.h"
+#include "framework/helpers/formatpatterns.h"
 
 namespace qbn {
 

@@ -38,7 +38,7 @@ TZR_DLL_LCDCalc::TZR_DLL_LCDCalc(QWidget *parent) : TagDialog(parent)
 {
     setObjectName(QStringLiteral("ZR_DLL_LCDCalc"));
     useLibraryLook();
-    setFormColor(DelphiColor::clBlack);
+    setFormColor(StoredColor::clBlack);
     resize(DesignedClient);
     AbGradient1 = addGradientPanel(*this, 2);
     SetGradientStyle(*AbGradient1, 2);

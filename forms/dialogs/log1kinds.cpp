@@ -12,7 +12,7 @@ Log1Kinds Log1Kinds::fromParams(const TDLL_ParamsEx &p)
     const int n = std::clamp(p.i[0], 0, MaxKinds);
     for (int j = 1; j <= n; ++j) {
         kinds.m_kinds.append({PCharToStr(p.s[j]),
-                              {DelphiColor::TColor(quint32(p.c[j])), DelphiColor::TColor(quint32(p.c[MaxKinds + j]))}});
+                              {StoredColor::TColor(quint32(p.c[j])), StoredColor::TColor(quint32(p.c[MaxKinds + j]))}});
     }
     return kinds;
 }

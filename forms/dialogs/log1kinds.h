@@ -3,7 +3,7 @@
 #pragma once
 
 #include "forms/shell/qbnforms.h"
-#include "framework/helpers/delphicolor.h"
+#include "framework/helpers/storedcolor.h"
 
 #include <QList>
 #include <QString>
@@ -21,8 +21,8 @@ public:
 
     struct RowLook
     {
-        DelphiColor::TColor background;
-        DelphiColor::TColor text;
+        StoredColor::TColor background;
+        StoredColor::TColor text;
         bool operator==(const RowLook &) const = default;
     };
 

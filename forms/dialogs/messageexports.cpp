@@ -63,7 +63,7 @@ QBN_EXPORT std::int32_t ZDLLd_infobox2(TDLL_Params p) noexcept
 {
     return guarded("ZDLLd_infobox2", std::int32_t(0), [&] {
         TZR_DLL_D_InfoBox form(libraryOwner());
-        form.setup(PCharToStr(p.s1), PCharToStr(p.s2), p.i1 == 1, DelphiColor::TColor(p.c1));
+        form.setup(PCharToStr(p.s1), PCharToStr(p.s2), p.i1 == 1, StoredColor::TColor(p.c1));
         form.showModalTag();
         return std::int32_t(form.answer());
     });

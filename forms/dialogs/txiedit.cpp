@@ -12,7 +12,7 @@ namespace {
 
 struct Style
 {
-    DelphiColor::TColor color, colorEnter, fontColor, fontColorEnter;
+    StoredColor::TColor color, colorEnter, fontColor, fontColorEnter;
 };
 
 constexpr std::array<Style, 8> kStyles{{
@@ -71,9 +71,9 @@ void TxiEdit::focusOutEvent(QFocusEvent *e)
 void TxiEdit::setColors(TColor background, std::optional<TColor> text)
 {
     QPalette p = palette();
-    p.setColor(QPalette::Base, DelphiColor::toQColor(background));
+    p.setColor(QPalette::Base, StoredColor::toQColor(background));
     if (text)
-        p.setColor(QPalette::Text, DelphiColor::toQColor(*text));
+        p.setColor(QPalette::Text, StoredColor::toQColor(*text));
     setPalette(p);
 }
 

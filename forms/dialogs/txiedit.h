@@ -1,7 +1,7 @@
 // TxiEdit: the forms library's one-line edit whose colours follow the keyboard focus, in eight styles.
 #pragma once
 
-#include "framework/helpers/delphicolor.h"
+#include "framework/helpers/storedcolor.h"
 
 #include <QLineEdit>
 
@@ -12,7 +12,7 @@ class TxiEdit : public QLineEdit
     Q_OBJECT
 
 public:
-    using TColor = DelphiColor::TColor;
+    using TColor = StoredColor::TColor;
 
     explicit TxiEdit(QWidget *parent = nullptr);
 

@@ -14,7 +14,7 @@ TZR_DLL_D_BAR::TZR_DLL_D_BAR(QWidget *parent) : TagDialog(parent)
 {
     setObjectName(QStringLiteral("ZR_DLL_D_BAR"));
     useLibraryLook();
-    setFormColor(DelphiColor::clBlack);
+    setFormColor(StoredColor::clBlack);
     resize(300, 96);
     AbGradient1 = addGradientPanel(*this, 2);
     SetGradientStyle(*AbGradient1, 0);

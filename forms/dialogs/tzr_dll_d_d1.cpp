@@ -38,7 +38,7 @@ TZR_DLL_D_D1::TZR_DLL_D_D1(QWidget *parent) : TagDialog(parent)
 {
     setObjectName(QStringLiteral("ZR_DLL_D_D1"));
     useLibraryLook();
-    setFormColor(DelphiColor::clBlack);
+    setFormColor(StoredColor::clBlack);
     resize(DesignedClient);
     AbGradient1 = addGradientPanel(*this, 2);
 

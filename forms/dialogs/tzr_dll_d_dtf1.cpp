@@ -22,7 +22,7 @@ TZR_DLL_D_DTF1::TZR_DLL_D_DTF1(QWidget *parent) : TagDialog(parent)
 {
     setObjectName(QStringLiteral("ZR_DLL_D_DTF1"));
     useLibraryLook();
-    setFormColor(DelphiColor::clBlack);
+    setFormColor(StoredColor::clBlack);
     resize(400, 390);
     AbGradient1 = addGradientPanel(*this, 2);
 

@@ -40,7 +40,7 @@ TZR_DLL_D_DTF2::TZR_DLL_D_DTF2(QWidget *parent) : TagDialog(parent)
 {
     setObjectName(QStringLiteral("ZR_DLL_D_DTF2"));
     useLibraryLook();
-    setFormColor(DelphiColor::clBlack);
+    setFormColor(StoredColor::clBlack);
     resize(800, 412);
     AbGradient1 = addGradientPanel(*this, 2);
 

@@ -17,7 +17,7 @@ TZR_DLL_D_GETIE::TZR_DLL_D_GETIE(QWidget *parent) : TagDialog(parent), m_list(st
 {
     setObjectName(QStringLiteral("ZR_DLL_D_GETIE"));
     useLibraryLook();
-    setFormColor(DelphiColor::clBlack);
+    setFormColor(StoredColor::clBlack);
     setClientSize(810, 335);
     AbGradient1 = addGradientPanel(*this, 2);
 

@@ -17,7 +17,7 @@ TZR_DLL_D_GPASS::TZR_DLL_D_GPASS(QWidget *parent) : TagDialog(parent)
 {
     setObjectName(QStringLiteral("ZR_DLL_D_GPASS"));
     useLibraryLook();
-    setFormColor(DelphiColor::clBlack);
+    setFormColor(StoredColor::clBlack);
     resize(ClientWidth, 108);
     AbGradient1 = addGradientPanel(*this, 2);
     SetGradientStyle(*AbGradient1, 0);

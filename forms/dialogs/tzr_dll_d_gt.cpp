@@ -30,7 +30,7 @@ TZR_DLL_D_GT::TZR_DLL_D_GT(QWidget *parent) : TagDialog(parent)
 {
     setObjectName(QStringLiteral("ZR_DLL_D_GT"));
     useLibraryLook();
-    setFormColor(DelphiColor::clBlack);
+    setFormColor(StoredColor::clBlack);
     resize(DesignedEditWidth + 22, 108);
     AbGradient1 = addGradientPanel(*this, 2);
     // The designed look: gradient style 0.

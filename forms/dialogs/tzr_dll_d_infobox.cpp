@@ -20,7 +20,7 @@ TZR_DLL_D_InfoBox::TZR_DLL_D_InfoBox(QWidget *parent) : TagDialog(parent)
 {
     setObjectName(QStringLiteral("ZR_DLL_D_InfoBox"));
     useLibraryLook();
-    setFormColor(DelphiColor::clWhite);
+    setFormColor(StoredColor::clWhite);
     resize(DesignedClient);
 
     HTMLabel1 = new HtmlLabel(this);
@@ -45,7 +45,7 @@ TZR_DLL_D_InfoBox::TZR_DLL_D_InfoBox(QWidget *parent) : TagDialog(parent)
 }
 
 void TZR_DLL_D_InfoBox::setup(const QString &text, const QString &caption, bool withCancel,
-                              DelphiColor::TColor formColor)
+                              StoredColor::TColor formColor)
 {
     if (formColor != 0)
         setFormColor(formColor);

@@ -21,7 +21,7 @@ public:
     explicit TZR_DLL_D_InfoBox(QWidget *parent = nullptr);
 
     // withCancel shows "Anuluj"; formColor 0 keeps the form white.
-    void setup(const QString &text, const QString &caption, bool withCancel, DelphiColor::TColor formColor);
+    void setup(const QString &text, const QString &caption, bool withCancel, StoredColor::TColor formColor);
 
     // 0 after "OK", Enter or closing; 1 after "Anuluj" (or Esc while "Anuluj" is shown).
     int answer() const { return Tag; }

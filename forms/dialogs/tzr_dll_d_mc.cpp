@@ -9,7 +9,7 @@ TZR_DLL_D_MC::TZR_DLL_D_MC(QWidget *parent) : TagDialog(parent)
 {
     setObjectName(QStringLiteral("ZR_DLL_D_MC"));
     useLibraryLook();
-    setFormColor(DelphiColor::clBlack);
+    setFormColor(StoredColor::clBlack);
     setWindowTitle(QStringLiteral("Mc"));
     resize(125, 205);
     HTMListBox1 = new HtmlListBox(this);

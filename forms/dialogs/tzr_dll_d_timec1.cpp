@@ -25,7 +25,7 @@ TZR_DLL_D_TIMEC1::TZR_DLL_D_TIMEC1(QWidget *parent) : TagDialog(parent)
 {
     setObjectName(QStringLiteral("ZR_DLL_D_TIMEC1"));
     useLibraryLook();
-    setFormColor(DelphiColor::clBlack);
+    setFormColor(StoredColor::clBlack);
     resize(262, 130);
     AbGradient1 = addGradientPanel(*this, 2);
     SetGradientStyle(*AbGradient1, 0);

@@ -14,7 +14,7 @@ TZR_DLL_D_TOUCHAN::TZR_DLL_D_TOUCHAN(QWidget *parent) : TagDialog(parent)
 {
     setObjectName(QStringLiteral("ZR_DLL_D_TOUCHAN"));
     useLibraryLook();
-    setFormColor(DelphiColor::clBlack);
+    setFormColor(StoredColor::clBlack);
     resize(713, 388);
     AbGradient1 = addGradientPanel(*this, 2);
     AbGradient1->setColors(0x80FFFF, 0x00D2D2);

@@ -88,20 +88,20 @@ public:
         }
         const GridProperties &props = m_grid->properties();
         painter->save();
-        painter->fillRect(option.rect, DelphiColor::toQColor(look->background));
+        painter->fillRect(option.rect, StoredColor::toQColor(look->background));
         const QRect textRect = option.rect.adjusted(CellMargin, 0, -CellMargin - 1, 0);
         painter->setFont(option.font);
-        painter->setPen(DelphiColor::toQColor(look->text));
+        painter->setPen(StoredColor::toQColor(look->text));
         const auto alignment = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
         painter->drawText(textRect, int(alignment) | Qt::TextSingleLine,
                           QFontMetrics(option.font)
                               .elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, textRect.width()));
         if (props.Options.testFlag(dgColLines)) {
-            painter->setPen(DelphiColor::toQColor(props.DataColLineColor));
+            painter->setPen(StoredColor::toQColor(props.DataColLineColor));
             painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
         }
         if (props.Options.testFlag(dgRowLines)) {
-            painter->setPen(DelphiColor::toQColor(props.DataRowLineColor));
+            painter->setPen(StoredColor::toQColor(props.DataRowLineColor));
             painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
         }
         painter->restore();

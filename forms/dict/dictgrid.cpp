@@ -1,6 +1,6 @@
 #include "forms/dict/dictgrid.h"
 
-#include "framework/helpers/delphicolor.h"
+#include "framework/helpers/storedcolor.h"
 #include "framework/sql/tmyfibdatabase.h"
 #include "framework/widgets/tvqdbgrid.h"
 
@@ -15,7 +15,7 @@ namespace qbn {
 void colourField(QLineEdit *edit, int rows)
 {
     QPalette pal = edit->palette();
-    pal.setColor(QPalette::Base, DelphiColor::toQColor(TmyFibDataBase::FiltrEditColor(rows, edit->text())));
+    pal.setColor(QPalette::Base, StoredColor::toQColor(TmyFibDataBase::FiltrEditColor(rows, edit->text())));
     edit->setPalette(pal);
 }
 
@@ -30,7 +30,7 @@ TVQDBGrid *addDictGrid(QWidget *parent, const QString &name)
     return grid;
 }
 
-void paintColumns(TVQDBGrid *grid, DelphiColor::TColor colour)
+void paintColumns(TVQDBGrid *grid, StoredColor::TColor colour)
 {
     for (TXColumn &column : grid->properties().Columns)
         column.Color = colour;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "forms/dict/dictstatements.h"
-#include "framework/helpers/delphicolor.h"
+#include "framework/helpers/storedcolor.h"
 #include "framework/sql/dataset.h"
 #include "framework/widgets/datasetgridsource.h"
 
@@ -21,7 +21,7 @@ void colourField(QLineEdit *edit, int rows);
 // A list grid with the library's selection colours: white on blue.
 TVQDBGrid *addDictGrid(QWidget *parent, const QString &name);
 // Gives every column of the grid this background and shows the change.
-void paintColumns(TVQDBGrid *grid, DelphiColor::TColor colour);
+void paintColumns(TVQDBGrid *grid, StoredColor::TColor colour);
 // Moves the window to the top of its screen and makes it as tall as the screen above the task bar.
 void stretchToScreenHeight(QWidget *window);
 

@@ -2,7 +2,7 @@
 
 #include "forms/dict/tzr_dic_f1_edit.h"
 #include "forms/shell/zr_dll_tools.h"
-#include "framework/helpers/delphicolor.h"
+#include "framework/helpers/storedcolor.h"
 #include "framework/sql/tmyfibdatabase.h"
 #include "framework/widgets/tvqdbgrid.h"
 #include "framework/widgets/txibutton.h"
@@ -18,8 +18,8 @@ namespace qbn {
 
 namespace {
 
-constexpr DelphiColor::TColor GroupBackground = 0xD5EBFF;
-constexpr DelphiColor::TColor ItemBackground = 0xF0F8FF;
+constexpr StoredColor::TColor GroupBackground = 0xD5EBFF;
+constexpr StoredColor::TColor ItemBackground = 0xF0F8FF;
 
 void hideBookkeeping(TVQDBGrid *grid)
 {

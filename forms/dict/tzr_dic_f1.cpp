@@ -2,7 +2,7 @@
 
 #include "forms/dict/tzr_dic_f1_edit.h"
 #include "forms/shell/zr_dll_tools.h"
-#include "framework/helpers/delphicolor.h"
+#include "framework/helpers/storedcolor.h"
 #include "framework/sql/tmyfibdatabase.h"
 #include "framework/widgets/tvqdbgrid.h"
 #include "framework/widgets/txibutton.h"
@@ -19,7 +19,7 @@ namespace qbn {
 
 namespace {
 
-constexpr DelphiColor::TColor GridBackground = 0xF0F8FF;
+constexpr StoredColor::TColor GridBackground = 0xF0F8FF;
 
 // The code column's cells in bold, painted otherwise by the grid's own painter.
 class BoldCells : public QStyledItemDelegate

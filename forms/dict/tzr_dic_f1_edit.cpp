@@ -42,7 +42,7 @@ TZR_DIC_F1_EDIT::TZR_DIC_F1_EDIT(QWidget *parent) : TagDialog(parent)
 {
     setObjectName(u"ZR_DIC_F1_EDIT"_s);
     useLibraryLook();
-    setFormColor(DelphiColor::clBlack);
+    setFormColor(StoredColor::clBlack);
     resize(400, 160);
     AbGradient1 = addGradientPanel(*this, 2);
     SetGradientStyle(*AbGradient1, 0);

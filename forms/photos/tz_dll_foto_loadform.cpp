@@ -100,7 +100,7 @@ TZ_DLL_FOTO_LoadForm::TZ_DLL_FOTO_LoadForm(const QString &connectionName, QWidge
     Image1 = new TFotoPreview;
     Image1->setObjectName(u"Image1"_s);
     ScrollBox1->setWidget(Image1);
-    setBackgroundColor(*ScrollBox1->viewport(), DelphiColor::clMaroon);
+    setBackgroundColor(*ScrollBox1->viewport(), StoredColor::clMaroon);
 
     connect(XiButton1, &TXiButton::clicked, this, &TZ_DLL_FOTO_LoadForm::openFileClicked);
     connect(XiButton2, &TXiButton::clicked, this, &TZ_DLL_FOTO_LoadForm::loadClipboard);

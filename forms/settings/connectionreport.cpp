@@ -1,6 +1,6 @@
 #include "forms/settings/connectionreport.h"
 
-#include "framework/helpers/delphiformat.h"
+#include "framework/helpers/formatpatterns.h"
 
 using namespace Qt::StringLiterals;
 

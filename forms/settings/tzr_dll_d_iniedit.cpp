@@ -18,7 +18,7 @@ TZR_DLL_D_IniEdit::TZR_DLL_D_IniEdit(QWidget *parent) : TagDialog(parent)
 {
     setObjectName(u"ZR_DLL_D_IniEdit"_s);
     useLibraryLook();
-    setFormColor(DelphiColor::clBlack);
+    setFormColor(StoredColor::clBlack);
     setClientSize(736, 504);
     AbGradient1 = addGradientPanel(*this, 0);
 
@@ -50,7 +50,7 @@ TZR_DLL_D_IniEdit::TZR_DLL_D_IniEdit(QWidget *parent) : TagDialog(parent)
 void TZR_DLL_D_IniEdit::setup(const QString &prompt, const QString &caption, const QString &path, bool readOnly)
 {
     SetGradientStyle(*AbGradient1, 0);
-    setFormColor(DelphiColor::clBlack);
+    setFormColor(StoredColor::clBlack);
     HTMLabel1->setHTMLText(prompt);
     setWindowTitle(caption.isEmpty() ? u"?"_s : caption);
     inifilename = path;

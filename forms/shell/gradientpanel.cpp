@@ -53,8 +53,8 @@ void GradientPanel::fitParent()
 void GradientPanel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const QColor from = DelphiColor::toQColor(m_from, QColor(Qt::white));
-    const QColor to = DelphiColor::toQColor(m_to, QColor(Qt::white));
+    const QColor from = StoredColor::toQColor(m_from, QColor(Qt::white));
+    const QColor to = StoredColor::toQColor(m_to, QColor(Qt::white));
     const QRectF r = rect();
     QGradient gradient;
     switch (m_style) {

@@ -1,7 +1,7 @@
 // The two-colour gradient panel behind most of the library's forms.
 #pragma once
 
-#include "framework/helpers/delphicolor.h"
+#include "framework/helpers/storedcolor.h"
 
 #include <QWidget>
 
@@ -17,7 +17,7 @@ class GradientPanel : public QWidget
     Q_OBJECT
 
 public:
-    using TColor = DelphiColor::TColor;
+    using TColor = StoredColor::TColor;
 
     explicit GradientPanel(QWidget *parent = nullptr);
 

@@ -126,7 +126,7 @@ void SetGradientStyle(GradientPanel &panel, int style)
 {
     struct Style
     {
-        DelphiColor::TColor from, to;
+        StoredColor::TColor from, to;
         TGradientStyle gradient;
     };
     static constexpr Style styles[] = {

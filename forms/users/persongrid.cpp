@@ -1,6 +1,6 @@
 #include "forms/users/persongrid.h"
 
-#include "framework/helpers/delphicolor.h"
+#include "framework/helpers/storedcolor.h"
 #include "framework/sql/dataset.h"
 #include "framework/widgets/tvqdbgrid.h"
 
@@ -117,7 +117,7 @@ void MarkedRows::paint(QPainter *painter, const QStyleOptionViewItem &option, co
     }
     // The grid draws its own text colour; an unselected marked row is drawn here instead.
     painter->save();
-    painter->fillRect(option.rect, DelphiColor::toQColor(props.Columns[index.column()].Color, Qt::white));
+    painter->fillRect(option.rect, StoredColor::toQColor(props.Columns[index.column()].Color, Qt::white));
     painter->setFont(look.font);
     painter->setPen(colour);
     const QRect text = option.rect.adjusted(2, 0, -3, 0);

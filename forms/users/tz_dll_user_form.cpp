@@ -5,7 +5,7 @@
 #include "forms/users/tz_dll_user_form_edit.h"
 #include "forms/users/tz_dll_user_uprawnienia.h"
 #include "forms/users/tz_dll_users_list.h"
-#include "framework/helpers/delphicolor.h"
+#include "framework/helpers/storedcolor.h"
 #include "framework/widgets/tmultifiltr.h"
 #include "framework/widgets/tvqdbgrid.h"
 #include "framework/widgets/txibutton.h"
@@ -153,7 +153,7 @@ void TZ_DLL_User_Form::resort()
         for (TXColumn &column : XDBGrid1->properties().Columns) {
             column.Title.FontBold = true;
             if (column.FieldName.compare(u"id"_s, Qt::CaseInsensitive) != 0)
-                column.Title.FontColor = DelphiColor::clMaroon;
+                column.Title.FontColor = StoredColor::clMaroon;
         }
         XDBGrid1->applyProperties();
         if (m_data.recordCount() > 0)

@@ -2,7 +2,7 @@
 
 #include "forms/dict/dictgrid.h"
 #include "forms/shell/zr_dll_tools.h"
-#include "framework/helpers/delphicolor.h"
+#include "framework/helpers/storedcolor.h"
 #include "framework/helpers/tmysystem.h"
 #include "framework/widgets/tvqdbgrid.h"
 #include "framework/widgets/txibutton.h"
@@ -72,7 +72,7 @@ bool TZ_DLL_Users_List::sort()
     XDBGrid1->SetStyl(1, false);
     for (TXColumn &column : XDBGrid1->properties().Columns) {
         column.Title.FontBold = true;
-        column.Title.FontColor = DelphiColor::clMaroon;
+        column.Title.FontColor = StoredColor::clMaroon;
     }
     XDBGrid1->applyProperties();
     return true;

@@ -41,7 +41,7 @@ TZ_DLL_USR_GET::TZ_DLL_USR_GET(const QString &connectionName, QWidget *parent)
     auto *middle = new QWidget(this);
     XDBGrid1 = new TVQDBGrid(middle);
     XDBGrid1->setObjectName(u"XDBGrid1"_s);
-    PanelPhoto = addPanel(middle, u"PanelPhoto"_s, 185, DelphiColor::TColor(0x000080));
+    PanelPhoto = addPanel(middle, u"PanelPhoto"_s, 185, StoredColor::TColor(0x000080));
     PanelPhoto->setFixedWidth(157);
     Image1 = new QLabel(PanelPhoto);
     Image1->setObjectName(u"Image1"_s);

@@ -78,7 +78,7 @@ TZ_DLL_USR_List::TZ_DLL_USR_List(const QString &connectionName, const UserListSe
     LabelK2 = new QLabel(Panel3);
     LabelK2->setObjectName(u"LabelK2"_s);
     LabelK2->setGeometry(4, 62, 300, 20);
-    QWidget *photoPanel = addPanel(Panel3, u"Panel4"_s, 185, DelphiColor::TColor(0x000080));
+    QWidget *photoPanel = addPanel(Panel3, u"Panel4"_s, 185, StoredColor::TColor(0x000080));
     photoPanel->setGeometry(320, 4, 157, 185);
     Image1 = new QLabel(photoPanel);
     Image1->setObjectName(u"Image1"_s);

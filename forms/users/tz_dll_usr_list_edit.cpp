@@ -59,7 +59,7 @@ TZ_DLL_USR_List_Edit::TZ_DLL_USR_List_Edit(const QString &connectionName, const 
     setClientSize(924, 547);
     centerWhenShown();
 
-    QWidget *header = addPanel(this, u"Panel1"_s, 50, DelphiColor::TColor(0xFFFFFF));
+    QWidget *header = addPanel(this, u"Panel1"_s, 50, StoredColor::TColor(0xFFFFFF));
     header->setGeometry(0, 0, 924, 50);
     LabelMode = addLabel(header, QString(), QRect(60, 12, 500, 26));
     LabelMode->setObjectName(u"LabelMode"_s);
@@ -92,7 +92,7 @@ TZ_DLL_USR_List_Edit::TZ_DLL_USR_List_Edit(const QString &connectionName, const 
     // A badge code logs in like a password: it is not shown either.
     PasswordCharStyle::apply(*Edit7, QLatin1Char('#'));
 
-    QWidget *photoPanel = addPanel(this, u"Panel2"_s, 185, DelphiColor::TColor(0x000080));
+    QWidget *photoPanel = addPanel(this, u"Panel2"_s, 185, StoredColor::TColor(0x000080));
     photoPanel->setGeometry(330, 60, 157, 185);
     Image1 = new QLabel(photoPanel);
     Image1->setObjectName(u"Image1"_s);

@@ -29,7 +29,7 @@ TZR_DLL_USR_USERINFO::TZR_DLL_USR_USERINFO(QWidget *parent)
     setWindowTitle(u"Info"_s);
     setClientSize(612, 221);
     centerWhenShown();
-    QWidget *photoPanel = addPanel(this, u"Panel1"_s, 185, DelphiColor::TColor(0x000080));
+    QWidget *photoPanel = addPanel(this, u"Panel1"_s, 185, StoredColor::TColor(0x000080));
     photoPanel->setGeometry(8, 8, 157, 185);
     Image1 = new QLabel(photoPanel);
     Image1->setObjectName(u"Image1"_s);

@@ -3,7 +3,7 @@
 #include "framework/core/tzr_dialog.h"
 #include "framework/core/tzrconfig.h"
 #include "framework/helpers/clock.h"
-#include "framework/helpers/delphiformat.h"
+#include "framework/helpers/formatpatterns.h"
 #include "framework/sql/dataset.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "framework/core/tzr_phtml.h"
 
-#include "framework/helpers/delphiformat.h"
+#include "framework/helpers/formatpatterns.h"
 #include "framework/helpers/housemarkup.h"
 
 using namespace Qt::StringLiterals;
@@ -24,7 +24,7 @@ QString TZR_PHTML::Ix(int x)
 
 QString TZR_PHTML::FontC(TColor c)
 {
-    return u"<font color =\""_s + DelphiColor::toString(c) + u"\">"_s;
+    return u"<font color =\""_s + StoredColor::toString(c) + u"\">"_s;
 }
 
 QString TZR_PHTML::Img(int id)

@@ -1,7 +1,7 @@
 // Builders of the house mini-HTML snippets that the framework's labels and grids show.
 #pragma once
 
-#include "framework/helpers/delphicolor.h"
+#include "framework/helpers/storedcolor.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,7 +13,7 @@
 class TZR_PHTML
 {
 public:
-    using TColor = DelphiColor::TColor;
+    using TColor = StoredColor::TColor;
 
     // Indent positions in pixels.
     std::array<qint32, 5> ident{200, 400, 0, 0, 0};

@@ -1,7 +1,7 @@
 #include "framework/core/tzr_tools.h"
 
 #include "framework/core/tzr_alertwindow.h"
-#include "framework/helpers/delphiformat.h"
+#include "framework/helpers/formatpatterns.h"
 
 #include <QDeadlineTimer>
 

@@ -3,9 +3,9 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-QString css(DelphiColor::TColor c)
+QString css(StoredColor::TColor c)
 {
-    return DelphiColor::toHtml(c);
+    return StoredColor::toHtml(c);
 }
 
 QString gradientCss(const TZR_VCLStyle::Gradient &g)
@@ -42,7 +42,7 @@ TZR_VCLStyle::TabLook TZR_VCLStyle::tabLook(int styl, bool cbacgr, bool resource
         look.inactive = Gradient{0xCCD4D8, 0xB9C5CA};
         look.hover = Gradient{0xA2CAC9, 0x9CACB4};
         look.overlap = 0;
-        look.border = DelphiColor::clBlack;
+        look.border = StoredColor::clBlack;
         look.background = 0xEBEDF0;
         look.activeFontSize = styl == 5 ? 10 : 9;
         if (cbacgr || styl == 5)

@@ -1,7 +1,7 @@
 // The arithmetic behind the framework's control styling: page-control looks and page choice.
 #pragma once
 
-#include "framework/helpers/delphicolor.h"
+#include "framework/helpers/storedcolor.h"
 
 #include <QList>
 #include <QString>
@@ -11,7 +11,7 @@
 class TZR_VCLStyle
 {
 public:
-    using TColor = DelphiColor::TColor;
+    using TColor = StoredColor::TColor;
 
     // A vertical gradient, top colour first.
     struct Gradient

@@ -1,7 +1,7 @@
 #include "framework/core/tzrconfig.h"
 
 #include "framework/core/loginsecrets.h"
-#include "framework/helpers/delphiformat.h"
+#include "framework/helpers/formatpatterns.h"
 #include "framework/helpers/housemarkup.h"
 #include "framework/helpers/localtimezone.h"
 #include "framework/helpers/qttranslation.h"

@@ -26,7 +26,7 @@ TFUpdateScript &FUpdateScript()
 
 quint8 TFUpdateScript::kindOf(const QString &separatorLine)
 {
-    // Read as Pascal's Val reads a number: leading blanks, a sign, digits and nothing after.
+    // A stored number: leading blanks, a sign, digits and nothing after.
     const QString field = separatorLine.mid(6, 3);
     qsizetype i = 0;
     while (i < field.size() && field.at(i) == u' ')

@@ -13,7 +13,7 @@ TZR_D_AINFO::TZR_D_AINFO(QWidget *parent) : TagDialog(parent)
 {
     setObjectName(u"ZR_D_AINFO"_s);
     useToolWindowLook();
-    setFormColor(DelphiColor::clWhite);
+    setFormColor(StoredColor::clWhite);
 
     // The pictures imgx0..imgx9 stand for: the desktop's standard icons.
     const QStyle::StandardPixmap icons[] = {

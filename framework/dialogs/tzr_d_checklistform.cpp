@@ -33,8 +33,8 @@ TZR_D_CheckListForm::TZR_D_CheckListForm(Tcheck_list_set &set, QWidget *parent) 
     useToolWindowLook();
     setWindowTitle(m_set.windowname);
 
-    QWidget *top = addPanel(this, QStringLiteral("Panel1"), 41, DelphiColor::clWhite);
-    QWidget *margin = addPanel(top, QStringLiteral("Panel3"), -1, DelphiColor::clWhite);
+    QWidget *top = addPanel(this, QStringLiteral("Panel1"), 41, StoredColor::clWhite);
+    QWidget *margin = addPanel(top, QStringLiteral("Panel3"), -1, StoredColor::clWhite);
     margin->setGeometry(0, 0, 8, 41);
     m_label = new fw::HtmlLabel(top);
     m_label->setObjectName(QStringLiteral("HTMLabel1"));

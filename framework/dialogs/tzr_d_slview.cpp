@@ -17,7 +17,7 @@ TZR_D_SLView::TZR_D_SLView(QWidget *parent) : TagDialog(parent)
     m_memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    QWidget *bottom = addPanel(this, QStringLiteral("Panel1"), 34, DelphiColor::clWhite);
+    QWidget *bottom = addPanel(this, QStringLiteral("Panel1"), 34, StoredColor::clWhite);
     connect(addButton(bottom, QStringLiteral("XiButton1"), QStringLiteral("OK"), QRect(8, 4, 75, 25)),
             &fw::TXiButton::clicked, this, &TZR_D_SLView::closeForm);
 

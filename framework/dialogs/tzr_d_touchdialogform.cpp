@@ -40,9 +40,9 @@ TZR_D_TouchDialogForm::TZR_D_TouchDialogForm(QWidget *parent) : TagDialog(parent
     connect(m_button1, &fw::TXiButton::clicked, this, [this] { answer(true); });
     connect(m_button2, &fw::TXiButton::clicked, this, [this] { answer(false); });
 
-    m_shapeColor = DelphiColor::clWhite;
+    m_shapeColor = StoredColor::clWhite;
     m_shape->setStyleSheet(u"QFrame#Shape1 { background: %1; border: 5px solid black; }"_s.arg(
-        DelphiColor::toHtml(m_shapeColor)));
+        StoredColor::toHtml(m_shapeColor)));
     centerWhenShown();
 }
 
@@ -54,7 +54,7 @@ void TZR_D_TouchDialogForm::BuildForm()
     case Information:
     case Note:
     case Error: {
-        static constexpr DelphiColor::TColor fills[] = {0x6AFFFF, 0xFFE6CD, 0xB7B7FF};
+        static constexpr StoredColor::TColor fills[] = {0x6AFFFF, 0xFFE6CD, 0xB7B7FF};
         m_button1->setVisible(false);
         m_button2->setCaption(u"OK"_s);
         m_shapeColor = fills[typ];
@@ -72,7 +72,7 @@ void TZR_D_TouchDialogForm::BuildForm()
         break;
     }
     m_shape->setStyleSheet(u"QFrame#Shape1 { background: %1; border: 5px solid black; }"_s.arg(
-        DelphiColor::toHtml(m_shapeColor)));
+        StoredColor::toHtml(m_shapeColor)));
 }
 
 void TZR_D_TouchDialogForm::answer(bool value)

@@ -35,7 +35,7 @@ public:
     void BuildForm();
 
     // The shape's fill (0x00BBGGRR).
-    DelphiColor::TColor shapeColor() const { return m_shapeColor; }
+    StoredColor::TColor shapeColor() const { return m_shapeColor; }
 
 private:
     void answer(bool value);
@@ -44,5 +44,5 @@ private:
     fw::HtmlLabel *m_label = nullptr;
     fw::TXiButton *m_button1 = nullptr;
     fw::TXiButton *m_button2 = nullptr;
-    DelphiColor::TColor m_shapeColor = DelphiColor::clWhite;
+    StoredColor::TColor m_shapeColor = StoredColor::clWhite;
 };

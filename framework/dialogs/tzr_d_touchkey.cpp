@@ -21,7 +21,7 @@ TZR_D_TouchKey::TZR_D_TouchKey(QWidget *parent) : TagDialog(parent)
     QFont f = m_edit->font();
     f.setPixelSize(24);
     m_edit->setFont(f);
-    m_edit->setStyleSheet(u"QLineEdit#Edit1 { background: %1; }"_s.arg(DelphiColor::toHtml(0xE1FFFF)));
+    m_edit->setStyleSheet(u"QLineEdit#Edit1 { background: %1; }"_s.arg(StoredColor::toHtml(0xE1FFFF)));
 
     m_keyboard = new TouchKeyboard(this);
     m_keyboard->setObjectName(u"TouchKeyboard1"_s);

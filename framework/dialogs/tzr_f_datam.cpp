@@ -5,9 +5,9 @@
 #include "framework/dialogs/advalertwindow.h"
 #include "framework/dialogs/advmemo.h"
 #include "framework/widgets/modalrunner.h"
-#include "framework/helpers/delphicolor.h"
+#include "framework/helpers/storedcolor.h"
 #include "framework/helpers/clock.h"
-#include "framework/helpers/delphiformat.h"
+#include "framework/helpers/formatpatterns.h"
 #include "framework/helpers/tmysystem.h"
 #include "framework/helpers/tmytime.h"
 
@@ -31,8 +31,8 @@ QPixmap gradientPicture(QSize size, const TZR_VCLStyle::Gradient &g)
     QPixmap p(size);
     QPainter painter(&p);
     QLinearGradient lg(0, 0, 0, size.height());
-    lg.setColorAt(0, DelphiColor::toQColor(g.from));
-    lg.setColorAt(1, DelphiColor::toQColor(g.to));
+    lg.setColorAt(0, StoredColor::toQColor(g.from));
+    lg.setColorAt(1, StoredColor::toQColor(g.to));
     painter.fillRect(p.rect(), lg);
     return p;
 }

@@ -1,7 +1,7 @@
 #include "framework/dialogs/tzr_phtmlgrid.h"
 
 #include "framework/dialogs/htmlitemdelegate.h"
-#include "framework/helpers/delphicolor.h"
+#include "framework/helpers/storedcolor.h"
 
 #include <QHeaderView>
 #include <QString>
@@ -48,7 +48,7 @@ void TZR_PHTMLGrid::DBF_VG_title(QTableWidget *g, const QString &nazwa, int &idx
         return;
     g->setSpan(idx, 0, 1, 2);
     cell(g, idx, 0)->setText(nazwa);
-    const QColor colour = DelphiColor::toQColor(0xCEE0DF);
+    const QColor colour = StoredColor::toQColor(0xCEE0DF);
     for (int c = 0; c < g->columnCount(); ++c)
         cell(g, idx, c)->setBackground(colour);
     ++idx;

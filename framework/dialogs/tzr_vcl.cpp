@@ -4,7 +4,7 @@
 #include "framework/core/tzr_vclstyle.h"
 #include "framework/dialogs/advmemo.h"
 #include "framework/dialogs/tzr_f_datam.h"
-#include "framework/helpers/delphiformat.h"
+#include "framework/helpers/formatpatterns.h"
 #include "framework/helpers/tinifile.h"
 #include "framework/helpers/tmytime.h"
 #include "framework/widgets/tmultifiltr.h"
@@ -201,7 +201,7 @@ void TZR_VCL::ADVGBStyl(fw::TXiButton *b, int styl)
 {
     if (!b)
         return;
-    b->setColor(fw::TXiButton::ColorBorder, DelphiColor::clBlack);
+    b->setColor(fw::TXiButton::ColorBorder, StoredColor::clBlack);
     b->setColor(fw::TXiButton::OverColorFace, 0x0080FF);
     b->setColor(fw::TXiButton::OverColorGrad, 0x80FFFF);
     b->setGradient(true);

@@ -3,7 +3,7 @@
 #include "forms/shell/qbnforms.h"
 #include "framework/dialogs/advmemo.h"
 #include "framework/widgets/modalrunner.h"
-#include "framework/helpers/delphicolor.h"
+#include "framework/helpers/storedcolor.h"
 #include "framework/dialogs/tzr_f_datam.h"
 #include "framework/dialogs/tzr_vcl.h"
 #include "framework/dialogs/tzr_zdebug_form.h"
@@ -68,7 +68,7 @@ void WidgetsApplicationShell::startFormsLibrary()
 void WidgetsApplicationShell::setHintColor(quint32 colour)
 {
     QPalette p = QToolTip::palette();
-    p.setColor(QPalette::ToolTipBase, DelphiColor::toQColor(colour, p.color(QPalette::ToolTipBase)));
+    p.setColor(QPalette::ToolTipBase, StoredColor::toQColor(colour, p.color(QPalette::ToolTipBase)));
     QToolTip::setPalette(p);
 }
 

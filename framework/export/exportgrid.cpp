@@ -1,6 +1,6 @@
 #include "framework/export/exportgrid.h"
 
-#include "framework/helpers/delphiformat.h"
+#include "framework/helpers/formatpatterns.h"
 #include "framework/helpers/tdatetime.h"
 #include "framework/sql/dataset.h"
 #include "framework/windows/tzr_wf.h"

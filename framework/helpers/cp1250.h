@@ -1,4 +1,4 @@
-// Code page 1250 codec for the 8-bit texts kept in records, blobs and files, and Delphi string[n] fields.
+// Code page 1250 codec for the 8-bit texts kept in records, blobs and files, and the records' length-prefixed string fields.
 #pragma once
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #include "framework/helpers/housemarkup.h"
 
-#include "framework/helpers/delphicolor.h"
+#include "framework/helpers/storedcolor.h"
 
 #include <QList>
 
@@ -400,12 +400,12 @@ private:
         }
         if (const std::optional<int> size = number(t.attribute("size"_L1)); size && *size > 0 && *size <= 400)
             style << "font-size:"_L1 + QString::number(*size) + "pt"_L1;
-        if (const std::optional<DelphiColor::TColor> c = DelphiColor::fromString(t.attribute("color"_L1))) {
-            if (const QString html = DelphiColor::toHtml(*c); !html.isEmpty())
+        if (const std::optional<StoredColor::TColor> c = StoredColor::fromString(t.attribute("color"_L1))) {
+            if (const QString html = StoredColor::toHtml(*c); !html.isEmpty())
                 style << "color:"_L1 + html;
         }
-        if (const std::optional<DelphiColor::TColor> c = DelphiColor::fromString(t.attribute("bgcolor"_L1))) {
-            if (const QString html = DelphiColor::toHtml(*c); !html.isEmpty())
+        if (const std::optional<StoredColor::TColor> c = StoredColor::fromString(t.attribute("bgcolor"_L1))) {
+            if (const QString html = StoredColor::toHtml(*c); !html.isEmpty())
                 style << "background-color:"_L1 + html;
         }
         if (style.isEmpty())

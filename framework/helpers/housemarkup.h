@@ -16,7 +16,7 @@ using ImageSource = std::function<QString(int index)>;
 // the owner through linkActivated and is never opened by the system. Unknown tags are dropped
 // with their text kept, unclosed tags are closed, a stray '<' or '&' is shown as text.
 //   <b> <i> <u> <s> <sub> <sup>       kept
-//   <font face size color bgcolor>    a span; size in points, colours as DelphiColor::fromString
+//   <font face size color bgcolor>    a span; size in points, colours as StoredColor::fromString
 //   <ind="x">, <ind x="x">, <IND x="x"> the rest of the line starts x pixels from the left
 //   <img src="idx:N" align="top">    the picture images(N); also isrc="idx:N" and <img "idx:N">
 //   <br>, <hr>, <p align="…">, <a href="…">, &nbsp; and other entities

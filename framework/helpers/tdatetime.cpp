@@ -5,7 +5,7 @@
 
 namespace {
 // Day number of 1899-12-30 on the proleptic Gregorian calendar that QDate counts in.
-constexpr qint64 DelphiEpochJulianDay = 2415019;
+constexpr qint64 DayZeroJulianDay = 2415019;
 
 // A negative date-time keeps its time of day as a positive fraction: -1.25 is 1899-12-29 06:00.
 // A part of a millisecond counts down, as a clock shows it: a range that ends 100 µs before
@@ -45,7 +45,7 @@ TDateTime TDateTime::encodeDate(int year, int month, int day)
 {
     if (!isValidDate(year, month, day))
         throw EInvalidDate("Nieprawidłowa data");
-    return TDateTime(static_cast<double>(QDate(year, month, day).toJulianDay() - DelphiEpochJulianDay));
+    return TDateTime(static_cast<double>(QDate(year, month, day).toJulianDay() - DayZeroJulianDay));
 }
 
 TDateTime TDateTime::encodeTime(int hour, int minute, int second, int msec)
@@ -94,7 +94,7 @@ TDateTime::Parts TDateTime::decode() const
     qint64 ms = 0;
     split(m_days, dayNumber, ms);
     Parts p;
-    const QDate d = QDate::fromJulianDay(dayNumber + DelphiEpochJulianDay);
+    const QDate d = QDate::fromJulianDay(dayNumber + DayZeroJulianDay);
     p.year = d.year();
     p.month = d.month();
     p.day = d.day();

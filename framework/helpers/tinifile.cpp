@@ -277,7 +277,7 @@ std::optional<int> parseInteger(QStringView s)
     if (!ok)
         return std::nullopt;
     if (base == 16) {
-        // Delphi reads 32-bit hex as the bit pattern: $FFFFFFFF is -1.
+        // A stored 32-bit hex value is read as the bit pattern: $FFFFFFFF is -1.
         if (magnitude > 0xFFFFFFFFull)
             return std::nullopt;
         const quint32 bits = negative ? quint32(0u - quint32(magnitude)) : quint32(magnitude);

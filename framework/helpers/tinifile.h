@@ -39,7 +39,7 @@ public:
     // Written with '.' and the fewest digits that read back the same value.
     bool WriteFloat(const QString &section, const QString &key, double value);
 
-    // As in Delphi: a section exists when it holds at least one key.
+    // As the stored files' readers expect: a section exists when it holds at least one key.
     bool SectionExists(const QString &section) const;
     bool ValueExists(const QString &section, const QString &key) const;
     // Keys of the section in file order, each once.

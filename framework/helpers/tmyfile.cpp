@@ -1,7 +1,7 @@
 #include "framework/helpers/tmyfile.h"
 
 #include "framework/helpers/cp1250.h"
-#include "framework/helpers/delphiformat.h"
+#include "framework/helpers/formatpatterns.h"
 #include "framework/helpers/tinifile.h"
 
 #include <QCoreApplication>

@@ -11,9 +11,9 @@
 
 namespace {
 
-using TColor = DelphiColor::TColor;
+using TColor = StoredColor::TColor;
 
-// Delphi's Round: to nearest, halves to the even neighbour (the default floating-point mode).
+// Rounding as the stored figures were rounded: to nearest, halves to the even neighbour (the default floating-point mode).
 int roundEven(double v)
 {
     return int(std::nearbyint(v));
@@ -267,7 +267,7 @@ TColor fromChannels(int r, int g, int b)
 TmyGraph::TColor TmyGraph::ColorToRGB(TColor Color)
 {
     if ((Color & 0xFF000000) == 0x80000000) {
-        const quint32 rgb = DelphiColor::toRgb(Color).value_or(0);
+        const quint32 rgb = StoredColor::toRgb(Color).value_or(0);
         return fromChannels(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF));
     }
     return Color & 0x00FFFFFF;
@@ -382,6 +382,6 @@ bool TmyGraph::FileExistAndGraph(const QString &path)
 TmyGraph::TColor TmyGraph::randomcolor()
 {
     static constexpr std::array<TColor, 5> colours{
-        DelphiColor::clLime, DelphiColor::clRed, DelphiColor::clBlue, DelphiColor::clGreen, DelphiColor::clTeal};
+        StoredColor::clLime, StoredColor::clRed, StoredColor::clBlue, StoredColor::clGreen, StoredColor::clTeal};
     return colours[QRandomGenerator::global()->bounded(int(colours.size()))];
 }

@@ -2,7 +2,7 @@
 // images, thumbnails and random colours.
 #pragma once
 
-#include "framework/helpers/delphicolor.h"
+#include "framework/helpers/storedcolor.h"
 
 #include <QColor>
 #include <QImage>
@@ -32,7 +32,7 @@ enum TGradientStyle {
 class TmyGraph
 {
 public:
-    using TColor = DelphiColor::TColor;
+    using TColor = StoredColor::TColor;
 
     // The colour as a plain 00BBGGRR value: system colours take their desktop value (an unknown
     // one is black), any other high byte is dropped.

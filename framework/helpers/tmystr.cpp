@@ -1,6 +1,6 @@
 #include "framework/helpers/tmystr.h"
 
-#include "framework/helpers/delphiformat.h"
+#include "framework/helpers/formatpatterns.h"
 
 #include <QCollator>
 #include <QLocale>

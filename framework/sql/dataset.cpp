@@ -1,6 +1,6 @@
 #include "framework/sql/dataset.h"
 
-#include "framework/helpers/delphiformat.h"
+#include "framework/helpers/formatpatterns.h"
 
 #include <QRegularExpression>
 #include <QSqlError>

@@ -1,6 +1,6 @@
 #include "framework/views/filtrexpression.h"
 
-#include "framework/helpers/delphiformat.h"
+#include "framework/helpers/formatpatterns.h"
 
 #include <memory>
 

@@ -8,9 +8,9 @@ namespace {
 // The grid's cells keep their text this far from the column lines, as its own painter does.
 constexpr int CellMargin = 2;
 
-DelphiColor::TColor toTColor(const QColor &c)
+StoredColor::TColor toTColor(const QColor &c)
 {
-    return DelphiColor::TColor(c.red()) | DelphiColor::TColor(c.green()) << 8 | DelphiColor::TColor(c.blue()) << 16;
+    return StoredColor::TColor(c.red()) | StoredColor::TColor(c.green()) << 8 | StoredColor::TColor(c.blue()) << 16;
 }
 
 } // namespace

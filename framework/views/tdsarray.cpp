@@ -2,7 +2,7 @@
 
 #include "framework/core/txzerdanplus.h"
 #include "framework/core/tzr_dialog.h"
-#include "framework/helpers/delphiformat.h"
+#include "framework/helpers/formatpatterns.h"
 #include "framework/helpers/tinifile.h"
 #include "framework/helpers/tmytime.h"
 
@@ -734,8 +734,8 @@ void TDSARRAY::LabelCount(int nr, fw::HtmlLabel &hl, int idx)
     hl.setHTMLText(look.html);
     QLinearGradient gradient(0, 0, 0, 1);
     gradient.setCoordinateMode(QGradient::ObjectMode);
-    gradient.setColorAt(0, DelphiColor::toQColor(look.color));
-    gradient.setColorAt(1, DelphiColor::toQColor(look.colorTo));
+    gradient.setColorAt(0, StoredColor::toQColor(look.color));
+    gradient.setColorAt(1, StoredColor::toQColor(look.colorTo));
     QPalette palette = hl.palette();
     palette.setBrush(QPalette::Window, QBrush(gradient));
     hl.setPalette(palette);

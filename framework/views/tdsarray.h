@@ -4,7 +4,7 @@
 #pragma once
 
 #include "framework/core/tzr_dialog.h"
-#include "framework/helpers/delphicolor.h"
+#include "framework/helpers/storedcolor.h"
 #include "framework/helpers/tdatetime.h"
 #include "framework/sql/dataset.h"
 #include "framework/sql/tmyfibdatabase.h"
@@ -102,8 +102,8 @@ public:
     struct LabelLook
     {
         QString html;
-        DelphiColor::TColor color = 0;
-        DelphiColor::TColor colorTo = 0;
+        StoredColor::TColor color = 0;
+        StoredColor::TColor colorTo = 0;
     };
 
     enum class DictionaryKind { Slownik, Dict, DictCategory };

@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using TColor = DelphiColor::TColor;
+using TColor = StoredColor::TColor;
 
 // To nearest, halves to the even neighbour, as every rounding of the chart does; a value that
 // is no number (a division gone wrong upstream) counts as 0.
@@ -135,7 +135,7 @@ void TVelmarCh::DrawVBar(int IDX)
     }
     aYStep[IDX] = vpos + V_width + V_space;
     if (Labels.use) {
-        SetFont(quint8(std::clamp(Labels.fSize, 0, 255)), DelphiColor::clBlack);
+        SetFont(quint8(std::clamp(Labels.fSize, 0, 255)), StoredColor::clBlack);
         text(vpos, VB_line_down + 2, Labels.names[IDX]);
         if (Labels.use_n2)
             text(vpos, VB_line_down + 2 + textHeight(), Labels.names2[IDX]);
@@ -160,7 +160,7 @@ void TVelmarCh::DrawMarker(int x, int y, const QString &caption, int mw)
         return;
     markerBox(x - V_width / 2, y - mw - 10, x + V_width / 2, y - 10);
     fillLine(x, y, x, y - 10, Qt::black);
-    SetFont(markers.caption_size, DelphiColor::clBlack);
+    SetFont(markers.caption_size, StoredColor::clBlack);
     centredText(x, y - mw - 10 + (mw - textHeight()) / 2, caption, markers.caption_size);
 }
 
@@ -185,7 +185,7 @@ void TVelmarCh::DrawMarker3(
 
 void TVelmarCh::centredText(int x, int top, const QString &txt, quint8 size)
 {
-    SetFont(size, DelphiColor::clBlack);
+    SetFont(size, StoredColor::clBlack);
     text(x - aCanvas->fontMetrics().horizontalAdvance(txt) / 2, top, txt);
 }
 
@@ -199,7 +199,7 @@ void TVelmarCh::Tlo(int Styl)
     switch (Styl) {
     case -1: {
         p.fillRect(clip, Qt::white);
-        const QColor silver = TmyGraph::toQColor(DelphiColor::clSilver);
+        const QColor silver = TmyGraph::toQColor(StoredColor::clSilver);
         const int right = clip.x() + clip.width(), bottom = clip.y() + clip.height();
         for (int k = 0; k < right / 10; ++k)
             fillLine(k * 10, clip.top(), k * 10, bottom, silver);
@@ -216,7 +216,7 @@ void TVelmarCh::Tlo(int Styl)
         p.fillRect(clip, Qt::white);
         break;
     case 2:
-        TmyGraph::Gradient(p, clip, DelphiColor::clWhite, DelphiColor::clSilver, gsHorizontal1);
+        TmyGraph::Gradient(p, clip, StoredColor::clWhite, StoredColor::clSilver, gsHorizontal1);
         frame(p, clip, Qt::black);
         break;
     default:
@@ -365,13 +365,13 @@ void TVelmarCh::DrawHBar(int idx)
     } else if (aData[idx] != 0) {
         fillLine(HB_Line_left + 1, hpos, HB_Line_left + 1, hpos + H_height, TmyGraph::toQColor(colour));
     }
-    SetFont(quint8(std::clamp(Labels.fSize, 0, 255)), DelphiColor::clBlack);
+    SetFont(quint8(std::clamp(Labels.fSize, 0, 255)), StoredColor::clBlack);
     text(Labels.HBLeft, hpos + H_height - textHeight(), Labels.names[idx]);
     if (markers.hm_use && !(aData[idx] == 0 && markers.hm_no_mark_if_zero)) {
         const int end = HB_Line_left + std::max(length, 0);
         fillLine(end, hpos + H_height / 2, end + 10, hpos + H_height / 2, Qt::black);
         markerBox(end + 10, hpos, end + 10 + markers.hm_width, hpos + H_height);
-        SetFont(markers.caption_size, DelphiColor::clBlack);
+        SetFont(markers.caption_size, StoredColor::clBlack);
         const QString &txt = markers.hm_txt[idx];
         text(end + 10 + 4, hpos + (H_height - textHeight()) / 2, txt);
     }
@@ -403,7 +403,7 @@ void TVelmarCh::DrawHSBar()
         if (x != 0 && x2 != 0 && VB_line_up != 0 && VB_line_down != 0) {
             const TColor colour = Bar.Colors[i];
             GradientXYC(*aCanvas, x, VB_line_up, x2, VB_line_down, colour, Lighter_Darker(colour, Bar.LD[i]),
-                DelphiColor::clBlack, false, Bar.HSB_Style, false);
+                StoredColor::clBlack, false, Bar.HSB_Style, false);
             fillLine(x, VB_line_up, x, VB_line_down, Qt::black);
         }
         x = x2;

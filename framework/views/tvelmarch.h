@@ -21,7 +21,7 @@ using TVelmarChArray = std::array<T, kVelmarChBars + 1>;
 
 struct TVelmarChBarSet
 {
-    TVelmarChArray<DelphiColor::TColor> Colors{};
+    TVelmarChArray<StoredColor::TColor> Colors{};
     // Percent to lighten (darken when negative) for the far end of each bar's gradient.
     TVelmarChArray<int> LD{};
     bool empty_hsb = false;
@@ -45,7 +45,7 @@ struct TVelmarChMarkSet
     quint8 caption_size = 0;
     quint8 caption2_size = 0;
     quint8 caption3_size = 0;
-    DelphiColor::TColor color = 0;
+    StoredColor::TColor color = 0;
     int LD = 0;
     bool hm_use = false;
     int hm_width = 0;
@@ -56,7 +56,7 @@ struct TVelmarChMarkSet
 class TVelmarCh
 {
 public:
-    using TColor = DelphiColor::TColor;
+    using TColor = StoredColor::TColor;
 
     TVelmarCh();
     ~TVelmarCh();

@@ -133,7 +133,7 @@ void TVelmarDataObject::ResetF()
         g.column_as_ico = false;
         g.Img = nullptr;
         g.use_as_order = false;
-        g.font_color = DelphiColor::clBlack;
+        g.font_color = StoredColor::clBlack;
         g.font_boold = false;
         g.ExpandCols = 0;
 
@@ -452,7 +452,7 @@ void TVelmarDataObject::GridSetColumns(fw::GridProperties &grid)
             case 0:
             case 1:
                 grid.Column_As_CheckBox(s.FieldName, caption, g.width, s.AsBool.column_mode == 1,
-                                        DelphiColor::clWhite);
+                                        StoredColor::clWhite);
                 break;
             case 2:
                 grid.Column_as_ico(s.FieldName, caption, g.Img, g.width);

@@ -3,7 +3,7 @@
 // a name/value grid, the find box, the export request and the report's column set.
 #pragma once
 
-#include "framework/helpers/delphicolor.h"
+#include "framework/helpers/storedcolor.h"
 #include "framework/helpers/tdatetime.h"
 #include "framework/report/tfrxcc.h"
 #include "framework/sql/dataset.h"
@@ -74,7 +74,7 @@ struct TVFConfigNGrid
     // Not owned.
     const QList<QPixmap> *Img = nullptr;
     bool use_as_order = false;
-    DelphiColor::TColor font_color = DelphiColor::clBlack;
+    StoredColor::TColor font_color = StoredColor::clBlack;
     bool font_boold = false;
     bool aRight = false;
     quint8 ExpandCols = 0;

@@ -42,7 +42,7 @@ public:
     {
         return m_table.GAddFloat(aField, aFormat, aName, gWidth);
     }
-    void SetGridFieldParam(bool aBold, bool aRight, DelphiColor::TColor aColor)
+    void SetGridFieldParam(bool aBold, bool aRight, StoredColor::TColor aColor)
     {
         m_table.SetGridFieldParam(aBold, aRight, aColor);
     }

@@ -2,7 +2,7 @@
 
 #include "framework/core/txzerdanplus.h"
 #include "framework/dialogs/tzr_vcl.h"
-#include "framework/helpers/delphicolor.h"
+#include "framework/helpers/storedcolor.h"
 #include "framework/helpers/tinifile.h"
 #include "framework/helpers/tmysystem.h"
 #include "framework/widgets/txibutton.h"
@@ -28,7 +28,7 @@ class GradientBackground : public QWidget
 public:
     explicit GradientBackground(QWidget *parent) : QWidget(parent) { setObjectName(u"abg"_s); }
 
-    void setColors(DelphiColor::TColor from, DelphiColor::TColor to)
+    void setColors(StoredColor::TColor from, StoredColor::TColor to)
     {
         m_from = from;
         m_to = to;
@@ -40,14 +40,14 @@ protected:
     {
         QPainter p(this);
         QLinearGradient g(0, 0, 0, height());
-        g.setColorAt(0, DelphiColor::toQColor(m_from));
-        g.setColorAt(1, DelphiColor::toQColor(m_to));
+        g.setColorAt(0, StoredColor::toQColor(m_from));
+        g.setColorAt(1, StoredColor::toQColor(m_to));
         p.fillRect(rect(), g);
     }
 
 private:
-    DelphiColor::TColor m_from = 0xEFEFEF;
-    DelphiColor::TColor m_to = 0xBFBFBF;
+    StoredColor::TColor m_from = 0xEFEFEF;
+    StoredColor::TColor m_to = 0xBFBFBF;
 };
 
 } // namespace
@@ -162,8 +162,8 @@ void TZR_Filtry_Findbox1::buduj()
 
 void TZR_Filtry_Findbox1::set_bgr(int nr)
 {
-    static constexpr DelphiColor::TColor from[] = {0xEFEFEF, 0xD7FFD7, 0xCACAFF};
-    static constexpr DelphiColor::TColor to[] = {0xBFBFBF, 0x04FF04, 0x6262FF};
+    static constexpr StoredColor::TColor from[] = {0xEFEFEF, 0xD7FFD7, 0xCACAFF};
+    static constexpr StoredColor::TColor to[] = {0xBFBFBF, 0x04FF04, 0x6262FF};
     if (nr < Ready || nr > NotFound)
         return;
     m_bgr = nr;

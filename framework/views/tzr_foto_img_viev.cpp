@@ -42,7 +42,7 @@ TZR_FOTO_IMG_Viev::TZR_FOTO_IMG_Viev(TZR_Dialog &dialog, QWidget *parent) : QDia
     setObjectName(u"TZR_FOTO_IMG_Viev"_s);
     setWindowState(windowState() | Qt::WindowMaximized);
     QPalette maroon = palette();
-    maroon.setColor(QPalette::Window, TmyGraph::toQColor(DelphiColor::clMaroon));
+    maroon.setColor(QPalette::Window, TmyGraph::toQColor(StoredColor::clMaroon));
     setPalette(maroon);
     setAutoFillBackground(true);
 

@@ -184,7 +184,7 @@ qint32 TZR_FOTOID::show(QLabel *img, bool vida, const std::function<QByteArray()
     }
     if (vida) {
         QImage thumbnail(img->size(), QImage::Format_RGB32);
-        TmyGraph::miniaturka(picture, thumbnail, DelphiColor::clMaroon);
+        TmyGraph::miniaturka(picture, thumbnail, StoredColor::clMaroon);
         img->setPixmap(QPixmap::fromImage(thumbnail));
     } else {
         img->setPixmap(QPixmap::fromImage(picture));

@@ -6,10 +6,10 @@
 
 TARVO_WIDGETS_BEGIN
 
-void setBackgroundColor(QWidget &widget, DelphiColor::TColor colour)
+void setBackgroundColor(QWidget &widget, StoredColor::TColor colour)
 {
     QPalette p = widget.palette();
-    p.setColor(QPalette::Window, DelphiColor::toQColor(colour, QColor(Qt::white)));
+    p.setColor(QPalette::Window, StoredColor::toQColor(colour, QColor(Qt::white)));
     widget.setPalette(p);
     widget.setAutoFillBackground(true);
 }

@@ -14,12 +14,12 @@ namespace GridPainter {
 
 namespace {
 
-using DelphiColor::toQColor;
+using StoredColor::toQColor;
 
-constexpr DelphiColor::TColor clHighlight = 0x8000000D;
-constexpr DelphiColor::TColor clHighlightText = 0x8000000E;
-constexpr DelphiColor::TColor clBtnHighlight = 0x80000014;
-constexpr DelphiColor::TColor clBtnShadow = 0x80000010;
+constexpr StoredColor::TColor clHighlight = 0x8000000D;
+constexpr StoredColor::TColor clHighlightText = 0x8000000E;
+constexpr StoredColor::TColor clBtnHighlight = 0x80000014;
+constexpr StoredColor::TColor clBtnShadow = 0x80000010;
 constexpr int CellMargin = 2;
 
 void frame(QPainter &p, const QRect &r, const GridProperties &grid)
@@ -50,7 +50,7 @@ CellColours cellColours(const GridProperties &grid, const TXColumn &column, bool
     }
     if (selected)
         return {toQColor(clHighlight), toQColor(clHighlightText)};
-    return {toQColor(column.Color, Qt::white), toQColor(DelphiColor::clWindowText)};
+    return {toQColor(column.Color, Qt::white), toQColor(StoredColor::clWindowText)};
 }
 
 int dataRowHeight(const GridProperties &grid, int fontHeight)
@@ -95,13 +95,13 @@ QStringList titleLines(const QString &caption, const QFontMetrics &fm, int width
 bool themedIndicator(const GridProperties &grid)
 {
     return grid.FixedTheme == TFixedTheme::ftDefault && grid.FixedStyle == TFixedStyle::fsDefault
-        && grid.FixedColor == DelphiColor::clBtnFace;
+        && grid.FixedColor == StoredColor::clBtnFace;
 }
 
 bool themedTitle(const GridProperties &grid, const TXColumn &column)
 {
     return grid.FixedTheme == TFixedTheme::ftDefault && grid.FixedStyle == TFixedStyle::fsDefault
-        && column.Title.Color == DelphiColor::clBtnFace;
+        && column.Title.Color == StoredColor::clBtnFace;
 }
 
 void paintTitle(QPainter &p, const QRect &rect, const QFont &font, const GridProperties &grid,
@@ -175,7 +175,7 @@ void paintIndicator(QPainter &p, const QRect &rect, const GridProperties &grid, 
     if (currentRow) {
         const int x = rect.left() + 3, y = rect.center().y();
         p.setPen(Qt::NoPen);
-        p.setBrush(toQColor(DelphiColor::clWindowText));
+        p.setBrush(toQColor(StoredColor::clWindowText));
         p.drawPolygon(QPolygon({QPoint(x, y - 4), QPoint(x, y + 4), QPoint(x + 4, y)}));
     }
     p.restore();

@@ -81,8 +81,8 @@ void GridProperties::SetStyl(int Styl, bool Draw_header)
         FixedStyle = TFixedStyle::fsFlat;
         FixedTheme = TFixedTheme::ftNone;
         ShowHint = true;
-        DataColLineColor = DelphiColor::clSilver;
-        DataRowLineColor = DelphiColor::clSilver;
+        DataColLineColor = StoredColor::clSilver;
+        DataRowLineColor = StoredColor::clSilver;
         if (conventions == Conventions::Program)
             WheelScrollRows = 3;
     }
@@ -94,7 +94,7 @@ void GridProperties::SetStyl(int Styl, bool Draw_header)
         GridStyle.TitleColMargin = 4;
         GridStyle.TitleRowSpace = 6;
         for (TXColumn &column : Columns)
-            if (column.Title.Color == DelphiColor::clBtnFace)
+            if (column.Title.Color == StoredColor::clBtnFace)
                 column.Title.Color = 0xCEE0DF;
         break;
     case 2:
@@ -105,7 +105,7 @@ void GridProperties::SetStyl(int Styl, bool Draw_header)
         GridStyle.TitleRowSpace = 6;
         BorderStyle = TBorderStyle::bsNone;
         FixedCols = 0;
-        FixedColor = DelphiColor::clWhite;
+        FixedColor = StoredColor::clWhite;
         ScrollBars = TScrollStyle::ssNone;
         break;
     case 3:
@@ -134,7 +134,7 @@ void GridProperties::Column_As_string(const QString &fName, const QString &capti
 }
 
 void GridProperties::Column_As_CheckBox(const QString &fName, const QString &fCaption, int cwidth,
-                                        bool asMark, DelphiColor::TColor cl)
+                                        bool asMark, StoredColor::TColor cl)
 {
     TXColumn &column = ColumnByName(fName);
     if (conventions == Conventions::Program)

@@ -3,7 +3,7 @@
 // what this holds; tests drive it without a screen.
 #pragma once
 
-#include "framework/helpers/delphicolor.h"
+#include "framework/helpers/storedcolor.h"
 #include "framework/widgets/widgetscopy.h"
 
 #include <QFlags>
@@ -50,7 +50,7 @@ enum class TCheckBoxStyle { cbDefault, cbFlat };
 enum class TCheckBoxKind { ckCheck, cbBox };
 enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
 
-inline constexpr DelphiColor::TColor clWindow = 0x80000005;
+inline constexpr StoredColor::TColor clWindow = 0x80000005;
 
 struct TXGridStyle
 {
@@ -64,11 +64,11 @@ struct TXGridStyle
 struct TXColumnTitle
 {
     QString Caption;
-    DelphiColor::TColor Color = DelphiColor::clBtnFace;
+    StoredColor::TColor Color = StoredColor::clBtnFace;
     bool Button = false;
     bool AutoToggle = false;
     // The caption's own look over the header's font.
-    DelphiColor::TColor FontColor = DelphiColor::clWindowText;
+    StoredColor::TColor FontColor = StoredColor::clWindowText;
     bool FontBold = false;
 };
 
@@ -81,7 +81,7 @@ struct TXColumn
     int WidthMin = -1; // -1: no limit
     int WidthMax = -1;
     bool ReadOnly = false;
-    DelphiColor::TColor Color = clWindow;
+    StoredColor::TColor Color = clWindow;
     bool CheckBox = false;
     QString CheckBoxValues; // "ticked;unticked"
     TCheckBoxStyle CheckBoxStyle = TCheckBoxStyle::cbDefault;
@@ -126,11 +126,11 @@ public:
     TFixedStyle FixedStyle = TFixedStyle::fsDefault;
     TFixedTheme FixedTheme = TFixedTheme::ftDefault;
     int FixedCols = 0; // the first columns stay in place while the grid scrolls sideways
-    DelphiColor::TColor FixedColor = DelphiColor::clBtnFace;
+    StoredColor::TColor FixedColor = StoredColor::clBtnFace;
     TBorderStyle BorderStyle = TBorderStyle::bsSingle;
     TScrollStyle ScrollBars = TScrollStyle::ssBoth;
-    DelphiColor::TColor DataColLineColor = DelphiColor::clSilver;
-    DelphiColor::TColor DataRowLineColor = DelphiColor::clSilver;
+    StoredColor::TColor DataColLineColor = StoredColor::clSilver;
+    StoredColor::TColor DataRowLineColor = StoredColor::clSilver;
     bool ShowHint = false; // a cell whose text is cut shows the whole text as a tooltip
     QString OrderFields; // "f1,f2 DESC", as title clicks leave it
     bool DrawHeader = false; // the selection painter is installed
@@ -152,7 +152,7 @@ public:
 
     void Column_As_string(const QString &fName, const QString &caption, int cwidth, int min, int max);
     void Column_As_CheckBox(const QString &fName, const QString &fCaption, int cwidth, bool asMark,
-                            DelphiColor::TColor cl);
+                            StoredColor::TColor cl);
     void Column_as_ico(const QString &fName, const QString &caption, const QList<QPixmap> *il, int cwidth);
     void Column_as_list(const QString &fName, const QString &caption, const QString &l1,
                         const QString &l2, int cwidth);
@@ -176,7 +176,7 @@ public:
     static std::optional<bool> checkState(const TXColumn &column, const QString &text);
 };
 
-// Delphi's TStrings.CommaText: comma-separated items, double quotes around an item holding a
+// The stored comma text: comma-separated items, double quotes around an item holding a
 // comma (a doubled quote inside stands for one); blanks around items are dropped.
 QStringList fromCommaText(const QString &text);
 

@@ -1,6 +1,6 @@
 #include "framework/widgets/multieditvalue.h"
 
-#include "framework/helpers/delphiformat.h"
+#include "framework/helpers/formatpatterns.h"
 
 #include <cmath>
 #include <limits>

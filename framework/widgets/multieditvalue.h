@@ -121,10 +121,10 @@ public:
     static std::optional<int> parseInteger(const QString &text);
     static std::optional<float> parseFloat(const QString &text);
     static QString floatText(float value);
-    // The short date (also Delphi's DateToStr), and the short date, a blank and the long time.
+    // The short date, and the short date, a blank and the long time.
     static QString dateText(TDateTime value);
     static QString dateTimeText(TDateTime value);
-    // Delphi's DateTimeToStr / StrToDate / StrToDateTime with the program's formats.
+    // Date-time to text and text to date or date-time with the program's formats.
     static QString dateTimeToStr(TDateTime value);
     static std::optional<TDateTime> strToDate(const QString &text);
     static std::optional<TDateTime> strToDateTime(const QString &text);

@@ -73,7 +73,7 @@ void TagDialog::useLibraryLook()
     useToolWindowLook();
 }
 
-void TagDialog::setFormColor(DelphiColor::TColor colour)
+void TagDialog::setFormColor(StoredColor::TColor colour)
 {
     setBackgroundColor(*this, colour);
 }
@@ -89,7 +89,7 @@ TXiButton *TagDialog::addButton(QWidget *parent, const QString &objectName, cons
 }
 
 QWidget *TagDialog::addPanel(QWidget *parent, const QString &objectName, int height,
-                             std::optional<DelphiColor::TColor> colour)
+                             std::optional<StoredColor::TColor> colour)
 {
     auto *panel = new QWidget(parent);
     panel->setObjectName(objectName);

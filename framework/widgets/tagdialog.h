@@ -1,7 +1,7 @@
 // The base of the modal forms: the Tag result, and Enter and Esc only where a form asks.
 #pragma once
 
-#include "framework/helpers/delphicolor.h"
+#include "framework/helpers/storedcolor.h"
 #include "framework/widgets/widgetscopy.h"
 
 #include <QDialog>
@@ -69,13 +69,13 @@ protected:
     // A tool-window border and Arial, the look most of the forms library's forms share.
     void useLibraryLook();
     // The form's own colour (0x00BBGGRR), what shows around and behind its panels.
-    void setFormColor(DelphiColor::TColor colour);
+    void setFormColor(StoredColor::TColor colour);
     // A gradient push button of the forms at `geometry` of parent.
     static TXiButton *addButton(QWidget *parent, const QString &objectName, const QString &caption,
                                 const QRect &geometry);
     // A plain panel, filled with colour when one is given (0x00BBGGRR).
     static QWidget *addPanel(QWidget *parent, const QString &objectName, int height = -1,
-                             std::optional<DelphiColor::TColor> colour = std::nullopt);
+                             std::optional<StoredColor::TColor> colour = std::nullopt);
 
     // Called when the form is first shown (first = true) and whenever it becomes the active
     // window again later; the forms focus their entry control here.

@@ -1,6 +1,6 @@
 #include "framework/widgets/tdtselector.h"
 
-#include "framework/helpers/delphicolor.h"
+#include "framework/helpers/storedcolor.h"
 #include "framework/helpers/housemarkup.h"
 #if !TARVO_WIDGETS_FORMS_COPY
 #include "framework/core/tzr_dialog.h"
@@ -30,9 +30,9 @@ TARVO_WIDGETS_BEGIN
 namespace {
 
 constexpr int MarkupRole = Qt::UserRole + 1;
-constexpr DelphiColor::TColor SelectionFrom = 0x0000FFFF; // yellow
-constexpr DelphiColor::TColor SelectionTo = 0x000080FF;   // orange
-constexpr DelphiColor::TColor White = 0x00FFFFFF;
+constexpr StoredColor::TColor SelectionFrom = 0x0000FFFF; // yellow
+constexpr StoredColor::TColor SelectionTo = 0x000080FF;   // orange
+constexpr StoredColor::TColor White = 0x00FFFFFF;
 constexpr int DropDownHeight = 400;
 
 // The text the combo offers to keys and screen readers: the indent before the dates as a blank.
@@ -55,15 +55,15 @@ class DTSelectorDelegate : public QStyledItemDelegate
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    QColor from = DelphiColor::toQColor(SelectionFrom);
-    QColor to = DelphiColor::toQColor(SelectionTo);
+    QColor from = StoredColor::toQColor(SelectionFrom);
+    QColor to = StoredColor::toQColor(SelectionTo);
     QColor text = Qt::black;
     QList<QPixmap> images;
 
-    void setSelectionColours(DelphiColor::TColor a, DelphiColor::TColor b)
+    void setSelectionColours(StoredColor::TColor a, StoredColor::TColor b)
     {
-        from = DelphiColor::toQColor(a);
-        to = DelphiColor::toQColor(b);
+        from = StoredColor::toQColor(a);
+        to = StoredColor::toQColor(b);
     }
 
     void layout(QTextDocument &doc, const QString &markup, const QFont &font) const

@@ -1,6 +1,6 @@
 #include "framework/widgets/timerangeselection.h"
 
-#include "framework/helpers/delphiformat.h"
+#include "framework/helpers/formatpatterns.h"
 #include "framework/helpers/tinifile.h"
 #include "framework/helpers/tmytime.h"
 

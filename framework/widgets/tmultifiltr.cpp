@@ -1,6 +1,6 @@
 #include "framework/widgets/tmultifiltr.h"
 
-#include "framework/helpers/delphicolor.h"
+#include "framework/helpers/storedcolor.h"
 #include "framework/helpers/housemarkup.h"
 #include "framework/widgets/txibutton.h"
 
@@ -14,8 +14,8 @@ TARVO_WIDGETS_BEGIN
 
 namespace {
 
-constexpr DelphiColor::TColor kFilterOnColor = 0xAAFFFF; // light yellow
-constexpr DelphiColor::TColor kFilterOffColor = 0xFFFFFF;
+constexpr StoredColor::TColor kFilterOnColor = 0xAAFFFF; // light yellow
+constexpr StoredColor::TColor kFilterOffColor = 0xFFFFFF;
 constexpr int kHeight = 20;
 
 } // namespace
@@ -164,7 +164,7 @@ void TMultiFiltr::showFilter(const QString &s, int id)
 void TMultiFiltr::setFrameColor(quint32 colour)
 {
     QPalette p = m_shape->palette();
-    p.setColor(QPalette::Window, DelphiColor::toQColor(colour, QColor(Qt::white)));
+    p.setColor(QPalette::Window, StoredColor::toQColor(colour, QColor(Qt::white)));
     p.setColor(QPalette::WindowText, Qt::black);
     m_shape->setPalette(p);
 }

@@ -377,7 +377,7 @@ void TVQDBGrid::Column_As_string(const QString &fName, const QString &caption, i
 }
 
 void TVQDBGrid::Column_As_CheckBox(const QString &fName, const QString &fCaption, int cwidth, bool asMark,
-                                   DelphiColor::TColor cl)
+                                   StoredColor::TColor cl)
 {
     m_props.Column_As_CheckBox(fName, fCaption, cwidth, asMark, cl);
     applyProperties();

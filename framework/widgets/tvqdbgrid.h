@@ -40,7 +40,7 @@ public:
     void SetDrawHeader();
     void Column_As_string(const QString &fName, const QString &caption, int cwidth, int min, int max);
     void Column_As_CheckBox(const QString &fName, const QString &fCaption, int cwidth, bool asMark,
-                            DelphiColor::TColor cl);
+                            StoredColor::TColor cl);
     void Column_as_ico(const QString &fName, const QString &caption, const QList<QPixmap> *il, int cwidth);
     void Column_as_list(const QString &fName, const QString &caption, const QString &l1, const QString &l2,
                         int cwidth);

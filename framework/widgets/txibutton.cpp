@@ -273,9 +273,9 @@ QStringList TXiButton::GetColorScheme() const
     QStringList lines;
     for (int g = 0; g < int(groups.size()); ++g) {
         for (const auto &[name, offset] : names)
-            lines << groups[g] + name + ":= "_L1 + DelphiColor::toString(m_colors[g * 6 + offset]) + u';';
+            lines << groups[g] + name + ":= "_L1 + StoredColor::toString(m_colors[g * 6 + offset]) + u';';
     }
-    lines << "ColorFocusRect:=  "_L1 + DelphiColor::toString(m_colors[ColorFocusRect]) + u';';
+    lines << "ColorFocusRect:=  "_L1 + StoredColor::toString(m_colors[ColorFocusRect]) + u';';
     return lines;
 }
 
@@ -394,7 +394,7 @@ void TXiButton::paint(QPainter &painter, const QRect &rect, TBtnState state) con
 {
     const int w = rect.width(), h = rect.height();
     const StateColors c = paintColors(state);
-    const QColor face = DelphiColor::toQColor(c.face);
+    const QColor face = StoredColor::toQColor(c.face);
 
     painter.save();
     painter.translate(rect.topLeft());
@@ -403,7 +403,7 @@ void TXiButton::paint(QPainter &painter, const QRect &rect, TBtnState state) con
     painter.fillRect(QRect(0, 0, w, h), face);
 
     if (m_gradient && h > 0) {
-        const QColor grad = DelphiColor::toQColor(c.grad);
+        const QColor grad = StoredColor::toQColor(c.grad);
         for (int y = 0; y <= h; ++y) {
             const QColor row(channel(face.red(), grad.red(), y, h),
                              channel(face.green(), grad.green(), y, h),
@@ -440,21 +440,21 @@ void TXiButton::paint(QPainter &painter, const QRect &rect, TBtnState state) con
     }
 
     if (!m_caption.isEmpty()) {
-        painter.setPen(DelphiColor::toQColor(c.text));
+        painter.setPen(StoredColor::toQColor(c.text));
         painter.setBrush(Qt::NoBrush);
         painter.drawText(QRect(f.tx, f.ty, text.width(), text.height()),
                          Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip | Qt::TextShowMnemonic,
                          m_caption);
     }
 
-    painter.setPen(QPen(DelphiColor::toQColor(c.border), 0));
+    painter.setPen(QPen(StoredColor::toQColor(c.border), 0));
     painter.setBrush(Qt::NoBrush);
     if (w > 0 && h > 0)
         painter.drawRect(0, 0, w - 1, h - 1);
 
     // The lines leave out their end points, as the platform's line drawing did.
     if (m_ctl3D && w >= 4 && h >= 4) {
-        const QColor light = DelphiColor::toQColor(c.light), dark = DelphiColor::toQColor(c.dark);
+        const QColor light = StoredColor::toQColor(c.light), dark = StoredColor::toQColor(c.dark);
         painter.fillRect(QRect(1, 2, 1, h - 3), light);
         painter.fillRect(QRect(1, 1, w - 2, 1), light);
         painter.fillRect(QRect(w - 2, 1, 1, h - 3), dark);
@@ -462,7 +462,7 @@ void TXiButton::paint(QPainter &painter, const QRect &rect, TBtnState state) con
     }
 
     if (m_focused && m_drrect && w > 7 && h > 7) {
-        painter.setPen(QPen(DelphiColor::toQColor(m_colors[ColorFocusRect]), 0));
+        painter.setPen(QPen(StoredColor::toQColor(m_colors[ColorFocusRect]), 0));
         painter.drawRect(3, 3, w - 7, h - 7);
     }
     painter.restore();

@@ -1,7 +1,7 @@
 // TXiButton: the custom-drawn gradient push button of every window, with its colour schemes.
 #pragma once
 
-#include "framework/helpers/delphicolor.h"
+#include "framework/helpers/storedcolor.h"
 #include "framework/widgets/widgetscopy.h"
 
 #include <QList>
@@ -29,7 +29,7 @@ class TXiButton : public QWidget
     Q_OBJECT
 
 public:
-    using TColor = DelphiColor::TColor;
+    using TColor = StoredColor::TColor;
 
     // Index of the 25 colours, in the order of the indexed colour setter.
     enum ColorIndex {

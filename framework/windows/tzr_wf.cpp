@@ -5,7 +5,7 @@
 #include "framework/core/tzr_dialog.h"
 #include "framework/core/tzrconfig.h"
 #include "framework/core/formslibrarybinding.h"
-#include "framework/helpers/delphicolor.h"
+#include "framework/helpers/storedcolor.h"
 #include "framework/helpers/housemarkup.h"
 #include "framework/helpers/tmytime.h"
 #include "framework/sql/dataset.h"
@@ -46,7 +46,7 @@ const char *const PageImagesProperty = "TZR_WF_PageImages";
 const char *const PrintTitleProperty = "TZR_WF_PrintTitle";
 const char *const CopyActionName = "WC_VGridCopy";
 
-constexpr DelphiColor::TColor GridBandColour = 0xF7E3DB;
+constexpr StoredColor::TColor GridBandColour = 0xF7E3DB;
 constexpr int GridRowHeight = 18;
 constexpr int GridRows = 100;
 constexpr int GridPrintLeftMargin = 10;
@@ -640,7 +640,7 @@ void TZR_WF::WC_VGrid(QTableWidget *sg, const QString &aTitle)
         palette.setColor(group, QPalette::Highlight, palette.color(group, QPalette::Base));
         palette.setColor(group, QPalette::HighlightedText, palette.color(group, QPalette::Text));
     }
-    palette.setColor(QPalette::AlternateBase, DelphiColor::toQColor(GridBandColour));
+    palette.setColor(QPalette::AlternateBase, StoredColor::toQColor(GridBandColour));
     sg->setPalette(palette);
     sg->setAlternatingRowColors(true);
 

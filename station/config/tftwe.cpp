@@ -85,7 +85,7 @@ TFTwe::TFTwe(QWidget *parent) : TagDialog(parent)
     setObjectName(u"FTwe"_s);
     setWindowTitle(u"Wejścia koncentratora"_s);
     useToolWindowLook();
-    setFormColor(DelphiColor::clWhite);
+    setFormColor(StoredColor::clWhite);
     setClientSize(741, 312);
     centerWhenShown();
     Tag = TagCancel;

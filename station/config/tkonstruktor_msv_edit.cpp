@@ -22,8 +22,8 @@ using Logic = SupervisorEditLogic;
 
 namespace {
 
-constexpr DelphiColor::TColor FormColour = 0x404080;
-constexpr DelphiColor::TColor PictureFrameColour = 0x0080FF;
+constexpr StoredColor::TColor FormColour = 0x404080;
+constexpr StoredColor::TColor PictureFrameColour = 0x0080FF;
 constexpr int RowHeight = 22;
 
 QLabel *addLabel(QWidget *panel, const QString &text, int x, int y)
@@ -150,12 +150,12 @@ TKONSTRUKTOR_MSV_EDIT::TKONSTRUKTOR_MSV_EDIT(const Services &services, int nr, Q
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    QWidget *panel1 = addPanel(this, u"Panel1"_s, 63, DelphiColor::clBtnFace);
-    QWidget *panel2 = addPanel(this, u"Panel2"_s, 252, DelphiColor::clBtnFace);
-    m_panelWorkTime = addPanel(this, u"Panel_cp"_s, Logic::SectionHeight, DelphiColor::clBtnFace);
-    m_panelCycle = addPanel(this, u"Panel_l"_s, Logic::SectionHeight, DelphiColor::clBtnFace);
-    QWidget *panelEvents = addPanel(this, u"Panel_ev"_s, 122, DelphiColor::clBtnFace);
-    QWidget *panel4 = addPanel(this, u"Panel4"_s, 36, DelphiColor::clBtnFace);
+    QWidget *panel1 = addPanel(this, u"Panel1"_s, 63, StoredColor::clBtnFace);
+    QWidget *panel2 = addPanel(this, u"Panel2"_s, 252, StoredColor::clBtnFace);
+    m_panelWorkTime = addPanel(this, u"Panel_cp"_s, Logic::SectionHeight, StoredColor::clBtnFace);
+    m_panelCycle = addPanel(this, u"Panel_l"_s, Logic::SectionHeight, StoredColor::clBtnFace);
+    QWidget *panelEvents = addPanel(this, u"Panel_ev"_s, 122, StoredColor::clBtnFace);
+    QWidget *panel4 = addPanel(this, u"Panel4"_s, 36, StoredColor::clBtnFace);
     for (QWidget *panel : {panel1, panel2, m_panelWorkTime, m_panelCycle, panelEvents})
         layout->addWidget(panel);
     // Collapsed sections leave the events section moved up and the buttons at the bottom.

@@ -31,7 +31,7 @@ inline void putString(char *rec, int off, int capacity, const QString &v)
 inline void zero(char *rec, int off, int count) { std::memset(rec + off, 0, size_t(count)); }
 
 inline quint8 getU8(const char *rec, int off) { return static_cast<quint8>(rec[off]); }
-// Delphi reads any non-zero byte as True.
+// The records' Boolean bytes: any non-zero byte is True.
 inline bool getBool(const char *rec, int off) { return rec[off] != 0; }
 inline quint16 getU16(const char *rec, int off) { return qFromLittleEndian<quint16>(rec + off); }
 inline qint32 getI32(const char *rec, int off) { return qFromLittleEndian<qint32>(rec + off); }

@@ -2,8 +2,8 @@
 
 #include "framework/core/txzerdanplus.h"
 #include "framework/core/tzrconfig.h"
-#include "framework/helpers/delphicolor.h"
-#include "framework/helpers/delphiformat.h"
+#include "framework/helpers/storedcolor.h"
+#include "framework/helpers/formatpatterns.h"
 #include "framework/helpers/tinifile.h"
 #include "framework/report/tfr_tool.h"
 #include "framework/views/preview/reportpreviewwindow.h"
@@ -70,7 +70,7 @@ LogReportWindow::LogReportWindow(const Services &services, int slot, const QStri
     m_top = new QWidget(this);
     m_top->setAutoFillBackground(true);
     QPalette pal = m_top->palette();
-    pal.setColor(QPalette::Window, DelphiColor::toQColor(0xEBEDF0));
+    pal.setColor(QPalette::Window, StoredColor::toQColor(0xEBEDF0));
     m_top->setPalette(pal);
     auto *topLayout = new QHBoxLayout(m_top);
     topLayout->setContentsMargins(6, 2, 6, 2);

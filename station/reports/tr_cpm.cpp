@@ -1,6 +1,6 @@
 #include "station/reports/tr_cpm.h"
 
-#include "framework/helpers/delphicolor.h"
+#include "framework/helpers/storedcolor.h"
 #include "framework/helpers/tinifile.h"
 #include "framework/report/reportvariables.h"
 #include "framework/report/tfr_tool.h"
@@ -38,13 +38,13 @@ const fw::TFRX_C PrintColumns[] = {
     {u"t_n"_s, u"Czas Nieoznaczony"_s, 110, 1},
 };
 
-QWidget *panel(QWidget *parent, int height, DelphiColor::TColor colour)
+QWidget *panel(QWidget *parent, int height, StoredColor::TColor colour)
 {
     auto *p = new QWidget(parent);
     p->setFixedHeight(height);
     p->setAutoFillBackground(true);
     QPalette pal = p->palette();
-    pal.setColor(QPalette::Window, DelphiColor::toQColor(colour));
+    pal.setColor(QPalette::Window, StoredColor::toQColor(colour));
     p->setPalette(pal);
     return p;
 }

@@ -1,6 +1,6 @@
 #include "station/reports/tr_event.h"
 
-#include "framework/helpers/delphicolor.h"
+#include "framework/helpers/storedcolor.h"
 #include "framework/widgets/gridpainter.h"
 #include "framework/widgets/tvqdbgrid.h"
 
@@ -20,15 +20,15 @@ constexpr int CellMargin = 2;
 // A disc per kind of event, so the kinds tell apart at a glance without reading the text.
 QList<QPixmap> eventPictures()
 {
-    const DelphiColor::TColor colours[] = {0x00A000, 0x0000C0, 0xC06000, 0x0080FF, 0x808080};
+    const StoredColor::TColor colours[] = {0x00A000, 0x0000C0, 0xC06000, 0x0080FF, 0x808080};
     QList<QPixmap> pictures;
-    for (const DelphiColor::TColor c : colours) {
+    for (const StoredColor::TColor c : colours) {
         QPixmap pm(16, 16);
         pm.fill(Qt::transparent);
         QPainter p(&pm);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::black);
-        p.setBrush(DelphiColor::toQColor(c));
+        p.setBrush(StoredColor::toQColor(c));
         p.drawEllipse(QRectF(2.5, 2.5, 11, 11));
         p.end();
         pictures << pm;
@@ -70,7 +70,7 @@ public:
         const QRect textRect = option.rect.adjusted(CellMargin, 0, -CellMargin - 1, 0);
         painter->save();
         painter->setFont(f);
-        painter->setPen(DelphiColor::toQColor(look->text));
+        painter->setPen(StoredColor::toQColor(look->text));
         painter->drawText(textRect, int(content.alignment) | Qt::TextSingleLine,
                           QFontMetrics(f).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
                                                      textRect.width()));
@@ -113,7 +113,7 @@ LogReport::EventKinds TR_EVENT::kinds() const
 std::optional<LogReport::CellLook> TR_EVENT::cellLook(int row, bool selected) const
 {
     if (selected)
-        return LogReport::CellLook{DelphiColor::clWhite, 0xFF0000, false};
+        return LogReport::CellLook{StoredColor::clWhite, 0xFF0000, false};
     const DataSet &ds = dataSet();
     const int mode = ds.fieldIndex(u"mode"_s);
     if (!ds.isOpen() || mode < 0 || row < 0 || row >= ds.recordCount())

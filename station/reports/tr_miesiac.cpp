@@ -1,6 +1,6 @@
 #include "station/reports/tr_miesiac.h"
 
-#include "framework/helpers/delphicolor.h"
+#include "framework/helpers/storedcolor.h"
 #include "framework/helpers/tmytime.h"
 #include "framework/report/monthreportlayout.h"
 #include "framework/report/tfr_tool.h"
@@ -38,13 +38,13 @@ using CellColours = fw::GridPainter::CellColours;
 std::optional<CellColours> rowColours(const MemoryTable &table, int row, bool selected)
 {
     if (selected)
-        return CellColours{DelphiColor::toQColor(DelphiColor::clBlue), DelphiColor::toQColor(DelphiColor::clWhite)};
+        return CellColours{StoredColor::toQColor(StoredColor::clBlue), StoredColor::toQColor(StoredColor::clWhite)};
     const int labelSlot = table.fieldIndex(u"zmiana"_s);
     const MonthReport::RowLook look =
         MonthReport::rowLook(labelSlot < 0 ? QString() : table.displayText(row, labelSlot));
     if (look.plain)
         return std::nullopt;
-    return CellColours{DelphiColor::toQColor(look.background), DelphiColor::toQColor(look.text)};
+    return CellColours{StoredColor::toQColor(look.background), StoredColor::toQColor(look.text)};
 }
 
 } // namespace
@@ -61,7 +61,7 @@ TR_MIESIAC::TR_MIESIAC(TZR_WF &wf, const SupervisorConfig &config, QString conne
     top->setFixedHeight(33);
     top->setAutoFillBackground(true);
     QPalette pal = top->palette();
-    pal.setColor(QPalette::Window, DelphiColor::toQColor(0xEBEDF0));
+    pal.setColor(QPalette::Window, StoredColor::toQColor(0xEBEDF0));
     top->setPalette(pal);
     auto *topLayout = new QHBoxLayout(top);
     topLayout->setContentsMargins(6, 2, 6, 2);
@@ -116,7 +116,7 @@ TR_MIESIAC::TR_MIESIAC(TZR_WF &wf, const SupervisorConfig &config, QString conne
     m_series = new QStackedBarSeries;
     for (int s = 1; s <= 3; ++s) {
         auto *set = new QBarSet(QString::number(s));
-        set->setColor(DelphiColor::toQColor(MonthReport::seriesColor(s)));
+        set->setColor(StoredColor::toQColor(MonthReport::seriesColor(s)));
         m_series->append(set);
     }
     m_chart->addSeries(m_series);

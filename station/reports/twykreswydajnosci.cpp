@@ -1,7 +1,7 @@
 #include "station/reports/twykreswydajnosci.h"
 
 #include "framework/core/tzrconfig.h"
-#include "framework/helpers/delphicolor.h"
+#include "framework/helpers/storedcolor.h"
 #include "framework/report/tfr_tool.h"
 #include "framework/views/preview/reportpreviewwindow.h"
 #include "framework/widgets/htmllabel.h"
@@ -33,9 +33,9 @@ namespace {
 
 namespace G = fw::ReportGeometry;
 
-QColor delphi(DelphiColor::TColor c)
+QColor storedColor(StoredColor::TColor c)
 {
-    return DelphiColor::toQColor(c);
+    return StoredColor::toQColor(c);
 }
 
 } // namespace
@@ -53,7 +53,7 @@ TWykresWydajnosci::TWykresWydajnosci(const SupervisorConfig &config, StanReader 
     header->setFixedHeight(20);
     header->setAutoFillBackground(true);
     QPalette pal = header->palette();
-    pal.setColor(QPalette::Window, delphi(0xEBEDF0));
+    pal.setColor(QPalette::Window, storedColor(0xEBEDF0));
     header->setPalette(pal);
     auto *headerLayout = new QHBoxLayout(header);
     headerLayout->setContentsMargins(4, 0, 2, 0);
@@ -65,7 +65,7 @@ TWykresWydajnosci::TWykresWydajnosci(const SupervisorConfig &config, StanReader 
     f.setPixelSize(15);
     m_header->setFont(f);
     QPalette textPal = m_header->palette();
-    textPal.setColor(QPalette::WindowText, delphi(0x003737));
+    textPal.setColor(QPalette::WindowText, storedColor(0x003737));
     m_header->setPalette(textPal);
     auto *drukuj = new fw::TXiButton(header);
     drukuj->setObjectName(u"XiButton1"_s);

@@ -1,6 +1,6 @@
 #include "station/reports/workingtimechart.h"
 
-#include "framework/helpers/delphiformat.h"
+#include "framework/helpers/formatpatterns.h"
 #include "framework/helpers/tmytime.h"
 #include "framework/views/tvelmarch.h"
 
@@ -36,7 +36,7 @@ WorkingTimeChart::Markers WorkingTimeChart::draw(QImage &image, const QString &n
     ch.vpos = FirstBarX;
 
     ch.Tlo(2);
-    ch.SetFont(10, DelphiColor::clBlack);
+    ch.SetFont(10, StoredColor::clBlack);
     ch.text(10, 4, u"Podział czasu dla "_s + name);
 
     for (int i = 1; i <= 3; ++i) {

@@ -1,6 +1,6 @@
 #include "station/ui/infopanel.h"
 
-#include "framework/helpers/delphiformat.h"
+#include "framework/helpers/formatpatterns.h"
 #include "framework/helpers/housemarkup.h"
 #include "framework/helpers/tmytime.h"
 #include "station/ui/ttmg.h"

@@ -1,6 +1,6 @@
 #include "station/ui/tinfo.h"
 
-#include "framework/helpers/delphiformat.h"
+#include "framework/helpers/formatpatterns.h"
 #include "framework/widgets/htmllabel.h"
 #include "framework/widgets/txibutton.h"
 #include "station/engine/stationdata.h"

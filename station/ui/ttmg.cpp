@@ -1,6 +1,6 @@
 #include "station/ui/ttmg.h"
 
-#include "framework/helpers/delphiformat.h"
+#include "framework/helpers/formatpatterns.h"
 #include "framework/helpers/housemarkup.h"
 #include "framework/helpers/tmytime.h"
 #include "framework/views/tvelmarch.h"
@@ -107,7 +107,7 @@ void drawDistribution(QPainter &p, const QRect &area, const TSVStan &stan, bool 
     ch.Bar.VB_Style = gsVertical2;
     ch.Labels.use = true;
     ch.Labels.fSize = 7;
-    const DelphiColor::TColor colour = cycles ? DelphiColor::clLime : DelphiColor::clFuchsia;
+    const StoredColor::TColor colour = cycles ? StoredColor::clLime : StoredColor::clFuchsia;
     if (!cycles)
         ch.VBAbMax = 3600;
     for (int n = 1; n <= ch.aMax; ++n) {
@@ -118,7 +118,7 @@ void drawDistribution(QPainter &p, const QRect &area, const TSVStan &stan, bool 
     ch.VBCalculate();
 
     ch.Tlo(2);
-    ch.SetFont(8, DelphiColor::clBlack);
+    ch.SetFont(8, StoredColor::clBlack);
     ch.text(10, 2,
             cycles ? QStringLiteral("Rozkład cykli z ostatnich 24 godzin, maksimum: ") + FormatFloat(QStringLiteral("0"), ch.MaxValue)
                    : QStringLiteral("Rozkład efektywnego czasu pracy z ostatnich 24 godzin"));
@@ -128,7 +128,7 @@ void drawDistribution(QPainter &p, const QRect &area, const TSVStan &stan, bool 
         const TLista24hItem &e = stan.lista24h[n - 1];
         ch.DrawVBar(n);
         if ((cycles ? e.cykle : e.praca) == -1) {
-            ch.SetFont(9, DelphiColor::clRed);
+            ch.SetFont(9, StoredColor::clRed);
             ch.text(ch.vpos, 63, QStringLiteral("b.d."));
         }
         ch.IncVBCPos();
@@ -379,7 +379,7 @@ void TTMG::StatusCP(QPainter &canvas, const QRect &area, const TSVStan &stan, in
     const std::array<QString, 3> names{QStringLiteral("Efektywna"), QStringLiteral("Mikro"), QStringLiteral("Czas")};
     const std::array<QString, 3> names2{QStringLiteral("PRACA"), QStringLiteral("Postoje"),
                                         QStringLiteral("Nieoznaczony")};
-    const std::array<DelphiColor::TColor, 3> colours{DelphiColor::clLime, DelphiColor::clYellow, DelphiColor::clWhite};
+    const std::array<StoredColor::TColor, 3> colours{StoredColor::clLime, StoredColor::clYellow, StoredColor::clWhite};
     for (int i = 1; i <= 3; ++i) {
         // A counter that went negative counts as nothing, so the shares stay within 0..100.
         ch.AddD(i, barValue(secs[i - 1]), colours[i - 1], names[i - 1]);
@@ -388,7 +388,7 @@ void TTMG::StatusCP(QPainter &canvas, const QRect &area, const TSVStan &stan, in
     ch.VBCalculate();
 
     ch.Tlo(2);
-    ch.SetFont(10, DelphiColor::clBlack);
+    ch.SetFont(10, StoredColor::clBlack);
     ch.text(10, 4, title);
 
     ch.vpos = 10;

@@ -5,7 +5,7 @@
 #include "forms/calc/calcentry.h"
 #include "forms/calc/lcdcalcengine.h"
 #include "formdriver.h"
-#include "framework/helpers/delphiformat.h"
+#include "framework/helpers/formatpatterns.h"
 #include "framework/widgets/htmllabel.h"
 #include "framework/widgets/tmultiedit.h"
 #include "framework/widgets/txibutton.h"

@@ -393,7 +393,7 @@ TEST_P(Log1ViewerColours, PaintRowsInTheirKindsColoursAndTheSelectedRowWhiteOnBl
         grid->clearSelection();
         QImage shot = grid->viewport()->grab().toImage();
         // The grid's own colour for a row of no configured kind.
-        const QColor plain = DelphiColor::toQColor(qbn::clWindow, Qt::white);
+        const QColor plain = StoredColor::toQColor(qbn::clWindow, Qt::white);
         for (int row = 0; row < 4; ++row) {
             const QColor expected = c.rows[row].value_or(plain);
             EXPECT_EQ(rowColour(*grid, shot, row).name(), expected.name()) << "row " << row;

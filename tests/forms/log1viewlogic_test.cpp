@@ -132,8 +132,8 @@ TEST_P(Log1KindsFromBlock, NameAndColourKindsOneToNHeldAtTwenty)
         EXPECT_EQ(kinds.name(j), rows.at(j));
         const auto look = kinds.look(j);
         ASSERT_TRUE(look.has_value()) << j;
-        EXPECT_EQ(look->background, DelphiColor::TColor(0x010000 | (j << 4))) << j;
-        EXPECT_EQ(look->text, DelphiColor::TColor(0x020000 | (j << 4))) << j;
+        EXPECT_EQ(look->background, StoredColor::TColor(0x010000 | (j << 4))) << j;
+        EXPECT_EQ(look->text, StoredColor::TColor(0x020000 | (j << 4))) << j;
     }
     // Kinds beyond those configured (or beyond 20), 0 and negatives: no name, the grid's colours.
     for (int te : {0, -1, c.expectedCount + 1, 21, 25}) {

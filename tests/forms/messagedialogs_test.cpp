@@ -572,7 +572,7 @@ TEST(GetText, StyleZeroAndOneSetTheGradient)
     struct Case
     {
         std::int64_t style;
-        DelphiColor::TColor from;
+        StoredColor::TColor from;
     };
     const Case cases[] = {{0, 0xFFEEDD}, {1, 0xA6A6FF}, {7, 0xFFEEDD}};
     for (const Case &c : cases) {

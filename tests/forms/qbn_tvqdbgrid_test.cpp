@@ -14,7 +14,7 @@ TEST(QbnTVQDBGrid, LibraryCopyScrollsOneRowAndKeepsCheckBoxesEditable)
     g.setFields({u"a"_s});
     grid.SetStyl(2, false);
     EXPECT_EQ(g.WheelScrollRows, 1);
-    grid.Column_As_CheckBox(u"a"_s, u"A"_s, 20, true, DelphiColor::clWhite);
+    grid.Column_As_CheckBox(u"a"_s, u"A"_s, 20, true, StoredColor::clWhite);
     EXPECT_FALSE(g.Columns[0].ReadOnly);
     EXPECT_TRUE(g.Columns[0].CheckBox);
 }

@@ -8,7 +8,7 @@
 #include "forms/settings/settingstext.h"
 
 #include "framework/helpers/cp1250.h"
-#include "framework/helpers/delphiformat.h"
+#include "framework/helpers/formatpatterns.h"
 #include "framework/helpers/protectedvalue.h"
 #include "framework/helpers/tinifile.h"
 #include "tests/support/tempfolder.h"

@@ -47,7 +47,7 @@ TEST(ZrDllTools, GradientStylesSetColoursAndStyleOnlyFromTheirTable)
     struct Case
     {
         int style;
-        DelphiColor::TColor from, to;
+        StoredColor::TColor from, to;
         qbn::TGradientStyle gradient;
     };
     const Case cases[] = {

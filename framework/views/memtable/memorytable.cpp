@@ -1,6 +1,6 @@
 #include "framework/views/memtable/memorytable.h"
 
-#include "framework/helpers/delphiformat.h"
+#include "framework/helpers/formatpatterns.h"
 
 #include <QMetaType>
 
@@ -93,7 +93,7 @@ bool MemoryTable::GAddFloat(const QString &aField, const QString &aFormat, const
     return markForGrid(AddFloat(aField, aFormat), aName, gWidth);
 }
 
-void MemoryTable::SetGridFieldParam(bool aBold, bool aRight, DelphiColor::TColor aColor)
+void MemoryTable::SetGridFieldParam(bool aBold, bool aRight, StoredColor::TColor aColor)
 {
     if (m_rfIdx == 0)
         return;

@@ -2,7 +2,7 @@
 // grid columns and cell texts the grids show.
 #pragma once
 
-#include "framework/helpers/delphicolor.h"
+#include "framework/helpers/storedcolor.h"
 
 #include <QList>
 #include <QString>
@@ -23,7 +23,7 @@ struct TVelmarVDSFR
     bool GridRightJustify = false;
     bool GridBold = false;
     // Recorded for the owner; the grid columns do not apply it.
-    DelphiColor::TColor GridFontColor = DelphiColor::clBlack;
+    StoredColor::TColor GridFontColor = StoredColor::clBlack;
     // Capacity of a text field in characters (longer texts are cut, as a fixed-size field would).
     int aSize = 0;
 };
@@ -50,7 +50,7 @@ public:
     bool GAddStr(const QString &aField, int aSize, const QString &aName, int gWidth);
     bool GAddFloat(const QString &aField, const QString &aFormat, const QString &aName, int gWidth);
     // Look of the slot added last; nothing before the first field.
-    void SetGridFieldParam(bool aBold, bool aRight, DelphiColor::TColor aColor);
+    void SetGridFieldParam(bool aBold, bool aRight, StoredColor::TColor aColor);
 
     // Opens the table with the fields defined so far; rows may be appended from then on.
     void CreateDS();

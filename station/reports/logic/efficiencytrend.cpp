@@ -1,6 +1,6 @@
 #include "station/reports/logic/efficiencytrend.h"
 
-#include "framework/helpers/delphiformat.h"
+#include "framework/helpers/formatpatterns.h"
 #include "framework/helpers/tmytime.h"
 #include "station/engine/tsvstan.h"
 

@@ -174,13 +174,13 @@ std::optional<LogReport::CellLook> LogReport::eventLook(int mode)
 {
     switch (mode) {
     case 1:
-        return CellLook{DelphiColor::clBlack, 0xECFFEC, false};
+        return CellLook{StoredColor::clBlack, 0xECFFEC, false};
     case 2:
-        return CellLook{DelphiColor::clBlack, 0xEAEAFF, false};
+        return CellLook{StoredColor::clBlack, 0xEAEAFF, false};
     case 3:
-        return CellLook{DelphiColor::clBlack, 0xFFFFF2, false};
+        return CellLook{StoredColor::clBlack, 0xFFFFF2, false};
     case 10:
-        return CellLook{DelphiColor::clRed, DelphiColor::clWhite, true};
+        return CellLook{StoredColor::clRed, StoredColor::clWhite, true};
     default:
         return std::nullopt;
     }

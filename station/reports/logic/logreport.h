@@ -4,7 +4,7 @@
 #pragma once
 
 #include "framework/helpers/clock.h"
-#include "framework/helpers/delphicolor.h"
+#include "framework/helpers/storedcolor.h"
 #include "framework/helpers/tdatetime.h"
 #include "station/engine/stationdata.h"
 
@@ -44,8 +44,8 @@ public:
     // A cell's look by the event's kind; nothing keeps the grid's own.
     struct CellLook
     {
-        DelphiColor::TColor text = DelphiColor::clBlack;
-        DelphiColor::TColor background = DelphiColor::clWhite;
+        StoredColor::TColor text = StoredColor::clBlack;
+        StoredColor::TColor background = StoredColor::clWhite;
         bool bold = false;
     };
 

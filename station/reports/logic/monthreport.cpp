@@ -88,13 +88,13 @@ MonthReport::MonthReport()
     m_table.GAddStr(QStringLiteral("nrw"), 100, QStringLiteral("Dzień"), 50);
     m_table.GAddStr(QStringLiteral("zmiana"), 100, QStringLiteral("Zmiana"), 90);
     m_table.GAddStr(QStringLiteral("count"), 100, QStringLiteral("Licznik"), 110);
-    m_table.SetGridFieldParam(true, true, DelphiColor::clBlack);
+    m_table.SetGridFieldParam(true, true, StoredColor::clBlack);
     m_table.AddInt(QStringLiteral("count_i"));
     m_table.GAddStr(QStringLiteral("t_p"), 100, QStringLiteral("Czas Pracy"), 110);
-    m_table.SetGridFieldParam(true, true, DelphiColor::clBlack);
+    m_table.SetGridFieldParam(true, true, StoredColor::clBlack);
     m_table.AddInt(QStringLiteral("t_p_i"));
     m_table.GAddStr(QStringLiteral("t_mp"), 100, QStringLiteral("Czas Mikropostojów"), 110);
-    m_table.SetGridFieldParam(true, true, DelphiColor::clBlack);
+    m_table.SetGridFieldParam(true, true, StoredColor::clBlack);
     m_table.AddInt(QStringLiteral("t_mp_i"));
     m_table.CreateDS();
 }
@@ -215,11 +215,11 @@ MonthReport::Status MonthReport::load(const QString &connectionName, const TTZMR
 MonthReport::RowLook MonthReport::rowLook(const QString &label)
 {
     if (label == QStringLiteral("suma zmian "))
-        return {false, 0xB7FFFF, DelphiColor::clBlue};
+        return {false, 0xB7FFFF, StoredColor::clBlue};
     if (label == QStringLiteral("narastająco "))
         return {false, 0xB7FFFF, 0x0000C6};
     if (!label.isEmpty())
-        return {false, 0xE1FFE1, DelphiColor::clBlack};
+        return {false, 0xE1FFE1, StoredColor::clBlack};
     return {};
 }
 
@@ -231,7 +231,7 @@ QStringList MonthReport::chartCategories()
     return days;
 }
 
-DelphiColor::TColor MonthReport::seriesColor(int shift)
+StoredColor::TColor MonthReport::seriesColor(int shift)
 {
     switch (shift) {
     case 1:
@@ -241,6 +241,6 @@ DelphiColor::TColor MonthReport::seriesColor(int shift)
     case 3:
         return 0x009100;
     default:
-        return DelphiColor::clBlack;
+        return StoredColor::clBlack;
     }
 }

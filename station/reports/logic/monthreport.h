@@ -2,7 +2,7 @@
 // the month report's table and the data of its chart.
 #pragma once
 
-#include "framework/helpers/delphicolor.h"
+#include "framework/helpers/storedcolor.h"
 #include "framework/views/memtable/memorytable.h"
 
 #include <QString>
@@ -33,8 +33,8 @@ public:
     struct RowLook
     {
         bool plain = true; // the grid's default colours
-        DelphiColor::TColor background = DelphiColor::clWhite;
-        DelphiColor::TColor text = DelphiColor::clBlack;
+        StoredColor::TColor background = StoredColor::clWhite;
+        StoredColor::TColor text = StoredColor::clBlack;
     };
 
     static inline const QString NoMachineText = QStringLiteral("Nie wybrano konkretnej maszyny");
@@ -57,7 +57,7 @@ public:
     // The chart's categories, "1" .. "31": every month has 31 columns.
     static QStringList chartCategories();
     // The colour of the chart series of a shift (1..3).
-    static DelphiColor::TColor seriesColor(int shift);
+    static StoredColor::TColor seriesColor(int shift);
 
 private:
     struct Sums

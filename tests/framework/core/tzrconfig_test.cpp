@@ -1,7 +1,7 @@
 // Start-up of the framework in a temporary program folder.
 #include "framework/core/txzerdanplus.h"
 #include "framework/core/tzrconfig.h"
-#include "framework/helpers/delphiformat.h"
+#include "framework/helpers/formatpatterns.h"
 #include "framework/helpers/tinifile.h"
 #include "framework/sql/tzr_dbtools.h"
 

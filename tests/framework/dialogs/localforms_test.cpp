@@ -320,7 +320,7 @@ struct TouchCase
     qint32 typ;
     bool button1;
     QString caption1, caption2;
-    DelphiColor::TColor fill;
+    StoredColor::TColor fill;
 };
 
 class TouchBoxTest : public ::testing::TestWithParam<TouchCase>

@@ -81,7 +81,7 @@ TEST(TZR_VCL, GlowButtonLook)
     fw::TXiButton b;
     b.setButtonLayout(fw::blGlyphBottom);
     TZR_VCL::ADVGBStyl(&b, 5);
-    EXPECT_EQ(b.color(fw::TXiButton::ColorBorder), DelphiColor::clBlack);
+    EXPECT_EQ(b.color(fw::TXiButton::ColorBorder), StoredColor::clBlack);
     EXPECT_EQ(b.color(fw::TXiButton::OverColorFace), 0x0080FFu);
     EXPECT_EQ(b.color(fw::TXiButton::OverColorGrad), 0x80FFFFu);
     EXPECT_EQ(b.buttonLayout(), fw::blGlyphBottom) << "other styles keep the layout";

@@ -1,4 +1,4 @@
-#include "framework/helpers/delphiformat.h"
+#include "framework/helpers/formatpatterns.h"
 #include "framework/helpers/tmyfile.h"
 #include "tests/support/scopedenv.h"
 #include "tests/support/tempfolder.h"

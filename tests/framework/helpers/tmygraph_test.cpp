@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
-using DelphiColor::TColor;
+using StoredColor::TColor;
 
 namespace {
 
@@ -268,14 +268,14 @@ TEST(TmyGraph, ThumbnailShrinksKeepsProportionsAndCentres)
     QImage picture(400, 200, QImage::Format_RGB32);
     picture.fill(Qt::green);
     QImage control(100, 100, QImage::Format_RGB32);
-    TmyGraph::miniaturka(picture, control, DelphiColor::clMaroon);
+    TmyGraph::miniaturka(picture, control, StoredColor::clMaroon);
     EXPECT_EQ(control.pixel(50, 10), qRgb(128, 0, 0));
     EXPECT_EQ(control.pixel(50, 50), qRgb(0, 255, 0));
     EXPECT_EQ(control.pixel(50, 90), qRgb(128, 0, 0));
 
     QImage thin(2000, 4, QImage::Format_RGB32);
     thin.fill(Qt::green);
-    TmyGraph::miniaturka(thin, control, DelphiColor::clMaroon);
+    TmyGraph::miniaturka(thin, control, StoredColor::clMaroon);
     EXPECT_EQ(control.pixel(50, 49), qRgb(0, 255, 0)) << "a very thin picture still shows";
     EXPECT_EQ(control.pixel(50, 48), qRgb(128, 0, 0));
 }

@@ -1,7 +1,7 @@
 // The filter box's expression text and label, built from the two conditions.
 #include "framework/views/filtrexpression.h"
 
-#include "framework/helpers/delphiformat.h"
+#include "framework/helpers/formatpatterns.h"
 
 #include <gtest/gtest.h>
 

@@ -18,13 +18,13 @@ void addMonthColumns(MemoryTable &t)
     ASSERT_TRUE(t.GAddStr(u"nrw"_s, 100, u"Dzień"_s, 50));
     ASSERT_TRUE(t.GAddStr(u"zmiana"_s, 100, u"Zmiana"_s, 90));
     ASSERT_TRUE(t.GAddStr(u"count"_s, 100, u"Licznik"_s, 110));
-    t.SetGridFieldParam(true, true, DelphiColor::clBlack);
+    t.SetGridFieldParam(true, true, StoredColor::clBlack);
     ASSERT_TRUE(t.AddInt(u"count_i"_s));
     ASSERT_TRUE(t.GAddStr(u"t_p"_s, 100, u"Czas Pracy"_s, 110));
-    t.SetGridFieldParam(true, true, DelphiColor::clBlack);
+    t.SetGridFieldParam(true, true, StoredColor::clBlack);
     ASSERT_TRUE(t.AddInt(u"t_p_i"_s));
     ASSERT_TRUE(t.GAddStr(u"t_mp"_s, 100, u"Czas Mikropostojów"_s, 110));
-    t.SetGridFieldParam(true, true, DelphiColor::clBlack);
+    t.SetGridFieldParam(true, true, StoredColor::clBlack);
     ASSERT_TRUE(t.AddInt(u"t_mp_i"_s));
 }
 
@@ -110,17 +110,17 @@ TEST(MemoryTableColumns, OnlyGridFieldsBecomeColumnsInSlotOrder)
 TEST(MemoryTableColumns, GridFieldParamTouchesOnlyTheLastSlotAndNothingBeforeTheFirst)
 {
     MemoryTable t;
-    t.SetGridFieldParam(true, true, DelphiColor::clRed);
+    t.SetGridFieldParam(true, true, StoredColor::clRed);
     ASSERT_TRUE(t.GAddFloat(u"v"_s, u"0.00"_s, u"V"_s, 40));
     EXPECT_FALSE(t.RF(0).GridBold);
     EXPECT_FALSE(t.RF(0).GridRightJustify);
-    EXPECT_EQ(t.RF(0).GridFontColor, DelphiColor::clBlack);
+    EXPECT_EQ(t.RF(0).GridFontColor, StoredColor::clBlack);
 
-    t.SetGridFieldParam(true, true, DelphiColor::clRed);
+    t.SetGridFieldParam(true, true, StoredColor::clRed);
     ASSERT_TRUE(t.GAddInt(u"n"_s, u"N"_s, 30));
     EXPECT_TRUE(t.RF(0).GridBold);
     EXPECT_TRUE(t.RF(0).GridRightJustify);
-    EXPECT_EQ(t.RF(0).GridFontColor, DelphiColor::clRed);
+    EXPECT_EQ(t.RF(0).GridFontColor, StoredColor::clRed);
     EXPECT_FALSE(t.RF(1).GridBold);
 }
 

@@ -20,7 +20,7 @@ TEST(TDSARRAYTexts, LabelCountShowsTheCountWithItsColours)
         int idx;
         int count;
         QString html;
-        DelphiColor::TColor from, to;
+        StoredColor::TColor from, to;
     } cases[] = {
         {"Empty", 30, 0, u"&nbsp;<IMG isrc=\"idx:30\"> <b> 0</b> rec."_s, 0x8A8AFF, 0x3535FF},
         {"One", 7, 1, u"&nbsp;<IMG isrc=\"idx:7\"> <b> 1</b> rec."_s, 0xB3FFB3, 0x00F200},

@@ -7,7 +7,7 @@
 #include <vector>
 
 using namespace Qt::StringLiterals;
-using DelphiColor::TColor;
+using StoredColor::TColor;
 
 namespace {
 
@@ -120,7 +120,7 @@ TEST(TVelmarChCalc, LighterDarker)
         {"DefaultBarEnd", 0x00FF00, -35, 0x00A600},
         {"DefaultMarkerEnd", 0x00FFFF, 40, 0x66FFFF},
         {"ZeroKeeps", 0x123456, 0, 0x123456},
-        {"SystemColourDarkened", DelphiColor::clBtnFace, -10, 0xD8D8D8}, // $F0F0F0 on the default desktop
+        {"SystemColourDarkened", StoredColor::clBtnFace, -10, 0xD8D8D8}, // $F0F0F0 on the default desktop
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -227,8 +227,8 @@ TEST_F(TVelmarChPaint, AllZeroValuesDrawNothingAndDoNotDivideByZero)
     chart.DrawHSBar();
     chart.SB_width = 50;
     chart.SB_Height = 8;
-    chart.SetAllBar(DelphiColor::clWhite, 0);
-    chart.Bar.Colors[2] = DelphiColor::clRed;
+    chart.SetAllBar(StoredColor::clWhite, 0);
+    chart.Bar.Colors[2] = StoredColor::clRed;
     chart.DrawSimpleHBar(200, 10, 0, 0);
     chart.DrawSimpleHBar(200, 30, 5, 0);
     for (int i = 1; i <= 3; ++i) {
@@ -290,8 +290,8 @@ TEST_F(TVelmarChPaint, SimpleBarLengthRoundsToEven)
     chart.Tlo(1);
     chart.SB_width = 100;
     chart.SB_Height = 10;
-    chart.SetAllBar(DelphiColor::clSilver, 0);
-    chart.Bar.Colors[2] = DelphiColor::clRed;
+    chart.SetAllBar(StoredColor::clSilver, 0);
+    chart.Bar.Colors[2] = StoredColor::clRed;
     const QRgb red = qRgb(255, 0, 0), silver = qRgb(192, 192, 192);
     chart.DrawSimpleHBar(10, 10, 1, 8); // 12.5 -> 12: overlay frame on x + 11
     EXPECT_EQ(at(15, 15), red);

@@ -329,7 +329,7 @@ TEST_F(DataObjectGrid, ColumnsFollowTheSlotKinds)
 
     EXPECT_TRUE(column(u"b0"_s).CheckBox);
     EXPECT_EQ(column(u"b0"_s).CheckBoxKind, fw::TCheckBoxKind::ckCheck);
-    EXPECT_EQ(column(u"b0"_s).Color, DelphiColor::clWhite);
+    EXPECT_EQ(column(u"b0"_s).Color, StoredColor::clWhite);
     EXPECT_EQ(column(u"b1"_s).CheckBoxKind, fw::TCheckBoxKind::cbBox);
     EXPECT_FALSE(column(u"b2"_s).CheckBox);
     EXPECT_EQ(column(u"b2"_s).Images, &icons);

@@ -25,7 +25,7 @@ protected:
         vds.MakeVDS([this](TVelmarVDS &ds) { scrolls.push_back(ds.FBN(u"maszyna"_s)); }, &grid);
         ASSERT_TRUE(vds.GAddStr(u"maszyna"_s, 100, u"Maszyna"_s, 200));
         ASSERT_TRUE(vds.GAddStr(u"t_p"_s, 100, u"Czas Pracy"_s, 110));
-        vds.SetGridFieldParam(true, true, DelphiColor::clBlack);
+        vds.SetGridFieldParam(true, true, StoredColor::clBlack);
         ASSERT_TRUE(vds.AddInt(u"t_p_i"_s));
         ASSERT_TRUE(vds.GAddFloat(u"udzial"_s, u"0.00"_s, u"Udział"_s, 60));
         vds.CreateDS();

@@ -36,32 +36,32 @@ struct StylCase
     int wheelRows;
     bool custom; // the common step ran
     TBorderStyle border;
-    DelphiColor::TColor fixedColor;
+    StoredColor::TColor fixedColor;
     TScrollStyle scrollBars;
-    DelphiColor::TColor plainTitle; // a title that was clBtnFace
+    StoredColor::TColor plainTitle; // a title that was clBtnFace
 };
 
 const StylCase stylCases[] = {
     {"Standard", 1, false, Conv::Program, "dgTitles,dgColLines,dgRowLines,dgTabs,dgRowSelect,dgRowScroll",
-     2, 2, 4, 6, 3, true, TBorderStyle::bsSingle, DelphiColor::clBtnFace, TScrollStyle::ssBoth, 0xCEE0DF},
+     2, 2, 4, 6, 3, true, TBorderStyle::bsSingle, StoredColor::clBtnFace, TScrollStyle::ssBoth, 0xCEE0DF},
     {"StandardLibrary", 1, true, Conv::FormsLibrary,
      "dgTitles,dgColLines,dgRowLines,dgTabs,dgRowSelect,dgRowScroll", 2, 2, 4, 6, 1, true,
-     TBorderStyle::bsSingle, DelphiColor::clBtnFace, TScrollStyle::ssBoth, 0xCEE0DF},
+     TBorderStyle::bsSingle, StoredColor::clBtnFace, TScrollStyle::ssBoth, 0xCEE0DF},
     {"BorderlessKeepsCallersOptions", 2, false, Conv::Program,
      "dgTitles,dgColumnResize,dgColLines,dgRowLines,dgTabs,dgRowSelect,dgConfirmDelete,dgCancelOnExit", 2, 5, 0,
-     6, 3, true, TBorderStyle::bsNone, DelphiColor::clWhite, TScrollStyle::ssNone, DelphiColor::clBtnFace},
+     6, 3, true, TBorderStyle::bsNone, StoredColor::clWhite, TScrollStyle::ssNone, StoredColor::clBtnFace},
     {"CompactLibrary", 3, true, Conv::FormsLibrary, "dgColLines,dgRowLines,dgRowSelect", 2, 2, 4, 6, 1, true,
-     TBorderStyle::bsSingle, DelphiColor::clBtnFace, TScrollStyle::ssBoth, DelphiColor::clBtnFace},
+     TBorderStyle::bsSingle, StoredColor::clBtnFace, TScrollStyle::ssBoth, StoredColor::clBtnFace},
     {"UnknownChangesNothing", 4, true, Conv::Program,
      "dgEditing,dgTitles,dgIndicator,dgColumnResize,dgColLines,dgRowLines,dgTabs,dgRowSelect,dgConfirmDelete,"
      "dgCancelOnExit,dgTitleButtons",
-     0, 0, 2, 0, 3, false, TBorderStyle::bsSingle, DelphiColor::clBtnFace, TScrollStyle::ssBoth,
-     DelphiColor::clBtnFace},
+     0, 0, 2, 0, 3, false, TBorderStyle::bsSingle, StoredColor::clBtnFace, TScrollStyle::ssBoth,
+     StoredColor::clBtnFace},
     {"ZeroChangesNothing", 0, false, Conv::FormsLibrary,
      "dgEditing,dgTitles,dgIndicator,dgColumnResize,dgColLines,dgRowLines,dgTabs,dgRowSelect,dgConfirmDelete,"
      "dgCancelOnExit,dgTitleButtons",
-     0, 0, 2, 0, 3, false, TBorderStyle::bsSingle, DelphiColor::clBtnFace, TScrollStyle::ssBoth,
-     DelphiColor::clBtnFace},
+     0, 0, 2, 0, 3, false, TBorderStyle::bsSingle, StoredColor::clBtnFace, TScrollStyle::ssBoth,
+     StoredColor::clBtnFace},
 };
 
 void PrintTo(const StylCase &c, std::ostream *os)
@@ -78,8 +78,8 @@ TEST_P(SetStyl, AppliesTheLookAndOnlyIt)
     const StylCase &c = GetParam();
     GridProperties g = gridWithFields({u"a"_s, u"b"_s, u"c"_s}, c.conventions);
     g.Options |= TXDBGridOptions{dgRowSelect, dgTitleButtons};
-    g.Columns[2].Title.Color = DelphiColor::clRed;
-    g.DataColLineColor = DelphiColor::clNavy;
+    g.Columns[2].Title.Color = StoredColor::clRed;
+    g.DataColLineColor = StoredColor::clNavy;
 
     g.SetStyl(c.styl, c.drawHeader);
 
@@ -94,13 +94,13 @@ TEST_P(SetStyl, AppliesTheLookAndOnlyIt)
     EXPECT_EQ(g.FixedStyle == TFixedStyle::fsFlat, c.custom);
     EXPECT_EQ(g.FixedTheme == TFixedTheme::ftNone, c.custom);
     EXPECT_EQ(g.ShowHint, c.custom);
-    EXPECT_EQ(g.DataColLineColor, c.custom ? DelphiColor::clSilver : DelphiColor::clNavy);
+    EXPECT_EQ(g.DataColLineColor, c.custom ? StoredColor::clSilver : StoredColor::clNavy);
     EXPECT_EQ(g.BorderStyle, c.border);
     EXPECT_EQ(g.FixedColor, c.fixedColor);
     EXPECT_EQ(g.ScrollBars, c.scrollBars);
     EXPECT_EQ(g.Columns[0].Title.Color, c.plainTitle);
     EXPECT_EQ(g.Columns[1].Title.Color, c.plainTitle);
-    EXPECT_EQ(g.Columns[2].Title.Color, DelphiColor::clRed) << "a coloured title keeps its colour";
+    EXPECT_EQ(g.Columns[2].Title.Color, StoredColor::clRed) << "a coloured title keeps its colour";
     EXPECT_EQ(g.DrawHeader, c.drawHeader);
 }
 
@@ -151,7 +151,7 @@ const ColumnCase columnCases[] = {
          EXPECT_EQ(c.CheckBoxKind, TCheckBoxKind::ckCheck);
      }},
     {"CheckBoxLibraryKeepsReadOnly", Conv::FormsLibrary,
-     [](GridProperties &g) { g.Column_As_CheckBox(u"NAZWA"_s, u"Znacznik"_s, 24, true, DelphiColor::clWhite); },
+     [](GridProperties &g) { g.Column_As_CheckBox(u"NAZWA"_s, u"Znacznik"_s, 24, true, StoredColor::clWhite); },
      [](const TXColumn &c) {
          EXPECT_FALSE(c.ReadOnly);
          EXPECT_TRUE(c.CheckBox);

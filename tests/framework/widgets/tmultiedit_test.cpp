@@ -1,6 +1,6 @@
 #include "framework/widgets/tmultiedit.h"
 
-#include "framework/helpers/delphiformat.h"
+#include "framework/helpers/formatpatterns.h"
 #include "framework/helpers/tinifile.h"
 #include "framework/widgets/txibutton.h"
 #include "tests/support/tempfolder.h"

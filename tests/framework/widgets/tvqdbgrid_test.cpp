@@ -174,8 +174,8 @@ TEST(GridPainter, SelectionColoursFollowThePainterAndTheFocus)
         {"painter, focused", true, true, true, qRgb(0, 0, 255), qRgb(255, 255, 255)},
         {"painter, unfocused", true, true, false, qRgb(0xCC, 0xCC, 0xFF), qRgb(0, 0, 0)},
         {"painter, not selected", true, false, true, qRgb(255, 255, 0), qRgb(0, 0, 0)},
-        {"no painter, selected", false, true, true, DelphiColor::toQColor(0x8000000D).rgb(),
-         DelphiColor::toQColor(0x8000000E).rgb()},
+        {"no painter, selected", false, true, true, StoredColor::toQColor(0x8000000D).rgb(),
+         StoredColor::toQColor(0x8000000E).rgb()},
         {"no painter, not selected", false, false, false, qRgb(255, 255, 0), qRgb(0, 0, 0)},
     };
     for (const auto &c : cases) {
@@ -191,7 +191,7 @@ TEST(GridPainter, SelectionColoursFollowThePainterAndTheFocus)
         GridPainter::paintCell(p, image.rect(), QFont(), g, g.Columns[0], {}, c.selected, c.focused);
         p.end();
         EXPECT_EQ(hex(image.pixel(20, 5)), hex(c.background)) << c.name;
-        EXPECT_EQ(hex(image.pixel(39, 5)), hex(DelphiColor::toQColor(g.DataColLineColor))) << c.name;
+        EXPECT_EQ(hex(image.pixel(39, 5)), hex(StoredColor::toQColor(g.DataColLineColor))) << c.name;
     }
 }
 
@@ -215,7 +215,7 @@ TEST(GridPainter, CheckBoxShowsOneTickedAndWithMarkAFilledBox)
         {"mark, not ticked", true, Qt::Unchecked, false, false},
     };
     for (const auto &c : cases) {
-        g.Column_As_CheckBox(u"a"_s, u"A"_s, 20, c.asMark, DelphiColor::clWhite);
+        g.Column_As_CheckBox(u"a"_s, u"A"_s, 20, c.asMark, StoredColor::clWhite);
         QImage image(21, 21, QImage::Format_RGB32);
         image.fill(Qt::magenta);
         QPainter p(&image);
@@ -255,8 +255,8 @@ void PrintTo(const LookCase &c, std::ostream *os)
     *os << c.name;
 }
 
-const QRgb btnFace = DelphiColor::toQColor(DelphiColor::clBtnFace).rgb();
-const QRgb highlight = DelphiColor::toQColor(0x8000000D).rgb();
+const QRgb btnFace = StoredColor::toQColor(StoredColor::clBtnFace).rgb();
+const QRgb highlight = StoredColor::toQColor(0x8000000D).rgb();
 
 const LookCase lookCases[] = {
     {"Styl1", 1, false, true, false, true, true, qRgb(0xDF, 0xE0, 0xCE), highlight, 9, 5},
@@ -282,7 +282,7 @@ TEST_P(GridLook, PaintsTitlesCellsAndSelection)
     TVQDBGrid grid(&window);
     grid.setGeometry(0, 0, 400, 220);
     grid.setSource(&source);
-    grid.properties().Columns[1].Title.Color = DelphiColor::clRed;
+    grid.properties().Columns[1].Title.Color = StoredColor::clRed;
     grid.Column_As_string(u"czas"_s, u"Czas"_s, 100, 0, 0);
     grid.Column_As_string(u"nr"_s, u"Nr"_s, 60, 0, 0);
     grid.SetStyl(c.styl, c.drawHeader);
@@ -725,7 +725,7 @@ TEST(TVQDBGrid, FixedThemeNoneDrawsTheGridsOwnTitlesAndDefaultTheStylesHeader)
     const int height = grid.viewport()->geometry().top() - frame;
     const QPoint inTitle(left + 95, frame + height / 2);
     const QRgb styled = styledHeaderPixel(*grid.horizontalHeader(), QSize(100, height), QPoint(95, height / 2));
-    const QRgb own = DelphiColor::toQColor(DelphiColor::clBtnFace).rgb();
+    const QRgb own = StoredColor::toQColor(StoredColor::clBtnFace).rgb();
     // The test is only telling when the style's header differs from the grid's own colour.
     ASSERT_NE(hex(styled), hex(own));
 

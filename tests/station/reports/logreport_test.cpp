@@ -288,7 +288,7 @@ TEST(LogReport, KindsGivePicturesAndCellColours)
     }
     EXPECT_FALSE(LogReport::eventPicture(QVariant()).isValid()) << "no kind, no picture";
     // Colours are blue-green-red: kind 10's red text is 0x0000FF, that is Qt's red.
-    EXPECT_EQ(DelphiColor::toQColor(LogReport::eventLook(10)->text), QColor(Qt::red));
+    EXPECT_EQ(StoredColor::toQColor(LogReport::eventLook(10)->text), QColor(Qt::red));
 }
 
 TEST(LogReport, TimeSinceAndNotes)

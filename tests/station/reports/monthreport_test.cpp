@@ -288,11 +288,11 @@ TEST(MonthReportLook, RowColoursFollowTheLabel)
     {
         QString label;
         bool plain;
-        DelphiColor::TColor background, text;
+        StoredColor::TColor background, text;
     };
     const Case cases[] = {
-        {QStringLiteral("z1 "), false, 0xE1FFE1, DelphiColor::clBlack},
-        {QStringLiteral("z3 "), false, 0xE1FFE1, DelphiColor::clBlack},
+        {QStringLiteral("z1 "), false, 0xE1FFE1, StoredColor::clBlack},
+        {QStringLiteral("z3 "), false, 0xE1FFE1, StoredColor::clBlack},
         {QStringLiteral("suma zmian "), false, 0xB7FFFF, 0xFF0000},
         {QStringLiteral("narastająco "), false, 0xB7FFFF, 0x0000C6},
     };

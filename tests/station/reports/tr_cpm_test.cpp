@@ -235,7 +235,7 @@ TEST_F(CpmWindow, GridIsTheHouseGridInTheListLookWithTheSelectionPainter)
         EXPECT_EQ(props.Columns[c].FieldName, e.field);
         EXPECT_EQ(model->headerData(c, Qt::Horizontal).toString(), e.title);
         EXPECT_EQ(grid->columnWidth(c), e.width);
-        EXPECT_EQ(props.Columns[c].Title.Color, DelphiColor::TColor(0xCEE0DF));
+        EXPECT_EQ(props.Columns[c].Title.Color, StoredColor::TColor(0xCEE0DF));
         EXPECT_TRUE(props.sortsByTitle(c));
     }
     EXPECT_EQ(model->index(0, 0).data().toString(), u"Prasa"_s);

@@ -4,7 +4,7 @@
 #include "station/reports/tr_event.h"
 
 #include "framework/export/tds_export_form.h"
-#include "framework/helpers/delphiformat.h"
+#include "framework/helpers/formatpatterns.h"
 #include "framework/helpers/tinifile.h"
 #include "framework/report/tfr_tool.h"
 #include "framework/widgets/htmllabel.h"
@@ -185,13 +185,13 @@ TEST_F(EventWindow, CellsTakeTheColoursOfTheirKindAndSelectedRowsAreWhiteOnBlue)
         SCOPED_TRACE(c.row.toStdString());
         const auto l = look(c.row, false);
         ASSERT_TRUE(l.has_value());
-        EXPECT_EQ(DelphiColor::toQColor(l->text), c.text);
-        EXPECT_EQ(DelphiColor::toQColor(l->background), c.background);
+        EXPECT_EQ(StoredColor::toQColor(l->text), c.text);
+        EXPECT_EQ(StoredColor::toQColor(l->background), c.background);
         EXPECT_EQ(l->bold, c.bold);
         const auto s = look(c.row, true);
         ASSERT_TRUE(s.has_value());
-        EXPECT_EQ(DelphiColor::toQColor(s->text), QColor(Qt::white));
-        EXPECT_EQ(DelphiColor::toQColor(s->background), QColor(Qt::blue));
+        EXPECT_EQ(StoredColor::toQColor(s->text), QColor(Qt::white));
+        EXPECT_EQ(StoredColor::toQColor(s->background), QColor(Qt::blue));
     }
     EXPECT_FALSE(look(u"Start programu"_s, false).has_value()) << "program events keep the grid's look";
 

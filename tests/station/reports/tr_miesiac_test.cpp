@@ -304,7 +304,7 @@ TEST_F(MonthWindow, GridShowsTheShownFieldsInTheListLook)
         EXPECT_EQ(props.Columns[c].FieldName, e.field);
         EXPECT_EQ(model->headerData(c, Qt::Horizontal).toString(), e.title);
         EXPECT_EQ(grid->columnWidth(c), e.width);
-        EXPECT_EQ(props.Columns[c].Title.Color, DelphiColor::TColor(0xCEE0DF));
+        EXPECT_EQ(props.Columns[c].Title.Color, StoredColor::TColor(0xCEE0DF));
         const auto align = Qt::Alignment(model->index(0, c).data(Qt::TextAlignmentRole).toInt());
         EXPECT_EQ(align.testFlag(Qt::AlignRight), e.right);
         EXPECT_EQ(delegate->font(model->index(0, c), grid->font()).bold(), e.bold);

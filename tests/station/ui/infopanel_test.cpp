@@ -1,7 +1,7 @@
 // The information panel's texts and layout by counting mode, and the trend cursor.
 #include "station/ui/infopanel.h"
 
-#include "framework/helpers/delphiformat.h"
+#include "framework/helpers/formatpatterns.h"
 #include "framework/helpers/tmytime.h"
 
 #include <gtest/gtest.h>

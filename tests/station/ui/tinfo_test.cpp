@@ -1,7 +1,7 @@
 // The about box's texts and the web label: only http and https addresses are ever opened.
 #include "station/ui/tinfo.h"
 
-#include "framework/helpers/delphiformat.h"
+#include "framework/helpers/formatpatterns.h"
 #include "framework/widgets/htmllabel.h"
 #include "station/engine/stationdata.h"
 #include "station/ui/tvlabelweb.h"

@@ -1,4 +1,4 @@
-#include "framework/helpers/delphiformat.h"
+#include "framework/helpers/formatpatterns.h"
 
 #include "framework/helpers/tmytime.h"
 
@@ -93,7 +93,7 @@ QString nonFiniteText(double value)
     return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
 }
 
-// Delphi's general format with 15 digits: fixed notation unless the number needs more than 15
+// The general number format with 15 digits: fixed notation unless the number needs more than 15
 // integer digits or is below 0.0001.
 QString generalFormat(double value, const FormatSettings &fs)
 {

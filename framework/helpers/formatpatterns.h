@@ -1,4 +1,4 @@
-// Delphi-style number and date-time patterns (FormatFloat, FormatDateTime) and the station-wide format settings.
+// The number and date-time format patterns the stored settings and reports use (FormatFloat, FormatDateTime) and the station-wide format settings.
 #pragma once
 
 #include "framework/helpers/tdatetime.h"
@@ -27,6 +27,6 @@ void setFormatSettings(const FormatSettings &settings);
 // (positive;negative;zero), quoted literals. An empty pattern gives the general format.
 QString FormatFloat(const QString &pattern, double value);
 
-// Delphi date-time tokens (c d..dddddd m..mmmm yy yyyy h hh n nn s ss z zzz t tt am/pm a/p ampm / :),
+// Date-time tokens (c d..dddddd m..mmmm yy yyyy h hh n nn s ss z zzz t tt am/pm a/p ampm / :),
 // with Polish month and day names.
 QString FormatDateTime(const QString &pattern, TDateTime dt);

@@ -1,4 +1,4 @@
-#include "framework/helpers/delphiformat.h"
+#include "framework/helpers/formatpatterns.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +54,7 @@ class FormatFloatTable : public WithFormatSettings, public ::testing::WithParamI
 {
 };
 
-TEST_P(FormatFloatTable, FormatsLikeDelphi)
+TEST_P(FormatFloatTable, FormatsAsTheStoredPatternsSay)
 {
     const FloatCase &c = GetParam();
     useSeparators(QLatin1Char('.'), QLatin1Char('_'));

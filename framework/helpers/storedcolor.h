@@ -1,4 +1,4 @@
-// Delphi colour values (TColor: 00BBGGRR, $80xxxxxx system colours) and their texts.
+// Stored colour values (BGR: 00BBGGRR, $80xxxxxx system colours) and their texts.
 #pragma once
 
 #include <QString>
@@ -10,7 +10,7 @@ QT_BEGIN_NAMESPACE
 class QColor;
 QT_END_NAMESPACE
 
-namespace DelphiColor {
+namespace StoredColor {
 
 // Red in the low byte, blue in the third; $80000000 + n is system colour n.
 using TColor = quint32;
@@ -36,11 +36,11 @@ inline constexpr TColor clBtnFace = 0x8000000F;
 inline constexpr TColor clNone = 0x1FFFFFFF;
 inline constexpr TColor clDefault = 0x20000000;
 
-// As Delphi's ColorToString: the constant's name where one exists ("clRed", "clBtnFace"),
+// The colour's text: the constant's name where one exists ("clRed", "clBtnFace"),
 // otherwise "$" and eight upper-case hexadecimal digits ("$00AAFFFF").
 QString toString(TColor colour);
 
-// As Delphi's StringToColor, plus the HTML form: a cl… name in any letter case, "$" + hex
+// A colour from its text, also the HTML form: a cl… name in any letter case, "$" + hex
 // (00BBGGRR), "#RRGGBB", or a decimal number. Nothing for anything else.
 std::optional<TColor> fromString(QStringView text);
 
@@ -57,4 +57,4 @@ QColor toQColor(TColor colour, const QColor &fallback);
 // "#rrggbb" for Qt rich text; empty when toRgb gives nothing.
 QString toHtml(TColor colour);
 
-} // namespace DelphiColor
+} // namespace StoredColor

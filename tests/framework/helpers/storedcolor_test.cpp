@@ -1,4 +1,4 @@
-#include "framework/helpers/delphicolor.h"
+#include "framework/helpers/storedcolor.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-TEST(DelphiColor, ToStringWritesNamesOrEightHexDigits)
+TEST(StoredColor, ToStringWritesNamesOrEightHexDigits)
 {
     const struct
     {
-        DelphiColor::TColor colour;
+        StoredColor::TColor colour;
         QString text;
     } cases[] = {
         {0x000000, u"clBlack"_s},       {0x0000FF, u"clRed"_s},          {0x008000, u"clGreen"_s},
@@ -19,15 +19,15 @@ TEST(DelphiColor, ToStringWritesNamesOrEightHexDigits)
         {0x00AAFFFF, u"$00AAFFFF"_s},   {0x4080FF, u"$004080FF"_s},      {0x80000019, u"$80000019"_s},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(DelphiColor::toString(c.colour), c.text);
+        EXPECT_EQ(StoredColor::toString(c.colour), c.text);
 }
 
-TEST(DelphiColor, FromStringReadsNamesHexAndNumbers)
+TEST(StoredColor, FromStringReadsNamesHexAndNumbers)
 {
     const struct
     {
         QString text;
-        std::optional<DelphiColor::TColor> colour;
+        std::optional<StoredColor::TColor> colour;
     } cases[] = {
         {u"clRed"_s, 0x0000FF},      {u"CLRED"_s, 0x0000FF},         {u" clgreen "_s, 0x008000},
         {u"clWindow"_s, 0x80000005}, {u"$00AAFFFF"_s, 0x00AAFFFF},   {u"$AAFFFF"_s, 0x00AAFFFF},
@@ -37,26 +37,26 @@ TEST(DelphiColor, FromStringReadsNamesHexAndNumbers)
         {u"-1"_s, std::nullopt},     {u"red"_s, std::nullopt},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(DelphiColor::fromString(c.text), c.colour) << c.text.toStdString();
+        EXPECT_EQ(StoredColor::fromString(c.text), c.colour) << c.text.toStdString();
 }
 
-TEST(DelphiColor, EveryNameReadsBackToItsValue)
+TEST(StoredColor, EveryNameReadsBackToItsValue)
 {
-    for (DelphiColor::TColor c = 0x80000000; c <= 0x8000001E; ++c) {
-        const QString name = DelphiColor::toString(c);
-        EXPECT_EQ(DelphiColor::fromString(name), c) << name.toStdString();
+    for (StoredColor::TColor c = 0x80000000; c <= 0x8000001E; ++c) {
+        const QString name = StoredColor::toString(c);
+        EXPECT_EQ(StoredColor::fromString(name), c) << name.toStdString();
     }
 }
 
-TEST(DelphiColor, RgbSwapsRedAndBlue)
+TEST(StoredColor, RgbSwapsRedAndBlue)
 {
-    EXPECT_EQ(DelphiColor::toRgb(0x0000FF), 0xFF0000u);
-    EXPECT_EQ(DelphiColor::toRgb(0x00AAFFFF), 0xFFFFAAu);
-    EXPECT_EQ(DelphiColor::toRgb(0x80000005), 0xFFFFFFu);
-    EXPECT_EQ(DelphiColor::toRgb(0x80000008), 0x000000u);
-    EXPECT_EQ(DelphiColor::toRgb(DelphiColor::clNone), std::nullopt);
-    EXPECT_EQ(DelphiColor::toRgb(0x800000FF), std::nullopt);
-    EXPECT_EQ(DelphiColor::toHtml(0x4080FF), u"#ff8040"_s);
+    EXPECT_EQ(StoredColor::toRgb(0x0000FF), 0xFF0000u);
+    EXPECT_EQ(StoredColor::toRgb(0x00AAFFFF), 0xFFFFAAu);
+    EXPECT_EQ(StoredColor::toRgb(0x80000005), 0xFFFFFFu);
+    EXPECT_EQ(StoredColor::toRgb(0x80000008), 0x000000u);
+    EXPECT_EQ(StoredColor::toRgb(StoredColor::clNone), std::nullopt);
+    EXPECT_EQ(StoredColor::toRgb(0x800000FF), std::nullopt);
+    EXPECT_EQ(StoredColor::toHtml(0x4080FF), u"#ff8040"_s);
 }
 
 } // namespace

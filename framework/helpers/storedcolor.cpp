@@ -1,4 +1,4 @@
-#include "framework/helpers/delphicolor.h"
+#include "framework/helpers/storedcolor.h"
 
 #include <QColor>
 
@@ -6,7 +6,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace DelphiColor {
+namespace StoredColor {
 
 namespace {
 
@@ -16,7 +16,7 @@ struct Named
     QLatin1StringView name;
 };
 
-// In the order Delphi's colour map lists them, so a value with two names writes the first.
+// In the order of the stored colour names' table, so a value with two names writes the first.
 constexpr std::array<Named, 52> kNames{{
     {0x000000, "clBlack"_L1},     {0x000080, "clMaroon"_L1},   {0x008000, "clGreen"_L1},
     {0x008080, "clOlive"_L1},     {0x800000, "clNavy"_L1},     {0x800080, "clPurple"_L1},
@@ -127,4 +127,4 @@ QString toHtml(TColor colour)
     return u'#' + QString::number(*rgb, 16).rightJustified(6, u'0');
 }
 
-} // namespace DelphiColor
+} // namespace StoredColor
