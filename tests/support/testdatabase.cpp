@@ -9,6 +9,7 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QSqlError>
+#include <QSqlQuery>
 
 #include <stdexcept>
 
@@ -108,4 +109,14 @@ TestDatabase::~TestDatabase()
 QSqlDatabase TestDatabase::db() const
 {
     return QSqlDatabase::database(m_connection, false);
+}
+
+QString TestDatabase::exec(const QString &sql, const QVariantList &values) const
+{
+    QSqlQuery q(db());
+    if (!q.prepare(sql))
+        return q.lastError().text();
+    for (qsizetype i = 0; i < values.size(); ++i)
+        q.bindValue(int(i), values[i]);
+    return q.exec() ? QString() : q.lastError().text();
 }

@@ -7,6 +7,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariantList>
 
 class TestDatabase
 {
@@ -20,6 +21,8 @@ public:
     QString filePath() const { return m_file; }
     QString connectionName() const { return m_connection; }
     QSqlDatabase db() const;
+    // Runs one statement with its values bound by position; the database's error, or "".
+    QString exec(const QString &sql, const QVariantList &values = {}) const;
 
 private:
     TempFolder m_folder;

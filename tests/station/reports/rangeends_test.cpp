@@ -85,11 +85,8 @@ protected:
 
     void exec(const QString &sql, const QVariantList &values)
     {
-        QSqlQuery q(database.db());
-        ASSERT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString();
-        for (qsizetype i = 0; i < values.size(); ++i)
-            q.bindValue(int(i), values[i]);
-        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        const QString error = database.exec(sql, values);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     }
 
     static QStringList named(const DataSet &ds, const QString &field)
