@@ -656,6 +656,19 @@ TEST(DateForms, YearDropDownFollowsTheYearField)
 
 // ---- ZDLLdialog_get_dtz -------------------------------------------------------------------
 
+// The range dialog as a report asks for it, over start..stop.
+TDLL_DTR askRange(bool withTime, TDateTime start, TDateTime stop)
+{
+    TDLL_Params p;
+    p.s1 = "Podaj zakres czasu";
+    p.b1 = withTime;
+    p.t1 = start.days();
+    p.t2 = stop.days();
+    TDLL_DTR r;
+    ZDLLdialog_get_dtz(&r, p);
+    return r;
+}
+
 struct RangeCase
 {
     const char *name;
@@ -689,13 +702,7 @@ TEST_P(GetRange, ControlsAndQuickRangesMoveTheAnswer)
         c.act(d);
         click(d, "XiButton1");
     });
-    TDLL_Params p;
-    p.s1 = "Podaj zakres czasu";
-    p.b1 = c.withTime;
-    p.t1 = c.start.days();
-    p.t2 = c.stop.days();
-    TDLL_DTR r;
-    ZDLLdialog_get_dtz(&r, p);
+    const TDLL_DTR r = askRange(c.withTime, c.start, c.stop);
     EXPECT_FALSE(r.abort);
     EXPECT_EQ(shown(r.startdt), shown(c.expectedStart.days()));
     EXPECT_EQ(shown(r.stopdt), shown(c.expectedStop.days()));
@@ -855,13 +862,7 @@ TEST(GetRangeDialog, AStopBeforeTheStartIsRefusedWithAMessage)
             if (openAfterOk)
                 click(d, "XiButton2");
         });
-        TDLL_Params p;
-        p.s1 = "Podaj zakres czasu";
-        p.b1 = c.withTime;
-        p.t1 = c.start.days();
-        p.t2 = c.stop.days();
-        TDLL_DTR r;
-        ZDLLdialog_get_dtz(&r, p);
+        const TDLL_DTR r = askRange(c.withTime, c.start, c.stop);
         EXPECT_EQ(openAfterOk, c.refused);
         EXPECT_EQ(r.abort, c.refused);
         EXPECT_EQ(messages, c.refused ? QStringList{QStringLiteral("Koniec zakresu czasu jest wcześniejszy niż jego początek !")}

@@ -190,6 +190,25 @@ std::unique_ptr<StanyNadzorcow> savedCounters(const StationRig &rig)
     return stany;
 }
 
+// Every machine's count in the counters file on disk is pulses.
+void expectCountersSaved(const StationRig &rig, int pulses)
+{
+    const std::unique_ptr<StanyNadzorcow> saved = savedCounters(rig);
+    ASSERT_NE(saved, nullptr);
+    for (int sv = 1; sv <= Machines; ++sv)
+        EXPECT_EQ((*saved)[size_t(sv)].cykle_mc, pulses) << "machine " << sv;
+}
+
+// One close event, and the hourly rows carry every machine's pulses once.
+void expectRecordedOnce(StationRig &rig, int pulses)
+{
+    EXPECT_EQ(rig.count(QStringLiteral("log_ev where sv = 0 and ev = 'Zamknięcie programu'")), 1);
+    const auto rows = rig.rows(QStringLiteral("select sv, sum(d_l) from raporth group by sv order by sv"));
+    ASSERT_EQ(rows.size(), size_t(Machines));
+    for (const QVariantList &row : rows)
+        EXPECT_EQ(row[1].toInt(), pulses) << "machine " << row[0].toInt();
+}
+
 // SIGTERM with a stuck window thread: the counting side is shut down from another thread while
 // the window thread runs nothing, and whatever the window thread does afterwards writes nothing
 // twice.
@@ -207,21 +226,13 @@ TEST_F(StationOverPty, ShutdownFromOutsideSavesWhatWasCountedWhileTheWindowThrea
     outside.join();
     ASSERT_TRUE(took);
     EXPECT_TRUE(rig().station->shutDown());
-    const std::unique_ptr<StanyNadzorcow> saved = savedCounters(rig());
-    ASSERT_NE(saved, nullptr);
-    for (int sv = 1; sv <= Machines; ++sv)
-        EXPECT_EQ((*saved)[size_t(sv)].cykle_mc, Pulses) << "machine " << sv;
+    expectCountersSaved(rig(), Pulses);
     EXPECT_FALSE(rig().station->shutdownFromOutside());
     // The window thread comes back and closes: nothing more is logged, written or saved.
     QFile::remove(rig().home.filePath(TSVBase::counterFileName()));
     rig().station->shutdown();
     EXPECT_FALSE(QFile::exists(rig().home.filePath(TSVBase::counterFileName())));
-
-    EXPECT_EQ(rig().count(QStringLiteral("log_ev where sv = 0 and ev = 'Zamknięcie programu'")), 1);
-    const auto rows = rig().rows(QStringLiteral("select sv, sum(d_l) from raporth group by sv order by sv"));
-    ASSERT_EQ(rows.size(), size_t(Machines));
-    for (const QVariantList &row : rows)
-        EXPECT_EQ(row[1].toInt(), Pulses) << "machine " << row[0].toInt();
+    expectRecordedOnce(rig(), Pulses);
 }
 
 // The window thread's shutdown and the one from outside it, started together: one of them does
@@ -245,16 +256,9 @@ TEST_F(StationOverPty, ShutdownsFromBothSidesAtOnceWriteEverythingOnce)
     rig().station->shutdown();
     outside.join();
 
-    const std::unique_ptr<StanyNadzorcow> saved = savedCounters(rig());
-    ASSERT_NE(saved, nullptr);
-    for (int sv = 1; sv <= Machines; ++sv)
-        EXPECT_EQ((*saved)[size_t(sv)].cykle_mc, Pulses) << "machine " << sv;
-    EXPECT_EQ(rig().count(QStringLiteral("log_ev where sv = 0 and ev = 'Zamknięcie programu'")), 1);
+    expectCountersSaved(rig(), Pulses);
     // One partial-hour row per machine (two in minute 58 or 59), carrying every cycle once.
-    const auto rows = rig().rows(QStringLiteral("select sv, sum(d_l) from raporth group by sv order by sv"));
-    ASSERT_EQ(rows.size(), size_t(Machines));
-    for (const QVariantList &row : rows)
-        EXPECT_EQ(row[1].toInt(), Pulses) << "machine " << row[0].toInt();
+    expectRecordedOnce(rig(), Pulses);
 }
 
 TEST_F(StationOverPty, PollingResumesWhenTheDeviceComesBackWhileTheWindowThreadIsBusy)
