@@ -135,20 +135,24 @@ QString FileDialog::lastFolder()
     return folder.isEmpty() || !QFileInfo(folder).isDir() ? QDir::homePath() : folder;
 }
 
-void FileDialog::resetLastFolder()
+void FileDialog::setLastFolder(const QString &folder)
 {
     if (qApp)
-        qApp->setProperty(LastFolderProperty, QVariant());
+        qApp->setProperty(LastFolderProperty, folder.isEmpty() ? QVariant() : QVariant(folder));
+}
+
+void FileDialog::resetLastFolder()
+{
+    setLastFolder(QString());
 }
 
 void FileDialog::done(int result)
 {
-    if (result == QDialog::Accepted && qApp) {
+    if (result == QDialog::Accepted) {
         const QStringList chosen = selectedFiles();
         if (!chosen.isEmpty()) {
             const QFileInfo first(chosen.constFirst());
-            const QString folder = fileMode() == Directory ? first.absoluteFilePath() : first.absolutePath();
-            qApp->setProperty(LastFolderProperty, folder);
+            setLastFolder(fileMode() == Directory ? first.absoluteFilePath() : first.absolutePath());
         }
     }
     QFileDialog::done(result);

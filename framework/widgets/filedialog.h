@@ -32,6 +32,9 @@ public:
 
     // The folder of the last accepted choice of this run, else the user's home folder.
     static QString lastFolder();
+    // Takes folder as the last chosen one, as a file chosen there would (another window's own
+    // save, say).
+    static void setLastFolder(const QString &folder);
     // Forgets the choices of this run (tests).
     static void resetLastFolder();
 

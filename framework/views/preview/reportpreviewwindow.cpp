@@ -52,12 +52,6 @@ constexpr FormatEntry Formats[] = {
     {ExportFormat::Odf, "Dokument ODF"},
 };
 
-QString &lastFolder()
-{
-    static QString folder;
-    return folder;
-}
-
 QAction *namedAction(QAction *action, const char *name)
 {
     action->setObjectName(QString::fromLatin1(name));
@@ -298,12 +292,12 @@ QString ReportPreviewWindow::extension(ExportFormat format)
 
 QString ReportPreviewWindow::lastExportFolder()
 {
-    return lastFolder();
+    return FileDialog::lastFolder();
 }
 
 void ReportPreviewWindow::setLastExportFolder(const QString &folder)
 {
-    lastFolder() = folder;
+    FileDialog::setLastFolder(folder);
 }
 
 bool ReportPreviewWindow::exportAs(ExportFormat format)
@@ -331,13 +325,7 @@ bool ReportPreviewWindow::exportAs(ExportFormat format)
 
 QString ReportPreviewWindow::quickExport()
 {
-    // The folder of this preview's last export, else of any file dialog of this run, else home.
-    QString folder = lastExportFolder();
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = FileDialog::lastFolder();
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = QDir::homePath();
-    const QString path = m_tool.quickExportPath(ExportFormat::Pdf, folder);
+    const QString path = m_tool.quickExportPath(ExportFormat::Pdf, lastExportFolder());
     QString error;
     if (!exportPdf(m_doc, path, &error)) {
         showError(error);

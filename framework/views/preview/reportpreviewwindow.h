@@ -52,8 +52,8 @@ public:
 
     void setSaveFileAsker(SaveFileAsker asker) { m_asker = std::move(asker); }
 
-    // The folder the last export through the save dialog went to, for every preview of this
-    // run; empty before the first.
+    // The folder of the last export or file dialog of this run (the file dialogs' own), else
+    // the user's home.
     static QString lastExportFolder();
     static void setLastExportFolder(const QString &folder);
 
