@@ -30,7 +30,7 @@ using namespace formtest;
 
 namespace {
 
-TDateTime at(int y, int m, int d, int h = 0, int mi = 0, int s = 0)
+TDateTime dayAt(int y, int m, int d, int h = 0, int mi = 0, int s = 0)
 {
     return TDateTime::encode(y, m, d, h, mi, s);
 }
@@ -366,9 +366,9 @@ TEST(GetYear, OneDayWithoutRangeModeAndARangeWithIt)
         qbn::DateDialogLogic::PlannerCell from, to;
         TDateTime start, stop;
     } cases[] = {
-        {"a drag picks only the pressed day", false, {3, 14}, {3, 20}, at(2024, 3, 14), at(1999, 1, 1)},
-        {"range from a drag", true, {5, 3}, {5, 9}, at(2024, 5, 3), at(2024, 5, 9)},
-        {"a backwards drag comes in date order", true, {6, 2}, {5, 30}, at(2024, 5, 30), at(2024, 6, 2)},
+        {"a drag picks only the pressed day", false, {3, 14}, {3, 20}, dayAt(2024, 3, 14), dayAt(1999, 1, 1)},
+        {"range from a drag", true, {5, 3}, {5, 9}, dayAt(2024, 5, 3), dayAt(2024, 5, 9)},
+        {"a backwards drag comes in date order", true, {6, 2}, {5, 30}, dayAt(2024, 5, 30), dayAt(2024, 6, 2)},
     };
     for (const Case &c : cases) {
         bool labelShown = false;
@@ -384,7 +384,7 @@ TEST(GetYear, OneDayWithoutRangeModeAndARangeWithIt)
         TDLL_Params p;
         p.i1 = (std::int64_t(1) << 16) | 2024;
         p.b1 = c.rangeMode;
-        TDLL_DTR r{0, at(1999, 1, 1).days(), true, true};
+        TDLL_DTR r{0, dayAt(1999, 1, 1).days(), true, true};
         ZDLLdialog_get_year(&r, p);
         EXPECT_FALSE(r.abort) << c.name;
         EXPECT_EQ(shown(r.startdt), shown(c.start.days())) << c.name;
@@ -420,7 +420,7 @@ TEST(GetYear, UntouchedPlannerAnswersTodayInThisYearElseTheFirstOfJanuary)
     {
         int year;
         TDateTime expected;
-    } cases[] = {{today.year(), today}, {2020, at(2020, 1, 1)}};
+    } cases[] = {{today.year(), today}, {2020, dayAt(2020, 1, 1)}};
     for (const Case &c : cases) {
         FormDriver driver([&](QDialog &d) { click(d, "XiButton1"); });
         TDLL_Params p;
@@ -531,28 +531,28 @@ TEST_P(GetDateControls, MoveTheAnswer)
 }
 
 const DateCase dateCases[] = {
-        DateCase{"StartShownAsGiven", true, at(2023, 3, 31, 7, 5, 9), [](QDialog &d) {
+        DateCase{"StartShownAsGiven", true, dayAt(2023, 3, 31, 7, 5, 9), [](QDialog &d) {
                      EXPECT_EQ(child<QSpinBox>(d, "SpinEdit1")->text(), QStringLiteral("07"));
                      EXPECT_EQ(spin(d, "SpinEdit_y"), 2023);
                      EXPECT_EQ(child<QListWidget>(d, "HTMListBox1")->currentRow(), 2);
-                 }, at(2023, 3, 31, 7, 5, 9)},
-        DateCase{"MonthClickCutsToFebruary", false, at(2023, 3, 31), [](QDialog &d) { clickRow(d, "HTMListBox1", 1); },
-                 at(2023, 2, 28)},
-        DateCase{"MonthClickInALeapYear", true, at(2024, 3, 31, 10), [](QDialog &d) { clickRow(d, "HTMListBox1", 1); },
-                 at(2024, 2, 29, 10)},
-        DateCase{"MonthDoubleClickGivesTheFirstAtMidnight", true, at(2024, 3, 17, 10, 11, 12),
-                 [](QDialog &d) { clickRow(d, "HTMListBox1", 5, true); }, at(2024, 6, 1)},
-        DateCase{"YearFieldMovesTheCalendar", false, at(2024, 2, 29),
+                 }, dayAt(2023, 3, 31, 7, 5, 9)},
+        DateCase{"MonthClickCutsToFebruary", false, dayAt(2023, 3, 31), [](QDialog &d) { clickRow(d, "HTMListBox1", 1); },
+                 dayAt(2023, 2, 28)},
+        DateCase{"MonthClickInALeapYear", true, dayAt(2024, 3, 31, 10), [](QDialog &d) { clickRow(d, "HTMListBox1", 1); },
+                 dayAt(2024, 2, 29, 10)},
+        DateCase{"MonthDoubleClickGivesTheFirstAtMidnight", true, dayAt(2024, 3, 17, 10, 11, 12),
+                 [](QDialog &d) { clickRow(d, "HTMListBox1", 5, true); }, dayAt(2024, 6, 1)},
+        DateCase{"YearFieldMovesTheCalendar", false, dayAt(2024, 2, 29),
                  [](QDialog &d) { QTest::keyClicks(yearField(d), QStringLiteral("2023")); },
-                 at(2023, 2, 28)},
-        DateCase{"EmptiedYearFieldTakesBackTheCalendarsYear", false, at(2024, 5, 6),
+                 dayAt(2023, 2, 28)},
+        DateCase{"EmptiedYearFieldTakesBackTheCalendarsYear", false, dayAt(2024, 5, 6),
                  [](QDialog &d) {
                      QSpinBox *year = yearField(d);
                      QTest::keyClick(year, Qt::Key_Backspace);
                      EXPECT_EQ(year->text(), QStringLiteral("2024"));
                  },
-                 at(2024, 5, 6)},
-        DateCase{"YearDropDownSetsTheYear", false, at(2024, 5, 6),
+                 dayAt(2024, 5, 6)},
+        DateCase{"YearDropDownSetsTheYear", false, dayAt(2024, 5, 6),
                  [](QDialog &d) {
                      auto *years = child<QComboBox>(d, "ComboBox4");
                      const int thisYear = TDateTime::today().year();
@@ -564,20 +564,20 @@ const DateCase dateCases[] = {
                      // Back to 2022 by the field, whatever year the drop-down started from.
                      child<QSpinBox>(d, "SpinEdit_y")->setValue(2022);
                  },
-                 at(2022, 5, 6)},
-        DateCase{"TimeDropDownsStepHoursAndFiveMinutes", true, at(2024, 5, 6, 1, 2, 3),
+                 dayAt(2022, 5, 6)},
+        DateCase{"TimeDropDownsStepHoursAndFiveMinutes", true, dayAt(2024, 5, 6, 1, 2, 3),
                  [](QDialog &d) {
                      chooseFromCombo(d, "ComboBox1", 22);
                      chooseFromCombo(d, "ComboBox2", 11);
                      chooseFromCombo(d, "ComboBox3", 1);
                  },
-                 at(2024, 5, 6, 22, 55, 5)},
-        DateCase{"XZeroesTheTime", true, at(2024, 5, 6, 1, 2, 3), [](QDialog &d) { click(d, "XiButton5"); },
-                 at(2024, 5, 6)},
-        DateCase{"CalendarPick", true, at(2024, 5, 6, 1, 2, 3),
-                 [](QDialog &d) { setCalendar(d, "Calendar1", QDate(2024, 12, 24)); }, at(2024, 12, 24, 1, 2, 3)},
-        DateCase{"YearPlannerDayAtMidnight", true, at(2023, 5, 6, 1, 2, 3), [](QDialog &d) { click(d, "XiButton4"); },
-                 at(2023, 8, 15)}};
+                 dayAt(2024, 5, 6, 22, 55, 5)},
+        DateCase{"XZeroesTheTime", true, dayAt(2024, 5, 6, 1, 2, 3), [](QDialog &d) { click(d, "XiButton5"); },
+                 dayAt(2024, 5, 6)},
+        DateCase{"CalendarPick", true, dayAt(2024, 5, 6, 1, 2, 3),
+                 [](QDialog &d) { setCalendar(d, "Calendar1", QDate(2024, 12, 24)); }, dayAt(2024, 12, 24, 1, 2, 3)},
+        DateCase{"YearPlannerDayAtMidnight", true, dayAt(2023, 5, 6, 1, 2, 3), [](QDialog &d) { click(d, "XiButton4"); },
+                 dayAt(2023, 8, 15)}};
 
 INSTANTIATE_TEST_SUITE_P(Controls, GetDateControls, ::testing::ValuesIn(dateCases),
                          [](const auto &info) { return std::string(info.param.name); });
@@ -590,7 +590,7 @@ TEST(GetDate, TodayButtonTakesNow)
     });
     TDLL_Params p;
     p.b1 = true;
-    p.t1 = at(2001, 1, 1).days();
+    p.t1 = dayAt(2001, 1, 1).days();
     TDLL_DTR r;
     const double before = TDateTime::now().days() - 1.0 / 86400;
     ZDLLdialog_get_dt(&r, p);
@@ -610,7 +610,7 @@ TEST(GetDate, CancelAndTheBorderSetAbortAndKeepTheStart)
         });
         TDLL_Params p;
         p.b1 = true;
-        p.t1 = at(2024, 5, 6, 7).days();
+        p.t1 = dayAt(2024, 5, 6, 7).days();
         TDLL_DTR r;
         ZDLLdialog_get_dt(&r, p);
         EXPECT_TRUE(r.abort);
@@ -638,7 +638,7 @@ TEST(DateForms, YearDropDownFollowsTheYearField)
             click(d, "XiButton2");
         });
         TDLL_Params p;
-        p.t1 = at(thisYear - 1, 6, 15).days();
+        p.t1 = dayAt(thisYear - 1, 6, 15).days();
         TDLL_DTR r;
         ZDLLdialog_get_dt(&r, p);
     }
@@ -648,8 +648,8 @@ TEST(DateForms, YearDropDownFollowsTheYearField)
         click(d, "XiButton2");
     });
     TDLL_Params p;
-    p.t1 = at(thisYear - 2, 12, 31).days();
-    p.t2 = at(thisYear + 1, 1, 1).days();
+    p.t1 = dayAt(thisYear - 2, 12, 31).days();
+    p.t2 = dayAt(thisYear + 1, 1, 1).days();
     TDLL_DTR r;
     ZDLLdialog_get_dtz(&r, p);
 }
@@ -741,33 +741,33 @@ void datesOnly(QDialog &d)
 }
 
 const RangeCase rangeCases[] = {
-        RangeCase{"NightShiftOverTheNewYear", true, at(2024, 12, 31, 9), at(2025, 3, 3, 9), quick("22 - 06"),
-                  at(2024, 12, 31, 22), at(2025, 1, 1, 5, 59, 59)},
-        RangeCase{"DayShift", true, at(2024, 5, 6, 9), at(2024, 7, 3, 9), quick("6:30 - 14:30"), at(2024, 5, 6, 6, 30),
-                  at(2024, 5, 6, 14, 29, 59)},
-        RangeCase{"StopDoubleClickFebruaryLeap", true, at(2024, 1, 5, 1), at(2024, 6, 7, 8),
-                  [](QDialog &d) { clickRow(d, "HTMListBox2", 1, true); }, at(2024, 1, 5, 1), at(2024, 2, 29, 23, 59, 59)},
-        RangeCase{"StopDoubleClickFebruaryCommon", true, at(2023, 1, 5, 1), at(2023, 6, 7, 8),
-                  [](QDialog &d) { clickRow(d, "HTMListBox2", 1, true); }, at(2023, 1, 5, 1), at(2023, 2, 28, 23, 59, 59)},
-        RangeCase{"StartDoubleClickGivesTheFirst", true, at(2023, 1, 5, 1), at(2023, 6, 7, 8),
-                  [](QDialog &d) { clickRow(d, "HTMListBox1", 3, true); }, at(2023, 4, 1), at(2023, 6, 7, 8)},
-        RangeCase{"YearPlannerRange", true, at(2024, 1, 5, 1), at(2024, 1, 6, 8),
-                  [](QDialog &d) { click(d, "XiButton4"); }, at(2024, 5, 3), at(2024, 5, 9, 23, 59, 59)},
-        RangeCase{"StopTodayLeavesTheStart", true, at(2024, 1, 5, 1), at(2024, 1, 6, 8),
+        RangeCase{"NightShiftOverTheNewYear", true, dayAt(2024, 12, 31, 9), dayAt(2025, 3, 3, 9), quick("22 - 06"),
+                  dayAt(2024, 12, 31, 22), dayAt(2025, 1, 1, 5, 59, 59)},
+        RangeCase{"DayShift", true, dayAt(2024, 5, 6, 9), dayAt(2024, 7, 3, 9), quick("6:30 - 14:30"), dayAt(2024, 5, 6, 6, 30),
+                  dayAt(2024, 5, 6, 14, 29, 59)},
+        RangeCase{"StopDoubleClickFebruaryLeap", true, dayAt(2024, 1, 5, 1), dayAt(2024, 6, 7, 8),
+                  [](QDialog &d) { clickRow(d, "HTMListBox2", 1, true); }, dayAt(2024, 1, 5, 1), dayAt(2024, 2, 29, 23, 59, 59)},
+        RangeCase{"StopDoubleClickFebruaryCommon", true, dayAt(2023, 1, 5, 1), dayAt(2023, 6, 7, 8),
+                  [](QDialog &d) { clickRow(d, "HTMListBox2", 1, true); }, dayAt(2023, 1, 5, 1), dayAt(2023, 2, 28, 23, 59, 59)},
+        RangeCase{"StartDoubleClickGivesTheFirst", true, dayAt(2023, 1, 5, 1), dayAt(2023, 6, 7, 8),
+                  [](QDialog &d) { clickRow(d, "HTMListBox1", 3, true); }, dayAt(2023, 4, 1), dayAt(2023, 6, 7, 8)},
+        RangeCase{"YearPlannerRange", true, dayAt(2024, 1, 5, 1), dayAt(2024, 1, 6, 8),
+                  [](QDialog &d) { click(d, "XiButton4"); }, dayAt(2024, 5, 3), dayAt(2024, 5, 9, 23, 59, 59)},
+        RangeCase{"StopTodayLeavesTheStart", true, dayAt(2024, 1, 5, 1), dayAt(2024, 1, 6, 8),
                   stopToday,
-                  at(2024, 1, 5, 1), at(2024, 2, 2, 3, 4, 5)},
+                  dayAt(2024, 1, 5, 1), dayAt(2024, 2, 2, 3, 4, 5)},
         // A range's stop lies 100 µs before midnight: the dialog shows and answers its own day.
-        RangeCase{"StopAtTheDayEndStaysOnItsDay", true, at(2026, 11, 1),
-                  at(2026, 11, 30) + (1.0 - 0.0001 / TDateTime::SecondsPerDay),
+        RangeCase{"StopAtTheDayEndStaysOnItsDay", true, dayAt(2026, 11, 1),
+                  dayAt(2026, 11, 30) + (1.0 - 0.0001 / TDateTime::SecondsPerDay),
                   [](QDialog &d) {
                       EXPECT_EQ(calendar(d, "Calendar2"), QDate(2026, 11, 30));
                       EXPECT_EQ(spin(d, "SpinEdit4"), 23);
                       EXPECT_EQ(spin(d, "SpinEdit6"), 59);
                   },
-                  at(2026, 11, 1), at(2026, 11, 30, 23, 59, 59)},
-        RangeCase{"DatesOnlyDropTheTimes", false, at(2024, 1, 5, 1), at(2024, 1, 6, 8),
+                  dayAt(2026, 11, 1), dayAt(2026, 11, 30, 23, 59, 59)},
+        RangeCase{"DatesOnlyDropTheTimes", false, dayAt(2024, 1, 5, 1), dayAt(2024, 1, 6, 8),
                   datesOnly,
-                  at(2024, 1, 5), at(2024, 1, 6)}};
+                  dayAt(2024, 1, 5), dayAt(2024, 1, 6)}};
 
 INSTANTIATE_TEST_SUITE_P(Controls, GetRange, ::testing::ValuesIn(rangeCases),
                          [](const auto &info) { return std::string(info.param.name); });
@@ -800,8 +800,8 @@ TEST(GetRangeDialog, QuickRangeMovesTheWholeStopGroup)
     });
     TDLL_Params p;
     p.b1 = true;
-    p.t1 = at(2023, 1, 31, 9).days();
-    p.t2 = at(2023, 3, 31, 9).days();
+    p.t1 = dayAt(2023, 1, 31, 9).days();
+    p.t2 = dayAt(2023, 3, 31, 9).days();
     TDLL_DTR r;
     ZDLLdialog_get_dtz(&r, p);
     EXPECT_EQ(stopAfter, QDate(2023, 2, 1));
@@ -820,7 +820,7 @@ TEST(GetRangeDialog, StartValuesAreWrittenFirstAndCancelKeepsThem)
         TDLL_Params p;
         p.b1 = true;
         p.t1 = 0;
-        p.t2 = at(2024, 1, 6, 8).days();
+        p.t2 = dayAt(2024, 1, 6, 8).days();
         TDLL_DTR r{11.0, 12.0, false, true};
         ZDLLdialog_get_dtz(&r, p);
         EXPECT_TRUE(r.abort);
@@ -842,10 +842,10 @@ TEST(GetRangeDialog, AStopBeforeTheStartIsRefusedWithAMessage)
         bool refused;
     };
     const Case cases[] = {
-        {"OneSecondEarlier", true, at(2026, 11, 30, 8), at(2026, 11, 30, 7, 59, 59), true},
-        {"DayEarlierDatesOnly", false, at(2026, 11, 30), at(2026, 11, 29), true},
-        {"SameMoment", true, at(2026, 11, 30, 8), at(2026, 11, 30, 8), false},
-        {"SameDayDatesOnlyWhateverTheHiddenTimes", false, at(2026, 11, 30, 8), at(2026, 11, 30, 7), false},
+        {"OneSecondEarlier", true, dayAt(2026, 11, 30, 8), dayAt(2026, 11, 30, 7, 59, 59), true},
+        {"DayEarlierDatesOnly", false, dayAt(2026, 11, 30), dayAt(2026, 11, 29), true},
+        {"SameMoment", true, dayAt(2026, 11, 30, 8), dayAt(2026, 11, 30, 8), false},
+        {"SameDayDatesOnlyWhateverTheHiddenTimes", false, dayAt(2026, 11, 30, 8), dayAt(2026, 11, 30, 7), false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,6 +3,7 @@
 // each row is listed under exactly one range, and a delete leaves the next period's rows.
 #include "forms/dialogs/log1statements.h"
 #include "framework/widgets/timerangeselection.h"
+#include "tests/support/qstringprinter.h"
 #include "tests/support/testdatabase.h"
 
 #include <QSqlError>
@@ -12,10 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 namespace {
 
@@ -43,19 +40,19 @@ const Row Rows[] = {
     {"2027-start", TDateTime::encodeDate(2027, 1, 1)},
 };
 
-struct RangeCase
+struct Log1RangeCase
 {
     const char *name;
     int entry;
     QStringList listed; // newest first
 };
 
-void PrintTo(const RangeCase &c, std::ostream *os)
+void PrintTo(const Log1RangeCase &c, std::ostream *os)
 {
     *os << c.name;
 }
 
-class Log1Ranges : public ::testing::TestWithParam<RangeCase>
+class Log1Ranges : public ::testing::TestWithParam<Log1RangeCase>
 {
 protected:
     Log1Ranges()
@@ -95,7 +92,7 @@ protected:
 
 TEST_P(Log1Ranges, ListAndDeleteTakeTheRowsOfTheRangesDaysOnly)
 {
-    const RangeCase &c = GetParam();
+    const Log1RangeCase &c = GetParam();
     R range(clock);
     ASSERT_EQ(range.policy(), R::Policy::FormsLibrary);
     ASSERT_TRUE(range.choose(c.entry));
@@ -112,12 +109,12 @@ TEST_P(Log1Ranges, ListAndDeleteTakeTheRowsOfTheRangesDaysOnly)
 
 INSTANTIATE_TEST_SUITE_P(
     Selector, Log1Ranges,
-    ::testing::Values(RangeCase{"November", R::January + 10, {u"nov-end"_s}},
-                      RangeCase{"December", R::January + 11, {u"dec-end"_s, u"dec-start"_s}},
-                      RangeCase{"CurrentMonth", R::CurrentMonth, {u"dec-end"_s, u"dec-start"_s}},
-                      RangeCase{"CurrentYear", R::CurrentYear,
+    ::testing::Values(Log1RangeCase{"November", R::January + 10, {u"nov-end"_s}},
+                      Log1RangeCase{"December", R::January + 11, {u"dec-end"_s, u"dec-start"_s}},
+                      Log1RangeCase{"CurrentMonth", R::CurrentMonth, {u"dec-end"_s, u"dec-start"_s}},
+                      Log1RangeCase{"CurrentYear", R::CurrentYear,
                                 {u"dec-end"_s, u"dec-start"_s, u"nov-end"_s, u"2026-start"_s}},
-                      RangeCase{"PreviousYear", R::PreviousYear, {u"2025-end"_s}}),
-    [](const ::testing::TestParamInfo<RangeCase> &info) { return std::string(info.param.name); });
+                      Log1RangeCase{"PreviousYear", R::PreviousYear, {u"2025-end"_s}}),
+    [](const ::testing::TestParamInfo<Log1RangeCase> &info) { return std::string(info.param.name); });
 
 } // namespace

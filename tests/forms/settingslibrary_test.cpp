@@ -29,12 +29,12 @@ namespace {
 // Answers the library's modal windows as they open, in order, by a step each; a window with no
 // step left is closed by its border. The library runs its own modal loops, so the answers come
 // from a timer inside them.
-class ModalAnswerer
+class LibraryAnswerer
 {
 public:
     using Step = std::function<void(QWidget &)>;
 
-    explicit ModalAnswerer(QList<Step> steps) : m_steps(std::move(steps))
+    explicit LibraryAnswerer(QList<Step> steps) : m_steps(std::move(steps))
     {
         m_timer.setInterval(5);
         QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { poll(); });
@@ -133,7 +133,7 @@ TEST_F(SettingsThroughTheLibrary, PasswordsRoundTripAndTheFileNeverHoldsThemInCl
     TIniFile(ini).WriteString(u"EurekaSets"_s, u"pass"_s, u"raport-jawne"_s);
 
     {
-        ModalAnswerer first({
+        LibraryAnswerer first({
             [](QWidget &w) {
                 EXPECT_EQ(edit(w, "EditServerPassword1")->text(), u"stare-jawne"_s);
                 QTest::keyClicks(edit(w, "EditServerPassword3"), "trzecie-haslo");
@@ -158,7 +158,7 @@ TEST_F(SettingsThroughTheLibrary, PasswordsRoundTripAndTheFileNeverHoldsThemInCl
     EXPECT_EQ(secret(u"EurekaSets"_s, u"pass"_s), u"raport-jawne"_s);
 
     QString shown;
-    ModalAnswerer again({[&](QWidget &w) {
+    LibraryAnswerer again({[&](QWidget &w) {
         shown = edit(w, "EditServerPassword3")->text();
         clickNow(w, "XiButton2");
     }});
@@ -175,7 +175,7 @@ TEST_F(SettingsThroughTheLibrary, AStoredPasswordThatDoesNotOpenSurvivesOk)
     TIniFile(ini).WriteString(u"EurekaSets"_s, u"pass"_s, foreign);
 
     bool mailNote = false, eurekaNote = false;
-    ModalAnswerer answers({
+    LibraryAnswerer answers({
         [&](QWidget &w) {
             EXPECT_EQ(edit(w, "EditServerPassword2")->text(), QString());
             mailNote = !named(w, "PasswordNote2")->isHidden();
@@ -219,7 +219,7 @@ TEST_F(SettingsThroughTheLibrary, AReadOnlySettingsFileIsRefusedWithAMessageAndT
             });
         };
     };
-    ModalAnswerer answers({
+    LibraryAnswerer answers({
         [&](QWidget &w) {
             mailForm = &w;
             QTest::keyClicks(edit(w, "EditAccount1"), "nowe");

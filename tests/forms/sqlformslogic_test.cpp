@@ -16,7 +16,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-SimpleSQLField field(const QString &column, int kind = SimpleSQLField::Text)
+SimpleSQLField sqlField(const QString &column, int kind = SimpleSQLField::Text)
 {
     SimpleSQLField f;
     f.label = column + u" label"_s;
@@ -51,17 +51,17 @@ TEST(SimpleSQLStatementsBuild, ListsStartAtTheFirstFieldShownAndAddTheLongTextAn
     };
     const std::vector<Case> cases = {
         {"text, yes/no and a long text",
-         request(u"T"_s, {{1, field(u"a"_s)}, {2, field(u"b"_s, SimpleSQLField::YesNo)}}, u"c"_s),
+         request(u"T"_s, {{1, sqlField(u"a"_s)}, {2, sqlField(u"b"_s, SimpleSQLField::YesNo)}}, u"c"_s),
          u"Select a,b,c from T where id=7"_s, u"Insert into T(a,b,c) values(:a,:b,:c)"_s,
          u"Update T set a=:a,b=:b,c=:c where id=:id"_s},
-        {"the master column only in the insert", request(u"T"_s, {{1, field(u"a"_s)}}, {}, u"m"_s),
+        {"the master column only in the insert", request(u"T"_s, {{1, sqlField(u"a"_s)}}, {}, u"m"_s),
          u"Select a from T where id=7"_s, u"Insert into T(a,m) values(:a,:m)"_s, u"Update T set a=:a where id=:id"_s},
-        {"field 1 absent: no leading separator", request(u"T"_s, {{2, field(u"b"_s)}, {4, field(u"d"_s)}}),
+        {"field 1 absent: no leading separator", request(u"T"_s, {{2, sqlField(u"b"_s)}, {4, sqlField(u"d"_s)}}),
          u"Select b,d from T where id=7"_s, u"Insert into T(b,d) values(:b,:d)"_s,
          u"Update T set b=:b,d=:d where id=:id"_s},
         {"only the long text", request(u"T"_s, {}, u"c"_s), u"Select c from T where id=7"_s,
          u"Insert into T(c) values(:c)"_s, u"Update T set c=:c where id=:id"_s},
-        {"the id in decimal", request(u"T"_s, {{1, field(u"a"_s)}}, {}, {}, -12), u"Select a from T where id=-12"_s,
+        {"the id in decimal", request(u"T"_s, {{1, sqlField(u"a"_s)}}, {}, {}, -12), u"Select a from T where id=-12"_s,
          u"Insert into T(a) values(:a)"_s, u"Update T set a=:a where id=:id"_s},
     };
     for (const Case &c : cases) {
@@ -245,20 +245,20 @@ TEST_F(SqlOnDatabase, RecordEditorRefusesNamesThatAreNoPlainColumnsOfTheTable)
         QString message;
     };
     const std::vector<Case> cases = {
-        {"a table that is no identifier", request(u"notatki;drop table x"_s, {{1, field(u"nazwa"_s)}}),
+        {"a table that is no identifier", request(u"notatki;drop table x"_s, {{1, sqlField(u"nazwa"_s)}}),
          u"Nieprawidłowa nazwa tabeli: „notatki;drop table x”"_s},
-        {"a column that is no identifier", request(u"notatki"_s, {{1, field(u"nazwa) values(1)--"_s)}}),
+        {"a column that is no identifier", request(u"notatki"_s, {{1, sqlField(u"nazwa) values(1)--"_s)}}),
          u"Nieprawidłowa nazwa kolumny: „nazwa) values(1)--”"_s},
-        {"a long-text column that is no identifier", request(u"notatki"_s, {{1, field(u"nazwa"_s)}}, u"opis x"_s),
+        {"a long-text column that is no identifier", request(u"notatki"_s, {{1, sqlField(u"nazwa"_s)}}, u"opis x"_s),
          u"Nieprawidłowa nazwa kolumny: „opis x”"_s},
-        {"a master column of another table", request(u"notatki"_s, {{1, field(u"nazwa"_s)}}, {}, u"sv"_s),
+        {"a master column of another table", request(u"notatki"_s, {{1, sqlField(u"nazwa"_s)}}, {}, u"sv"_s),
          u"Tabela notatki nie ma kolumny sv"_s},
-        {"a field column the table lacks", request(u"notatki"_s, {{1, field(u"nazwa"_s)}, {2, field(u"ile"_s)}}),
+        {"a field column the table lacks", request(u"notatki"_s, {{1, sqlField(u"nazwa"_s)}, {2, sqlField(u"ile"_s)}}),
          u"Tabela notatki nie ma kolumny ile"_s},
-        {"a table the database lacks", request(u"brak"_s, {{1, field(u"nazwa"_s)}}), u"Brak tabeli brak w bazie danych"_s},
+        {"a table the database lacks", request(u"brak"_s, {{1, sqlField(u"nazwa"_s)}}), u"Brak tabeli brak w bazie danych"_s},
         {"nothing to edit", request(u"notatki"_s, {}), u"Brak pól do edycji w tabeli notatki"_s},
         {"every name known, in any case",
-         request(u"Notatki"_s, {{1, field(u"NAZWA"_s)}, {3, field(u"czas"_s, SimpleSQLField::Date)}}, u"Opis"_s,
+         request(u"Notatki"_s, {{1, sqlField(u"NAZWA"_s)}, {3, sqlField(u"czas"_s, SimpleSQLField::Date)}}, u"Opis"_s,
                  u"id_m"_s),
          QString()},
     };
@@ -278,9 +278,9 @@ TEST_F(SqlOnDatabase, RecordEditorInsertsWithItsOwnIdUpdatesLoadsAndFailsOnAMiss
     exec(u"insert into notatki (id, nazwa) values (1000, 'obcy')"_s, other);
 
     SimpleSQLRequest r = request(u"notatki"_s,
-                                 {{1, field(u"nazwa"_s)},
-                                  {2, field(u"aktywny"_s, SimpleSQLField::YesNo)},
-                                  {3, field(u"czas"_s, SimpleSQLField::DateTime)}},
+                                 {{1, sqlField(u"nazwa"_s)},
+                                  {2, sqlField(u"aktywny"_s, SimpleSQLField::YesNo)},
+                                  {3, sqlField(u"czas"_s, SimpleSQLField::DateTime)}},
                                  u"opis"_s, u"id_m"_s, 0);
     r.masterId = 5;
     const QDateTime when(QDate(2024, 5, 6), QTime(7, 8, 9));

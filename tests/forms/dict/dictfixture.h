@@ -4,6 +4,7 @@
 
 #include "framework/widgets/htmllabel.h"
 #include "tests/forms/formdriver.h"
+#include "tests/support/qstringprinter.h"
 #include "tests/support/testdatabase.h"
 
 #include <QSqlError>
@@ -13,12 +14,6 @@
 #include <functional>
 #include <ostream>
 #include <map>
-
-// Readable failures: texts print as text.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace dicttest {
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString Password = QStringLiteral("Tajne-Haslo-7x");
+const QString BackupPassword = QStringLiteral("Tajne-Haslo-7x");
 
 struct Recorded
 {
@@ -31,7 +31,7 @@ struct Recorded
 
 DbServiceLogin login()
 {
-    return DbServiceLogin::fromLines(QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=") + Password);
+    return DbServiceLogin::fromLines(QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=") + BackupPassword);
 }
 
 QStringList backupsIn(const QString &folder)
@@ -72,7 +72,7 @@ TEST(DatabaseBackup, RestoresIntoAFileWhoseRowsReadBackAndKeepsTheLoginOutOfSigh
     EXPECT_GT(rec.output.size(), 10) << "the verbose output arrives line by line";
     for (const QStringList *lines : {&rec.status, &rec.output})
         for (const QString &l : *lines)
-            EXPECT_FALSE(l.contains(Password)) << l.toStdString();
+            EXPECT_FALSE(l.contains(BackupPassword)) << l.toStdString();
 
     TempFolder restored;
     const QString copy = restored.filePath(QStringLiteral("restored.fdb"));
@@ -110,7 +110,7 @@ TEST(DatabaseBackup, AFailedMainBackupStopsTheRunLeavesNoFileAndSaysWhy)
     EXPECT_TRUE(backupsIn(folder.path()).isEmpty()) << "the partial backup is removed";
     EXPECT_TRUE(backupsIn(QFileInfo(foto.filePath()).absolutePath()).isEmpty()) << "the photo database waits";
     for (const QString &l : rec.status + rec.output)
-        EXPECT_FALSE(l.contains(Password));
+        EXPECT_FALSE(l.contains(BackupPassword));
 }
 
 // A backup of the same minute that was good survives a run that fails, byte for byte, with its

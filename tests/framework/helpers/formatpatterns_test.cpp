@@ -1,4 +1,5 @@
 #include "framework/helpers/formatpatterns.h"
+#include "tests/support/qstringprinter.h"
 
 #include <gtest/gtest.h>
 
@@ -6,12 +7,6 @@
 #include <cmath>
 #include <limits>
 #include <thread>
-
-// Readable failure messages.
-[[maybe_unused]] static void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

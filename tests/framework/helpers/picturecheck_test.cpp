@@ -222,7 +222,7 @@ public:
     ~QuietImageIo() { QLoggingCategory::setFilterRules(QString()); }
 };
 
-struct Case
+struct PictureCase
 {
     const char *name;
     QByteArray data;
@@ -247,7 +247,7 @@ TEST(PictureCheck, VerdictFormatAndSizeOfEachFixture)
     const QByteArray flatGreyJpeg = encode(flat(2000, 2000).convertToFormat(QImage::Format_Grayscale8), "jpeg", false, 10);
     const qint64 none = -1;
     const QSize s(320, 200);
-    const Case cases[] = {
+    const PictureCase cases[] = {
         {"good JPEG", goodJpeg, anyFormat, none, Verdict::Ok, PictureCheck::Jpeg, s, Verdict::Ok},
         {"good progressive JPEG", progressive, anyFormat, none, Verdict::Ok, PictureCheck::Jpeg, s, Verdict::Ok},
         {"JPEG where only BMP is taken", goodJpeg, PictureCheck::Bmp, none, Verdict::WrongFormat,
@@ -337,7 +337,7 @@ TEST(PictureCheck, VerdictFormatAndSizeOfEachFixture)
         {"the JPEG start alone", QByteArray("\xFF\xD8\xFF"), anyFormat, none, Verdict::Damaged,
             PictureCheck::Jpeg, {}, Verdict::Damaged},
     };
-    for (const Case &c : cases) {
+    for (const PictureCase &c : cases) {
         SCOPED_TRACE(c.name);
         const PictureCheck::Result r = PictureCheck::check(c.data, c.allowed, c.limit);
         EXPECT_EQ(r.verdict, c.verdict);
@@ -641,20 +641,20 @@ TEST(PictureCheck, CutShortJpegsWithTheirEndMarkerPutBackAreRefused)
 {
     QuietImageIo quiet;
     const QImage source = picture(64, 48);
-    struct Case
+    struct PictureCase
     {
         const char *name;
         QByteArray whole;
         bool cutInLastScanSeen; // the decoder can tell a cut inside the last scan
     };
-    const Case cases[] = {
+    const PictureCase cases[] = {
         {"progressive, Qt's writer", encode(source, "jpeg", true), true},
         {"progressive, libjpeg", libjpegEncode(source, JpegKind::Progressive), true},
         {"one scan per component", libjpegEncode(source, JpegKind::ComponentScans), true},
         {"arithmetic-coded progressive", libjpegEncode(source, JpegKind::ArithmeticProgressive), false},
         {"arithmetic-coded sequential", libjpegEncode(source, JpegKind::Arithmetic), false},
     };
-    for (const Case &c : cases) {
+    for (const PictureCase &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_FALSE(c.whole.isEmpty());
         PictureCheck::Result r;

@@ -1,16 +1,12 @@
 #include "framework/helpers/tmytime.h"
 
 #include "framework/helpers/formatpatterns.h"
+#include "tests/support/qstringprinter.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
-// Readable failure messages.
-[[maybe_unused]] static void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 [[maybe_unused]] static void PrintTo(TDateTime t, std::ostream *os)
 {
     *os << qPrintable(t.toQDateTime().toString(Qt::ISODateWithMs)) << " (" << t.days() << ")";

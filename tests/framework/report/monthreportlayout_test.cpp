@@ -188,8 +188,6 @@ TEST(MonthReportLayout, FieldTextsPrintAsTheyAreZerosIncluded)
     EXPECT_EQ(t.rows, rm.m_rows);
 }
 
-using outsidereader::run;
-
 TEST(MonthReportLayout, AMonthPrintedToPdfReadsBack)
 {
     TempFolder dir;
@@ -199,11 +197,11 @@ TEST(MonthReportLayout, AMonthPrintedToPdfReadsBack)
     QString error;
     ASSERT_TRUE(exportPdf(layoutMonthReport(header, rm), pdf, &error)) << error.toStdString();
 
-    const QString info = run(u"pdfinfo"_s, {pdf});
+    const QString info = outsidereader::run(u"pdfinfo"_s, {pdf});
     EXPECT_TRUE(QRegularExpression(u"Pages:\\s+4\\n"_s).match(info).hasMatch()) << info.toStdString();
     EXPECT_TRUE(info.contains(u"(A4)"_s)) << info.toStdString();
 
-    const QString text = run(u"pdftotext"_s, {u"-layout"_s, u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s});
+    const QString text = outsidereader::run(u"pdftotext"_s, {u"-layout"_s, u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s});
     EXPECT_TRUE(text.contains(u"Zestawienie miesięczne dla maszyny Zażółć gęślą jaźń"_s))
         << text.toStdString();
     EXPECT_TRUE(text.contains(u"Czas Mikropostojów"_s));

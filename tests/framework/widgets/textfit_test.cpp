@@ -2,6 +2,7 @@
 // it has, by window, control and text, and leaves alone what is wrapped, hidden or fits.
 #include "framework/helpers/arialfont.h"
 #include "framework/widgets/txibutton.h"
+#include "tests/support/qstringprinter.h"
 #include "tests/support/textfit.h"
 
 #include <QApplication>
@@ -20,10 +21,6 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 namespace {
 

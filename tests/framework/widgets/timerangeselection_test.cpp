@@ -13,14 +13,14 @@ namespace {
 
 using R = TimeRangeSelection;
 
-TDateTime date(int y, int m, int d)
+TDateTime dateOf(int y, int m, int d)
 {
     return TDateTime::encodeDate(y, m, d);
 }
 
 TDateTime endOf(int y, int m, int d)
 {
-    return date(y, m, d) + R::DayEnd;
+    return dateOf(y, m, d) + R::DayEnd;
 }
 
 std::string text(TDateTime t)
@@ -70,27 +70,27 @@ TEST_P(RangeOfEntry, SetsTheRangeOfTheChosenEntry)
     EXPECT_EQ(sel.index(), c.entry);
 }
 
-const TDateTime lastYear = date(2023, 1, 1);
-const TDateTime thisYear = date(2024, 3, 1);
+const TDateTime lastYear = dateOf(2023, 1, 1);
+const TDateTime thisYear = dateOf(2024, 3, 1);
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, RangeOfEntry,
     ::testing::Values(
-        RangeCase{"CurrentYear", lastYear, lastYear, R::CurrentYear, true, date(2024, 1, 1), endOf(2024, 12, 31)},
-        RangeCase{"CurrentMonth", lastYear, lastYear, R::CurrentMonth, true, date(2024, 5, 1), endOf(2024, 5, 31)},
-        RangeCase{"Today", lastYear, lastYear, R::Today, true, date(2024, 5, 17), endOf(2024, 5, 17)},
-        RangeCase{"LeapFebruary", thisYear, thisYear, R::January + 1, true, date(2024, 2, 1), endOf(2024, 2, 29)},
-        RangeCase{"FebruaryOfLastYear", lastYear, lastYear, R::January + 1, true, date(2023, 2, 1),
+        RangeCase{"CurrentYear", lastYear, lastYear, R::CurrentYear, true, dateOf(2024, 1, 1), endOf(2024, 12, 31)},
+        RangeCase{"CurrentMonth", lastYear, lastYear, R::CurrentMonth, true, dateOf(2024, 5, 1), endOf(2024, 5, 31)},
+        RangeCase{"Today", lastYear, lastYear, R::Today, true, dateOf(2024, 5, 17), endOf(2024, 5, 17)},
+        RangeCase{"LeapFebruary", thisYear, thisYear, R::January + 1, true, dateOf(2024, 2, 1), endOf(2024, 2, 29)},
+        RangeCase{"FebruaryOfLastYear", lastYear, lastYear, R::January + 1, true, dateOf(2023, 2, 1),
                   endOf(2023, 2, 28)},
-        RangeCase{"DecemberOfLastYear", lastYear, lastYear, R::December, true, date(2023, 12, 1),
+        RangeCase{"DecemberOfLastYear", lastYear, lastYear, R::December, true, dateOf(2023, 12, 1),
                   endOf(2023, 12, 31)},
         RangeCase{"MonthWithNoRangeYetIsThisYears", TDateTime(), TDateTime(), R::January + 3, true,
-                  date(2024, 4, 1), endOf(2024, 4, 30)},
-        RangeCase{"PreviousYear", thisYear, thisYear, R::PreviousYear, true, date(2023, 1, 1), endOf(2023, 12, 31)},
-        RangeCase{"CustomKeepsTheRange", date(2024, 2, 3), date(2024, 2, 9), R::Custom, false, date(2024, 2, 3),
-                  date(2024, 2, 9)},
-        RangeCase{"FilterOffKeepsTheRange", date(2024, 2, 3), date(2024, 2, 9), R::FilterOff, false,
-                  date(2024, 2, 3), date(2024, 2, 9)}),
+                  dateOf(2024, 4, 1), endOf(2024, 4, 30)},
+        RangeCase{"PreviousYear", thisYear, thisYear, R::PreviousYear, true, dateOf(2023, 1, 1), endOf(2023, 12, 31)},
+        RangeCase{"CustomKeepsTheRange", dateOf(2024, 2, 3), dateOf(2024, 2, 9), R::Custom, false, dateOf(2024, 2, 3),
+                  dateOf(2024, 2, 9)},
+        RangeCase{"FilterOffKeepsTheRange", dateOf(2024, 2, 3), dateOf(2024, 2, 9), R::FilterOff, false,
+                  dateOf(2024, 2, 3), dateOf(2024, 2, 9)}),
     [](const ::testing::TestParamInfo<RangeCase> &info) { return std::string(info.param.name); });
 
 TEST_F(TimeRangeSelectionTest, RangeHoldsEveryMomentOfItsLastDay)
@@ -98,20 +98,20 @@ TEST_F(TimeRangeSelectionTest, RangeHoldsEveryMomentOfItsLastDay)
     sel.choose(R::CurrentMonth);
     // The last second before midnight, which a range ending at 0.99999 of a day lost.
     EXPECT_GE(sel.DTStop, TDateTime::encode(2024, 5, 31, 23, 59, 59, 999));
-    EXPECT_LT(sel.DTStop, date(2024, 6, 1));
+    EXPECT_LT(sel.DTStop, dateOf(2024, 6, 1));
     EXPECT_EQ(text(sel.DTStop), "2024-05-31 23:59:59.999");
 }
 
 TEST_F(TimeRangeSelectionTest, MonthEntriesTakeTheYearOfTheRangeShownBeforeTheChoice)
 {
-    const TDateTime march2023 = date(2023, 3, 1), march2024 = date(2024, 3, 1);
+    const TDateTime march2023 = dateOf(2023, 3, 1), march2024 = dateOf(2024, 3, 1);
     struct Step
     {
         int entry;
         TDateTime start;
-    } steps[] = {{R::PreviousYear, date(2023, 1, 1)}, {R::January + 2, march2023}, {R::December, date(2023, 12, 1)},
-                 {R::CurrentYear, date(2024, 1, 1)},  {R::January + 2, march2024}, {R::PreviousYear, date(2023, 1, 1)},
-                 {R::Today, date(2024, 5, 17)},       {R::January + 2, march2024}};
+    } steps[] = {{R::PreviousYear, dateOf(2023, 1, 1)}, {R::January + 2, march2023}, {R::December, dateOf(2023, 12, 1)},
+                 {R::CurrentYear, dateOf(2024, 1, 1)},  {R::January + 2, march2024}, {R::PreviousYear, dateOf(2023, 1, 1)},
+                 {R::Today, dateOf(2024, 5, 17)},       {R::January + 2, march2024}};
     for (const Step &s : steps) {
         sel.choose(s.entry);
         EXPECT_EQ(text(sel.DTStart), text(s.start)) << "after entry " << s.entry;
@@ -141,7 +141,7 @@ TEST_P(CaptionOfEntry, IsExact)
     sel.iconid = 3;
     sel.iconc = 7;
     sel.DateOnly = c.dateOnly;
-    sel.DTStart = date(2023, 2, 1);
+    sel.DTStart = dateOf(2023, 2, 1);
     sel.DTStop = endOf(2023, 2, 28);
     EXPECT_EQ(sel.caption(c.entry), QString::fromUtf16(c.caption));
 }
@@ -204,23 +204,23 @@ TEST_F(TimeRangeSelectionTest, FilterIsOffOnlyOnTheFilterOffEntry)
 TEST_F(TimeRangeSelectionTest, CustomRangeStartsFromTodayAndWithDatesOnlyEndsWithItsDay)
 {
     sel.prepareCustom();
-    EXPECT_EQ(sel.DTStart, date(2024, 5, 17));
-    EXPECT_EQ(sel.DTStop, date(2024, 5, 17));
-    sel.DTStart = date(2024, 1, 2);
+    EXPECT_EQ(sel.DTStart, dateOf(2024, 5, 17));
+    EXPECT_EQ(sel.DTStop, dateOf(2024, 5, 17));
+    sel.DTStart = dateOf(2024, 1, 2);
     sel.prepareCustom();
-    EXPECT_EQ(sel.DTStart, date(2024, 1, 2)) << "a range already shown is where the dialog starts";
+    EXPECT_EQ(sel.DTStart, dateOf(2024, 1, 2)) << "a range already shown is where the dialog starts";
 
     sel.takeCustom(TDateTime::encode(2024, 3, 4, 6, 0), TDateTime::encode(2024, 3, 8, 14, 30));
     EXPECT_EQ(text(sel.DTStop), "2024-03-08 14:30:00.999") << "the dialog's last second is taken whole";
     sel.DateOnly = true;
-    sel.takeCustom(date(2024, 3, 4), date(2024, 3, 8));
-    EXPECT_EQ(sel.DTStart, date(2024, 3, 4));
+    sel.takeCustom(dateOf(2024, 3, 4), dateOf(2024, 3, 8));
+    EXPECT_EQ(sel.DTStart, dateOf(2024, 3, 4));
     EXPECT_EQ(sel.DTStop, endOf(2024, 3, 8));
 }
 
 TEST_F(TimeRangeSelectionTest, RangeAsTextAndSeconds)
 {
-    sel.DTStart = date(2024, 2, 1);
+    sel.DTStart = dateOf(2024, 2, 1);
     sel.DTStop = endOf(2024, 2, 1);
     EXPECT_EQ(sel.RangeAsStr(), u"Zakres czasu od 2024-02-01(Cz) 00:00:00 do 2024-02-01(Cz) 23:59:59"_s);
     EXPECT_EQ(sel.RangeAsSec(), 86401) << "a closed day";
@@ -360,7 +360,7 @@ TEST_P(Policies, DecideTheStartTheCustomEntryAndTheIniFile)
     program.DTSave(ini, u"10"_s, 1);
     sel.choose(R::Today);
     EXPECT_EQ(sel.DTLoad(ini, u"10"_s, 1), c.keepsInIni);
-    EXPECT_EQ(sel.DTStart, c.keepsInIni ? date(2024, 1, 1) : date(2024, 2, 10));
+    EXPECT_EQ(sel.DTStart, c.keepsInIni ? dateOf(2024, 1, 1) : dateOf(2024, 2, 10));
 
     TempFolder other;
     TIniFile empty(other.filePath(u"local.ini"_s));
@@ -371,7 +371,7 @@ TEST_P(Policies, DecideTheStartTheCustomEntryAndTheIniFile)
 INSTANTIATE_TEST_SUITE_P(
     Copies, Policies,
     ::testing::Values(PolicyCase{"Program", R::Policy::Program, false, -1, TDateTime(), TDateTime(), true, true},
-                      PolicyCase{"FormsLibrary", R::Policy::FormsLibrary, true, R::CurrentMonth, date(2024, 2, 1),
+                      PolicyCase{"FormsLibrary", R::Policy::FormsLibrary, true, R::CurrentMonth, dateOf(2024, 2, 1),
                                  endOf(2024, 2, 29), false, false}),
     [](const ::testing::TestParamInfo<PolicyCase> &info) { return std::string(info.param.name); });
 

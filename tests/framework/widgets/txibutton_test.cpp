@@ -32,12 +32,12 @@ QImage render(const TXiButton &button, fw::TBtnState state)
     return image;
 }
 
-std::string hex(QRgb c)
+std::string rgbHex(QRgb c)
 {
     return QString::asprintf("#%06x", c & 0xFFFFFF).toStdString();
 }
 
-#define EXPECT_PIXEL(image, x, y, expected) EXPECT_EQ(hex((image).pixel(x, y)), hex(expected)) << "at " << (x) << "," << (y)
+#define EXPECT_PIXEL(image, x, y, expected) EXPECT_EQ(rgbHex((image).pixel(x, y)), rgbHex(expected)) << "at " << (x) << "," << (y)
 
 TEST(TXiButton, NewButtonIsDesertWithWhiteStateGradients)
 {
@@ -263,7 +263,7 @@ TEST(TXiButton, BevelAndFocusRectangle)
 
     QFocusEvent focusOut(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(&b, &focusOut);
-    EXPECT_NE(hex(render(b, fw::bsNormal).pixel(3, 12)), hex(focus));
+    EXPECT_NE(rgbHex(render(b, fw::bsNormal).pixel(3, 12)), rgbHex(focus));
 }
 
 TEST(TXiButton, PressedGlyphMovesOnePixelRightAndDown)
@@ -277,10 +277,10 @@ TEST(TXiButton, PressedGlyphMovesOnePixelRightAndDown)
     // No caption: gx = 75 div 2 - 4 = 33, gy = (25 - 8) div 2 = 8.
     const QImage normal = render(b, fw::bsNormal);
     EXPECT_PIXEL(normal, 33, 8, blue);
-    EXPECT_NE(hex(normal.pixel(32, 8)), hex(blue));
+    EXPECT_NE(rgbHex(normal.pixel(32, 8)), rgbHex(blue));
     const QImage down = render(b, fw::bsDown);
     EXPECT_PIXEL(down, 34, 9, blue);
-    EXPECT_NE(hex(down.pixel(33, 8)), hex(blue));
+    EXPECT_NE(rgbHex(down.pixel(33, 8)), rgbHex(blue));
 }
 
 TEST(TXiButton, TransparentGlyphDropsTheColourOfItsCorner)

@@ -14,17 +14,17 @@
 
 namespace {
 
-const TDateTime T0 = TDateTime::encode(2026, 3, 10, 13, 58, 0);
+const TDateTime JournalStart = TDateTime::encode(2026, 3, 10, 13, 58, 0);
 
 TTMDM::EventRow event(int sv, const QString &text, int seconds = 0)
 {
-    return {TDateTime(T0.days() + seconds / TDateTime::SecondsPerDay), sv, TTMDM::evSwitchOn, text};
+    return {TDateTime(JournalStart.days() + seconds / TDateTime::SecondsPerDay), sv, TTMDM::evSwitchOn, text};
 }
 
 TTMDM::HourlyRow hourly(int sv, qint32 d_l)
 {
     TTMDM::HourlyRow row;
-    row.czas = T0;
+    row.czas = JournalStart;
     row.zmiana = 2;
     row.sv = sv;
     row.d_l = d_l;
@@ -58,7 +58,7 @@ TEST(RecorderJournalCodec, RowsComeBackInOrderWithEveryFieldAndTheirStampedTimes
     ASSERT_EQ(c.hourlyRows.size(), 1u);
     const TTMDM::HourlyRow &h = c.hourlyRows[0];
     EXPECT_EQ(std::tuple(h.czas.days(), h.zmiana, h.sv, h.d_l, h.d_g, h.d_time, h.d_none, h.d_tmp),
-              std::tuple(T0.days(), 2, 5, 42, 12.5f, 3000, 400, 200));
+              std::tuple(JournalStart.days(), 2, 5, 42, 12.5f, 3000, 400, 200));
 }
 
 TEST(RecorderJournalCodec, TheRecordLayoutIsLittleEndianWithLengthAndChecksum)

@@ -37,7 +37,7 @@
 namespace {
 
 template <typename T>
-T *child(QWidget &w, const char *name)
+T *control(QWidget &w, const char *name)
 {
     T *c = w.findChild<T *>(QLatin1String(name));
     EXPECT_NE(c, nullptr) << name;
@@ -55,7 +55,7 @@ std::unique_ptr<TKONSTRUKTOR> openForm(KonstruktorStation &s, std::function<bool
 
 void clickOk(TKONSTRUKTOR &form)
 {
-    child<fw::TXiButton>(form, "XiButton1")->click();
+    control<fw::TXiButton>(form, "XiButton1")->click();
 }
 
 QStringList texts(const QList<ScriptedDialog::Call> &calls)
@@ -80,7 +80,7 @@ TEST(KonstruktorWindow, OpensWithItsTabsGridsAndStoredValues)
     auto form = openForm(s);
 
     EXPECT_EQ(form->windowTitle(), QStringLiteral("KONSTRUKTOR"));
-    auto *tabs = child<QTabWidget>(*form, "AdvPageControl1");
+    auto *tabs = control<QTabWidget>(*form, "AdvPageControl1");
     ASSERT_EQ(tabs->count(), 4);
     EXPECT_EQ(tabs->tabText(0), QStringLiteral("Lista Dedu Nadzorców"));
     EXPECT_EQ(tabs->tabText(1), QStringLiteral("Lista maszyn i urządzeń"));
@@ -88,7 +88,7 @@ TEST(KonstruktorWindow, OpensWithItsTabsGridsAndStoredValues)
     EXPECT_EQ(tabs->tabText(3), QStringLiteral("Zarządzanie bazą danych"));
     EXPECT_EQ(tabs->currentIndex(), 0);
 
-    auto *sg1 = child<QTableWidget>(*form, "sg1");
+    auto *sg1 = control<QTableWidget>(*form, "sg1");
     ASSERT_EQ(sg1->rowCount(), 64);
     EXPECT_EQ(sg1->horizontalHeaderItem(6)->text(), QStringLiteral("Wejście"));
     EXPECT_EQ(sg1->columnWidth(3), 2);
@@ -102,7 +102,7 @@ TEST(KonstruktorWindow, OpensWithItsTabsGridsAndStoredValues)
     EXPECT_EQ(sg1->item(6, 2)->text(), QString());
     EXPECT_EQ(sg1->item(6, 0)->background().color(), QColor(0xF0, 0xF0, 0xF0));
 
-    auto *sgg = child<QTableWidget>(*form, "sgg");
+    auto *sgg = control<QTableWidget>(*form, "sgg");
     ASSERT_EQ(sgg->rowCount(), 64);
     EXPECT_EQ(sgg->item(63, 0)->text(), QStringLiteral("64"));
     EXPECT_EQ(sgg->item(1, 1)->text(), QStringLiteral("3"));
@@ -110,8 +110,8 @@ TEST(KonstruktorWindow, OpensWithItsTabsGridsAndStoredValues)
     EXPECT_EQ(sgg->item(0, 1)->text(), QStringLiteral("0"));
     EXPECT_EQ(sgg->item(0, 2)->text(), QString());
 
-    EXPECT_EQ(child<QLineEdit>(*form, "Edit3")->text(), QStringLiteral("Zakład Łąka"));
-    EXPECT_EQ(child<QLabel>(*form, "Label1")->text(), QStringLiteral("Lokalizacja bazy: ") + s.tmdm->databaseName());
+    EXPECT_EQ(control<QLineEdit>(*form, "Edit3")->text(), QStringLiteral("Zakład Łąka"));
+    EXPECT_EQ(control<QLabel>(*form, "Label1")->text(), QStringLiteral("Lokalizacja bazy: ") + s.tmdm->databaseName());
     EXPECT_FALSE(s.tmdm->databaseName().isEmpty());
 }
 
@@ -120,8 +120,8 @@ TEST(KonstruktorWindow, OpensWithItsTabsGridsAndStoredValues)
 // The drop-down editor of machine-list row `row`, opened as a click opens it.
 QComboBox *openSupervisorDropDown(TKONSTRUKTOR &form, int row)
 {
-    child<QTabWidget>(form, "AdvPageControl1")->setCurrentIndex(1);
-    auto *sgg = child<QTableWidget>(form, "sgg");
+    control<QTabWidget>(form, "AdvPageControl1")->setCurrentIndex(1);
+    auto *sgg = control<QTableWidget>(form, "sgg");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     sgg->setCurrentCell(row, 2);
     sgg->editItem(sgg->item(row, 2));
@@ -147,7 +147,7 @@ TEST(KonstruktorMachineList, DropDownOffersTheSupervisorsInUseAndItsEmptyItemEmp
         s.addMachine(sv, QStringLiteral("M%1").arg(sv));
     s.config.ustawienia().kolejnosc[1] = 3;
     auto form = openForm(s);
-    auto *sgg = child<QTableWidget>(*form, "sgg");
+    auto *sgg = control<QTableWidget>(*form, "sgg");
 
     QComboBox *combo = openSupervisorDropDown(*form, 4);
     ASSERT_NE(combo, nullptr);
@@ -198,8 +198,8 @@ TEST(KonstruktorMachineList, OneClickOnANadzorcaCellOpensItsList)
     for (int sv : {3, 7})
         s.addMachine(sv, QStringLiteral("M%1").arg(sv));
     auto form = openForm(s);
-    child<QTabWidget>(*form, "AdvPageControl1")->setCurrentIndex(1);
-    auto *sgg = child<QTableWidget>(*form, "sgg");
+    control<QTabWidget>(*form, "AdvPageControl1")->setCurrentIndex(1);
+    auto *sgg = control<QTableWidget>(*form, "sgg");
     QCoreApplication::processEvents();
 
     const auto clickCell = [&](int row) -> QComboBox * {
@@ -236,8 +236,8 @@ TEST(KonstruktorMachineList, PositionColumnHoldsTwoDigitsInTheGridsFont)
 {
     KonstruktorStation s;
     auto form = openForm(s);
-    child<QTabWidget>(*form, "AdvPageControl1")->setCurrentIndex(1);
-    auto *sgg = child<QTableWidget>(*form, "sgg");
+    control<QTabWidget>(*form, "AdvPageControl1")->setCurrentIndex(1);
+    auto *sgg = control<QTableWidget>(*form, "sgg");
     sgg->scrollToBottom();
     QCoreApplication::processEvents();
 
@@ -258,8 +258,8 @@ TEST(KonstruktorMachineList, ButtonsEditTheCurrentPositionAndTheSelectionFollows
     for (int p = 1; p <= 64; ++p)
         s.config.ustawienia().kolejnosc[size_t(p)] = p;
     auto form = openForm(s);
-    auto *sgg = child<QTableWidget>(*form, "sgg");
-    const auto click = [&](const char *name) { child<fw::TXiButton>(*form, name)->click(); };
+    auto *sgg = control<QTableWidget>(*form, "sgg");
+    const auto click = [&](const char *name) { control<fw::TXiButton>(*form, name)->click(); };
 
     sgg->setCurrentCell(1, 2);
     click("XiButton3"); // up
@@ -310,13 +310,13 @@ TEST(KonstruktorMachineList, FillWithEverySupervisorInUseOnlyAfterYes)
             s.config.ustawienia().kolejnosc[size_t(p)] = 39 + p;
         auto form = openForm(s);
         s.dialog.answer(QStringLiteral("YesNo"), c.yes);
-        child<fw::TXiButton>(*form, "XiButton7")->click();
+        control<fw::TXiButton>(*form, "XiButton7")->click();
         EXPECT_EQ(s.dialog.lastCall().texts.value(0),
                   QStringLiteral("Czy wpisać kolejno wszytskie zespoły SV?<br><b>UWAGA</B> Cała lista zostanie zmieniona !"));
         for (int p = 1; p <= 4; ++p)
             EXPECT_EQ(form->machineList().at(p), c.first[size_t(p - 1)]) << p;
         EXPECT_EQ(form->machineList().at(10), c.at10);
-        EXPECT_EQ(child<QTableWidget>(*form, "sgg")->item(2, 2)->text(),
+        EXPECT_EQ(control<QTableWidget>(*form, "sgg")->item(2, 2)->text(),
                   c.yes ? QStringLiteral("[sv12] M12") : QStringLiteral("[sv42] "));
     }
 }
@@ -344,12 +344,12 @@ TEST(KonstruktorClose, EveryWayOfClosingSavesWhatTheWindowShows)
         ASSERT_NE(combo, nullptr);
         combo->setCurrentIndex(1);
         const QString longName = QStringLiteral("Ż").repeated(120);
-        child<QLineEdit>(*form, "Edit3")->setText(longName);
-        child<QRadioButton>(*form, "RadioGroup3_1")->setChecked(true);
-        child<QRadioButton>(*form, "RadioGroup1_3")->setChecked(true);
-        child<QRadioButton>(*form, "RadioGroup2_5")->setChecked(true);
-        child<QSpinBox>(*form, "SpinEdit1")->setValue(45);
-        child<QCheckBox>(*form, "CheckBox1")->setChecked(true);
+        control<QLineEdit>(*form, "Edit3")->setText(longName);
+        control<QRadioButton>(*form, "RadioGroup3_1")->setChecked(true);
+        control<QRadioButton>(*form, "RadioGroup1_3")->setChecked(true);
+        control<QRadioButton>(*form, "RadioGroup2_5")->setChecked(true);
+        control<QSpinBox>(*form, "SpinEdit1")->setValue(45);
+        control<QCheckBox>(*form, "CheckBox1")->setChecked(true);
         c.close(*form);
         EXPECT_FALSE(form->isVisible());
 
@@ -412,7 +412,7 @@ TEST(KonstruktorClose, ValuesTheWindowDoesNotOfferAreKeptUnlessTheOperatorPicksO
         checked.sort();
         EXPECT_EQ(checked, expected);
         for (const char *n : c.pick)
-            child<QRadioButton>(*form, n)->setChecked(true);
+            control<QRadioButton>(*form, n)->setChecked(true);
         form->close();
         EXPECT_EQ(readStationIniValues(TIniFile(s.settingsIni())), c.saved);
         EXPECT_EQ(s.reload().ustawienia.schemat_zmian, c.savedScheme);
@@ -424,7 +424,7 @@ TEST(KonstruktorClose, AFailedConfigurationSaveIsToldAndTheIniIsWrittenAnyway)
     KonstruktorStation s;
     auto form = openForm(s);
     ASSERT_TRUE(s.exec(QStringLiteral("delete from msnv_sets where id = 2")));
-    child<QSpinBox>(*form, "SpinEdit1")->setValue(77);
+    control<QSpinBox>(*form, "SpinEdit1")->setValue(77);
     clickOk(*form);
     const auto infos = texts(s.dialog.calls(QStringLiteral("OK_Info")));
     ASSERT_EQ(infos.size(), 1);
@@ -525,12 +525,12 @@ TEST(KonstruktorPasswordWindow, TheWindowStoresThePasswordHashedAndNeverShowsIt)
     s.config.ustawienia().haslo_kasowania = QString::fromLatin1(StoredPassword::make(QStringLiteral("stare")));
     s.config.ustawienia().haslo_kasowania_on = true;
     auto form = openForm(s);
-    EXPECT_TRUE(child<QLineEdit>(*form, "Edit2")->text().isEmpty());
-    EXPECT_TRUE(child<QCheckBox>(*form, "CheckBox3")->isChecked());
-    EXPECT_FALSE(child<QCheckBox>(*form, "CheckBox2")->isChecked());
-    child<QCheckBox>(*form, "CheckBox2")->setChecked(true);
-    child<QLineEdit>(*form, "Edit1")->setText(QStringLiteral("Zamknij1"));
-    child<QLineEdit>(*form, "Edit2")->setText(QStringLiteral("nowe"));
+    EXPECT_TRUE(control<QLineEdit>(*form, "Edit2")->text().isEmpty());
+    EXPECT_TRUE(control<QCheckBox>(*form, "CheckBox3")->isChecked());
+    EXPECT_FALSE(control<QCheckBox>(*form, "CheckBox2")->isChecked());
+    control<QCheckBox>(*form, "CheckBox2")->setChecked(true);
+    control<QLineEdit>(*form, "Edit1")->setText(QStringLiteral("Zamknij1"));
+    control<QLineEdit>(*form, "Edit2")->setText(QStringLiteral("nowe"));
     s.dialog.answer(QStringLiteral("GetPassword"), QStringLiteral("stare"));
     form->close();
 
@@ -540,7 +540,7 @@ TEST(KonstruktorPasswordWindow, TheWindowStoresThePasswordHashedAndNeverShowsIt)
     EXPECT_TRUE(StoredPassword::match(QStringLiteral("zamknij1"), u.haslo_zamkniecia.toLatin1()));
     EXPECT_TRUE(u.haslo_kasowania_on);
     EXPECT_TRUE(StoredPassword::match(QStringLiteral("NOWE"), u.haslo_kasowania.toLatin1()));
-    EXPECT_TRUE(child<QLineEdit>(*form, "Edit1")->text().isEmpty());
+    EXPECT_TRUE(control<QLineEdit>(*form, "Edit1")->text().isEmpty());
 }
 
 TEST(KonstruktorPasswordWindow, PlainPasswordsOfAnOlderRecordAreStoredHashedAtEverySave)
@@ -565,7 +565,7 @@ TEST(KonstruktorPasswordWindow, PlainPasswordsOfAnOlderRecordAreStoredHashedAtEv
         ASSERT_TRUE(s.tmdm->SaveConfiguration());
         ASSERT_EQ(s.reload().ustawienia.haslo_zamkniecia, QStringLiteral("Zamek ąż"));
         auto form = openForm(s, [](int) { return false; });
-        child<QTableWidget>(*form, "sg1")->setCurrentCell(0, 0);
+        control<QTableWidget>(*form, "sg1")->setCurrentCell(0, 0);
         c.save(*form);
 
         const TPPUstawienia stored = s.reload().ustawienia;
@@ -639,7 +639,7 @@ TEST_P(KonstruktorWipe, OnlyTheRightCodeAndAWorkingProcedureWipe)
     if (c.yes.value_or(false))
         c.typed ? s.dialog.answer(QStringLiteral("GetText"), *c.typed) : s.dialog.cancel(QStringLiteral("GetText"));
 
-    child<fw::TXiButton>(*form, "XiButton2")->click();
+    control<fw::TXiButton>(*form, "XiButton2")->click();
 
     EXPECT_EQ(s.count(QStringLiteral("log_ev")), c.wiped ? 0 : 1);
     EXPECT_EQ(QFile::exists(s.home.filePath(QStringLiteral("msvdb.dat"))), !c.wiped);
@@ -690,7 +690,7 @@ TEST(KonstruktorWipeFiles, ACountersFileThatStaysIsToldNotReportedAsDone)
     auto form = openForm(s);
     s.dialog.answer(QStringLiteral("YesNo"), true);
     s.dialog.answer(QStringLiteral("GetText"), QStringLiteral("k1"));
-    child<fw::TXiButton>(*form, "XiButton2")->click();
+    control<fw::TXiButton>(*form, "XiButton2")->click();
 
     EXPECT_EQ(s.count(QStringLiteral("log_ev")), 0);
     EXPECT_FALSE(QFile::exists(s.home.filePath(QStringLiteral("_msvdb.dat"))));
@@ -756,7 +756,7 @@ TEST(KonstruktorSupervisorGrid, DoubleClickEditsTheRowsSupervisorAndSavesEitherW
             s.config.update(nr, r);
             return c.ok;
         });
-        auto *sg1 = child<QTableWidget>(*form, "sg1");
+        auto *sg1 = control<QTableWidget>(*form, "sg1");
         sg1->setCurrentCell(6, 4);
         form->sg1DblClick();
         EXPECT_EQ(edited, QList<int>{7});

@@ -30,9 +30,9 @@
 namespace {
 
 // The station's module and what it works with, in a program folder of its own.
-struct Rig : StationRig
+struct ModuleRig : StationRig
 {
-    explicit Rig(bool withDatabase, const QByteArray &serwerIni = {})
+    explicit ModuleRig(bool withDatabase, const QByteArray &serwerIni = {})
         : StationRig(Setup{withDatabase, serwerIni, false, QStringLiteral("tmdm_test")}),
           tmdm(&station->tmdm()),
           svBase(&station->svBase()),
@@ -52,7 +52,7 @@ class DatabaseModule : public ::testing::Test
 protected:
     void SetUp() override
     {
-        station = std::make_unique<Rig>(true);
+        station = std::make_unique<ModuleRig>(true);
         ASSERT_TRUE(station->tmdm->PodlaczBaze());
     }
 
@@ -90,7 +90,7 @@ protected:
                          {id, bytes}));
     }
 
-    std::unique_ptr<Rig> station;
+    std::unique_ptr<ModuleRig> station;
 };
 
 KonfigNadzorcow sampleKonfig()
@@ -143,7 +143,7 @@ TPPUstawienia sampleUstawienia()
 
 TEST(DatabaseModuleStart, ConnectsTheStationDatabaseOfTheProgramFolder)
 {
-    Rig s(true);
+    ModuleRig s(true);
     EXPECT_EQ(s.cfg.S.AppName, QStringLiteral("Tarvo Rira VE"));
     EXPECT_EQ(s.cfg.S.nr_wersji_bazy, 1);
     EXPECT_EQ(s.cfg.S.FastHelpFile, s.home.path() + QStringLiteral("tarvominiff.bin"));
@@ -166,20 +166,20 @@ TEST(DatabaseModuleStart, ProtectedLoginOfTheServerIniIsUsedWhenItAsksForIt)
     ASSERT_TRUE(key.ok());
 
     {
-        Rig s(true, "[sql]\r\nuse_key=1\r\nkey=" + key.text.toLatin1() + "\r\n");
+        ModuleRig s(true, "[sql]\r\nuse_key=1\r\nkey=" + key.text.toLatin1() + "\r\n");
         EXPECT_EQ(s.db().userName(), QStringLiteral("OPERATOR"));
         EXPECT_EQ(s.db().password(), QStringLiteral("tajnehasło"));
         // The embedded engine takes any login.
         EXPECT_TRUE(s.tmdm->PodlaczBaze());
     }
-    Rig plain(true, "[sql]\r\nuse_key=0\r\nkey=" + key.text.toLatin1() + "\r\n");
+    ModuleRig plain(true, "[sql]\r\nuse_key=0\r\nkey=" + key.text.toLatin1() + "\r\n");
     EXPECT_EQ(plain.db().userName(), QStringLiteral("SYSDBA"));
     EXPECT_EQ(plain.db().password(), QString());
 }
 
 TEST(DatabaseModuleStart, MissingDatabaseIsReportedAndNothingWorks)
 {
-    Rig s(false);
+    ModuleRig s(false);
     EXPECT_FALSE(s.tmdm->PodlaczBaze());
     ASSERT_EQ(s.dialog.callCount(QStringLiteral("DBError")), 1);
     EXPECT_EQ(s.dialog.lastCall().texts.value(0), QStringLiteral("Brak połączenia z bazą danych"));

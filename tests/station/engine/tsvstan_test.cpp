@@ -9,7 +9,7 @@
 
 namespace {
 
-QByteArray bytes(std::initializer_list<int> values)
+QByteArray frame(std::initializer_list<int> values)
 {
     QByteArray b;
     for (int v : values)
@@ -17,9 +17,9 @@ QByteArray bytes(std::initializer_list<int> values)
     return b;
 }
 
-const QByteArray Int7 = bytes({7, 0, 0, 0});
-const QByteArray FloatTwoAndAHalf = bytes({0x00, 0x00, 0x20, 0x40});
-const QByteArray DoubleOneAndAHalf = bytes({0, 0, 0, 0, 0, 0, 0xF8, 0x3F}); // 1.5 as a 64-bit double
+const QByteArray Int7 = frame({7, 0, 0, 0});
+const QByteArray FloatTwoAndAHalf = frame({0x00, 0x00, 0x20, 0x40});
+const QByteArray DoubleOneAndAHalf = frame({0, 0, 0, 0, 0, 0, 0xF8, 0x3F}); // 1.5 as a 64-bit double
 
 TSVStan populatedStan(int seed)
 {
@@ -69,7 +69,7 @@ TSVStan populatedStan(int seed)
     return s;
 }
 
-struct FieldCase
+struct StateFieldCase
 {
     const char *name;
     std::function<void(TSVStan &)> set;
@@ -81,9 +81,9 @@ struct FieldCase
 
 TEST(TSVStanCodec, EachFieldLandsAtItsOffsetAndNowhereElse)
 {
-    const FieldCase cases[] = {
-        {"b0", [](TSVStan &s) { s.b0 = true; }, 0, bytes({1})},
-        {"b1", [](TSVStan &s) { s.b1 = true; }, 1, bytes({1})},
+    const StateFieldCase cases[] = {
+        {"b0", [](TSVStan &s) { s.b0 = true; }, 0, frame({1})},
+        {"b1", [](TSVStan &s) { s.b1 = true; }, 1, frame({1})},
         {"cykle_mc", [](TSVStan &s) { s.cykle_mc = 7; }, 4, Int7},
         {"cykle_pr", [](TSVStan &s) { s.cykle_pr = 7; }, 12, Int7},
         {"sztuki_mc", [](TSVStan &s) { s.sztuki_mc = 2.5f; }, 16, FloatTwoAndAHalf},
@@ -99,27 +99,27 @@ TEST(TSVStanCodec, EachFieldLandsAtItsOffsetAndNowhereElse)
         {"h_cykle", [](TSVStan &s) { s.h_cykle = 7; }, 96, Int7},
         {"h_praca", [](TSVStan &s) { s.h_praca = 7; }, 100, Int7},
         {"lista24h entry 1", [](TSVStan &s) { s.lista24h[0] = {true, 13, 0x0E10, -1}; }, 104,
-         bytes({1, 13, 0, 0, 0x10, 0x0E, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF})},
+         frame({1, 13, 0, 0, 0x10, 0x0E, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF})},
         {"lista24h entry 24", [](TSVStan &s) { s.lista24h[23].cykle = 7; }, 104 + 12 * 23 + 8, Int7},
         {"eventlist entry 1", [](TSVStan &s) { s.eventlist[0] = {1, 7, TDateTime(1.5)}; }, 392,
-         bytes({1, 0, 0, 0}) + Int7 + DoubleOneAndAHalf},
+         frame({1, 0, 0, 0}) + Int7 + DoubleOneAndAHalf},
         {"eventlist entry 20", [](TSVStan &s) { s.eventlist[19].czas = TDateTime(1.5); }, 392 + 16 * 19 + 8,
          DoubleOneAndAHalf},
         {"t_zbocze", [](TSVStan &s) { s.t_zbocze = TDateTime(1.5); }, 712, DoubleOneAndAHalf},
         {"t_stop", [](TSVStan &s) { s.t_stop = TDateTime(1.5); }, 720, DoubleOneAndAHalf},
         {"t_reset", [](TSVStan &s) { s.t_reset = TDateTime(1.5); }, 728, DoubleOneAndAHalf},
-        {"st_praca", [](TSVStan &s) { s.st_praca = true; }, 744, bytes({1})},
-        {"st_mp", [](TSVStan &s) { s.st_mp = true; }, 745, bytes({1})},
-        {"st_postoj", [](TSVStan &s) { s.st_postoj = true; }, 746, bytes({1})},
+        {"st_praca", [](TSVStan &s) { s.st_praca = true; }, 744, frame({1})},
+        {"st_mp", [](TSVStan &s) { s.st_mp = true; }, 745, frame({1})},
+        {"st_postoj", [](TSVStan &s) { s.st_postoj = true; }, 746, frame({1})},
         {"sek_godz", [](TSVStan &s) { s.sek_godz = 7; }, 748, Int7},
-        {"trend sample 1", [](TSVStan &s) { s.trend[0] = 3; }, 753, bytes({3})},
-        {"trend sample 720", [](TSVStan &s) { s.trend[719] = 4; }, 1472, bytes({4})},
+        {"trend sample 1", [](TSVStan &s) { s.trend[0] = 3; }, 753, frame({3})},
+        {"trend sample 720", [](TSVStan &s) { s.trend[719] = 4; }, 1472, frame({4})},
         {"wyd_probki sample 1", [](TSVStan &s) { s.wyd_probki[0] = 2.5f; }, 1480, FloatTwoAndAHalf},
         {"wyd_probki sample 240", [](TSVStan &s) { s.wyd_probki[239] = 2.5f; }, 2436, FloatTwoAndAHalf},
         {"t_trend", [](TSVStan &s) { s.t_trend = TDateTime(1.5); }, 4360, DoubleOneAndAHalf},
         {"t_wyd", [](TSVStan &s) { s.t_wyd = TDateTime(1.5); }, 4368, DoubleOneAndAHalf},
     };
-    for (const FieldCase &c : cases) {
+    for (const StateFieldCase &c : cases) {
         SCOPED_TRACE(c.name);
         TSVStan s;
         c.set(s);

@@ -13,12 +13,12 @@
 
 namespace {
 
-const DescramblingKey Key{0x3C, 0x91, 0x07, 0xE2};
+const DescramblingKey TestKey{0x3C, 0x91, 0x07, 0xE2};
 // Every byte different, none zero, so each entry of `bajtyrs` shows where it came from.
-const ConcentratorEmulator::Pattern PatternA{0x8877665544332211ull, 0xAA99};
-const ConcentratorEmulator::Pattern PatternB{0x1F2E3D4C5B6A7988ull, 0x0F1E};
+const ConcentratorEmulator::Pattern FirstPattern{0x8877665544332211ull, 0xAA99};
+const ConcentratorEmulator::Pattern SecondPattern{0x1F2E3D4C5B6A7988ull, 0x0F1E};
 
-QByteArray frame(const ConcentratorEmulator::Pattern &p, quint8 keyByte = 0x5D, const DescramblingKey &key = Key)
+QByteArray frame(const ConcentratorEmulator::Pattern &p, quint8 keyByte = 0x5D, const DescramblingKey &key = TestKey)
 {
     return ConcentratorEmulator::buildFrame(p, keyByte, key);
 }
@@ -34,7 +34,7 @@ LinkSettings settings(quint8 portmode, qint32 timeout = 20)
     LinkSettings s;
     s.portmode = portmode;
     s.timeout = timeout;
-    s.key = Key;
+    s.key = TestKey;
     return s;
 }
 
@@ -59,7 +59,7 @@ TEST_P(PortmodeTable, CopiesOnlyTheConfiguredModules)
     ConcentratorInputs inputs;
     Trs rs(settings(c.portmode), inputs);
 
-    for (const auto &pattern : {PatternA, PatternB}) {
+    for (const auto &pattern : {FirstPattern, SecondPattern}) {
         rs.receiveBytes(frame(pattern));
         quint64 published = 0;
         for (int m = 1; m <= 10; ++m) {
@@ -113,33 +113,33 @@ TEST_F(TrsLogic, EncodedFrameDecodesBack)
 
 TEST_F(TrsLogic, FrameScrambledWithAnotherKeyGivesOtherInputs)
 {
-    rs.receiveBytes(frame(PatternA, 0x5D, DescramblingKey{0, 0, 0, 0}));
+    rs.receiveBytes(frame(FirstPattern, 0x5D, DescramblingKey{0, 0, 0, 0}));
     ASSERT_EQ(rs.licznikpakietow(), 1);
-    EXPECT_NE(inputs.load(), PatternA.inputs);
-    EXPECT_EQ(inputs.load() >> 32, PatternA.inputs >> 32) << "modules 3 and 4 are sent plain";
+    EXPECT_NE(inputs.load(), FirstPattern.inputs);
+    EXPECT_EQ(inputs.load() >> 32, FirstPattern.inputs >> 32) << "modules 3 and 4 are sent plain";
 }
 
 TEST_F(TrsLogic, FaultyFrameKeepsInputsAndPollsAgain)
 {
-    rs.receiveBytes(frame(PatternA));
+    rs.receiveBytes(frame(FirstPattern));
     ASSERT_TRUE(QTest::qWaitFor([&] { return rs.licznikzapytan() == 1; }, 1000));
     const bool link = rs.bitlink();
 
-    QByteArray bad = frame(PatternB);
+    QByteArray bad = frame(SecondPattern);
     bad[5] = char(bad[5] ^ 0x01);
     rs.receiveBytes(bad);
 
     EXPECT_EQ(rs.licznikerr(), 1);
     EXPECT_EQ(rs.licznikpakietow(), 1);
-    EXPECT_EQ(inputs.load(), PatternA.inputs);
-    EXPECT_EQ(rs.bajtyrs(9), entryOf(PatternA, 9));
+    EXPECT_EQ(inputs.load(), FirstPattern.inputs);
+    EXPECT_EQ(rs.bajtyrs(9), entryOf(FirstPattern, 9));
     EXPECT_EQ(rs.bitlink(), link);
     EXPECT_TRUE(QTest::qWaitFor([&] { return rs.licznikzapytan() == 2; }, 1000));
 }
 
 TEST_F(TrsLogic, FrameSplitAtAnyPointIsAssembled)
 {
-    const QByteArray f = frame(PatternB);
+    const QByteArray f = frame(SecondPattern);
     for (int cut = 1; cut < 16; ++cut) {
         rs.receiveBytes(QByteArrayView(f).first(cut));
         rs.receiveBytes(QByteArrayView(f).sliced(cut));
@@ -147,7 +147,7 @@ TEST_F(TrsLogic, FrameSplitAtAnyPointIsAssembled)
     EXPECT_EQ(rs.licznikpakietow(), 15);
     EXPECT_EQ(rs.licznikerr(), 0);
     EXPECT_EQ(rs.licznikbajtow(), 15 * 16);
-    EXPECT_EQ(inputs.load(), PatternB.inputs);
+    EXPECT_EQ(inputs.load(), SecondPattern.inputs);
 }
 
 TEST_F(TrsLogic, RequestIsCountedOnceAfterTheWaitAlsoWithThePortClosed)
@@ -172,12 +172,12 @@ TEST_F(TrsLogic, WatchdogLeavesAPortThatNeverOpenedAlone)
 
 TEST_F(TrsLogic, KasujClearsTheFirstTwoModules)
 {
-    rs.receiveBytes(frame(PatternA));
+    rs.receiveBytes(frame(FirstPattern));
     rs.kasuj();
     for (int m = 1; m <= 10; ++m)
-        EXPECT_EQ(rs.bajtyrs(m), m <= 4 ? 0 : entryOf(PatternA, m)) << "entry " << m;
+        EXPECT_EQ(rs.bajtyrs(m), m <= 4 ? 0 : entryOf(FirstPattern, m)) << "entry " << m;
     EXPECT_FALSE(rs.bityrs(1, 1));
-    EXPECT_EQ(inputs.load(), PatternA.inputs & 0xFFFFFFFF00000000ull);
+    EXPECT_EQ(inputs.load(), FirstPattern.inputs & 0xFFFFFFFF00000000ull);
 }
 
 TEST_F(TrsLogic, LinkTimeoutReportsEachLossOnce)
@@ -189,7 +189,7 @@ TEST_F(TrsLogic, LinkTimeoutReportsEachLossOnce)
     EXPECT_TRUE(rs.port_error());
     EXPECT_EQ(rs.timeoutl(), 6);
 
-    rs.receiveBytes(frame(PatternA)); // clears the loss without a report
+    rs.receiveBytes(frame(FirstPattern)); // clears the loss without a report
     EXPECT_FALSE(rs.port_error());
     EXPECT_EQ(rs.timeoutl(), 0);
     for (int s = 1; s <= 3; ++s)

@@ -4,6 +4,7 @@
 
 #include "framework/sql/dataset.h"
 #include "station/engine/supervisorconfig.h"
+#include "tests/support/qstringprinter.h"
 #include "tests/support/testdatabase.h"
 
 #include <QColor>
@@ -13,10 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "framework/windows/tzr_wf.h"
 #include "station/engine/supervisorconfig.h"
 #include "station/reports/logreportwindow.h"
+#include "tests/support/qstringprinter.h"
 #include "tests/support/scripteddialog.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/testdatabase.h"
@@ -25,10 +26,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 class LogWindowFixture : public ::testing::Test
 {

@@ -5,6 +5,7 @@
 #include "station/data/ttmdm.h"
 #include "station/data/ttmhd.h"
 #include "station/engine/ttzmr.h"
+#include "tests/support/qstringprinter.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/testdatabase.h"
 
@@ -14,11 +15,6 @@
 
 #include <ostream>
 #include <vector>
-
-// Readable failures of row lists.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 namespace {
 
@@ -72,7 +68,7 @@ protected:
     MonthReport report;
 };
 
-const auto at = [](int y, int mo, int d, int h, int mi = 0, int s = 0) { return TDateTime::encode(y, mo, d, h, mi, s); };
+const auto monthAt = [](int y, int mo, int d, int h, int mi = 0, int s = 0) { return TDateTime::encode(y, mo, d, h, mi, s); };
 
 TEST_F(MonthReportTest, GridColumnsAreTheShownFieldsWithTheirTitles)
 {
@@ -93,10 +89,10 @@ TEST_F(MonthReportTest, GridColumnsAreTheShownFieldsWithTheirTitles)
 TEST_F(MonthReportTest, DaysWithDataGiveSixRowsAndTheRunningTotalCarriesEarlierDays)
 {
     seed({
-        {at(2023, 3, 3, 7), 1, 1, 10, 3000, 60},
-        {at(2023, 3, 3, 23), 3, 1, 5, 1000, 0},
-        {at(2023, 3, 4, 9), 1, 2, 999, 999, 999}, // another machine
-        {at(2023, 3, 5, 15), 2, 1, 20, 2000, 30},
+        {monthAt(2023, 3, 3, 7), 1, 1, 10, 3000, 60},
+        {monthAt(2023, 3, 3, 23), 3, 1, 5, 1000, 0},
+        {monthAt(2023, 3, 4, 9), 1, 2, 999, 999, 999}, // another machine
+        {monthAt(2023, 3, 5, 15), 2, 1, 20, 2000, 30},
     });
     ASSERT_EQ(load(1, 2023, 3), MonthReport::Status::Loaded);
     EXPECT_TRUE(report.message().isEmpty());
@@ -128,7 +124,7 @@ TEST_F(MonthReportTest, DaysWithDataGiveSixRowsAndTheRunningTotalCarriesEarlierD
 
 TEST_F(MonthReportTest, WorkWithoutCyclesMakesADayWithAnEmptyCounterButARunningZero)
 {
-    seed({{at(2023, 3, 7, 8), 1, 1, 0, 600, 0}});
+    seed({{monthAt(2023, 3, 7, 8), 1, 1, 0, 600, 0}});
     ASSERT_EQ(load(1, 2023, 3), MonthReport::Status::Loaded);
     const QStringList expected = {
         "7|z1 ||00:10:00|", "7|z2 |||", "7|z3 |||", "7|suma zmian ||00:10:00|", "7|narastająco |0|00:10:00|", "||||",
@@ -152,7 +148,7 @@ TEST_F(MonthReportTest, ShiftWindowsTakeTheirEndsAndOnlyTheirShift)
     };
     std::vector<Hour> hours;
     for (const Case &c : cases) {
-        const TDateTime start = at(2023, 6, 10, c.startHour);
+        const TDateTime start = monthAt(2023, 6, 10, c.startHour);
         const double minute = 1.0 / 1440.0, second = 1.0 / 86400.0;
         const TDateTime first = start - 8 * minute;
         const TDateTime last = start + c.lengthHours / 24.0 + 4 * minute;
@@ -182,7 +178,7 @@ TEST_F(MonthReportTest, ShiftSumsEqualTheWindowReadsOfTheDatabase)
 {
     std::vector<Hour> hours;
     for (int i = 0; i < 400; ++i) {
-        const TDateTime t = at(2023, 4, 30, 20) + i * (37.0 / 1440.0); // 30 April 20:00 .. 11 May 02:43
+        const TDateTime t = monthAt(2023, 4, 30, 20) + i * (37.0 / 1440.0); // 30 April 20:00 .. 11 May 02:43
         hours.push_back({t, 1 + i % 3, 1, i % 5, 60 * (i % 7), i % 4});
         hours.push_back({t, 1 + i % 3, 2, 1000, 1000, 1000}); // another machine
     }
@@ -222,10 +218,10 @@ TEST_F(MonthReportTest, ShiftSumsEqualTheWindowReadsOfTheDatabase)
 TEST_F(MonthReportTest, FebruaryEndsOnItsLastDay)
 {
     seed({
-        {at(2023, 2, 28, 7), 1, 1, 1, 60, 0},
-        {at(2023, 3, 1, 7), 1, 1, 1, 60, 0},
-        {at(2024, 2, 29, 7), 1, 1, 2, 60, 0},
-        {at(2024, 3, 1, 7), 1, 1, 2, 60, 0},
+        {monthAt(2023, 2, 28, 7), 1, 1, 1, 60, 0},
+        {monthAt(2023, 3, 1, 7), 1, 1, 1, 60, 0},
+        {monthAt(2024, 2, 29, 7), 1, 1, 2, 60, 0},
+        {monthAt(2024, 3, 1, 7), 1, 1, 2, 60, 0},
     });
     struct Case
     {
@@ -242,7 +238,7 @@ TEST_F(MonthReportTest, FebruaryEndsOnItsLastDay)
 
 TEST_F(MonthReportTest, NoMachineOrABadPeriodEmptiesTheTable)
 {
-    seed({{at(2023, 3, 3, 7), 1, 1, 10, 3000, 60}});
+    seed({{monthAt(2023, 3, 3, 7), 1, 1, 10, 3000, 60}});
     struct Case
     {
         int sv, year, month;
@@ -271,7 +267,7 @@ TEST_F(MonthReportTest, NoMachineOrABadPeriodEmptiesTheTable)
 
 TEST_F(MonthReportTest, AFailedReadSaysSoAndShowsNoRows)
 {
-    seed({{at(2023, 3, 3, 7), 1, 1, 10, 3000, 60}});
+    seed({{monthAt(2023, 3, 3, 7), 1, 1, 10, 3000, 60}});
     ASSERT_EQ(load(1, 2023, 3), MonthReport::Status::Loaded);
     ASSERT_EQ(report.table().rowCount(), 6);
     database.db().close();

@@ -1,13 +1,14 @@
 // A range chosen in the time-range selector, through the events, comments and working-time reads
 // and the hourly-data reader, over a fresh station database holding rows on both sides of two
 // month ends and two midnights: each row lies in exactly the ranges that hold its day.
+#include "framework/sql/dataset.h"
 #include "framework/widgets/timerangeselection.h"
 #include "station/data/ttmdm.h"
 #include "station/data/ttmhd.h"
+#include "station/engine/supervisorconfig.h"
 #include "station/reports/logic/logreport.h"
 #include "station/reports/logic/workingtimereport.h"
-#include "framework/sql/dataset.h"
-#include "station/engine/supervisorconfig.h"
+#include "tests/support/qstringprinter.h"
 #include "tests/support/testdatabase.h"
 
 #include <QSqlError>
@@ -18,17 +19,13 @@
 #include <functional>
 #include <ostream>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
-
 namespace {
 
 using namespace Qt::StringLiterals;
 using fw::TimeRangeSelection;
 using R = TimeRangeSelection;
 
-TDateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
+TDateTime instant(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
 {
     return TDateTime::encode(y, mo, d, h, mi, s, ms);
 }
@@ -42,12 +39,12 @@ struct Row
     int bit;
 };
 const Row Rows[] = {
-    {"oct-last", at(2026, 10, 31, 23, 59, 59, 999), 1},
-    {"nov-first", at(2026, 11, 1), 2},
-    {"nov14-last", at(2026, 11, 14, 23, 59, 59, 999), 4},
-    {"nov15-first", at(2026, 11, 15), 8},
-    {"nov-last", at(2026, 11, 30, 23, 59, 59, 999), 16},
-    {"dec-first", at(2026, 12, 1), 32},
+    {"oct-last", instant(2026, 10, 31, 23, 59, 59, 999), 1},
+    {"nov-first", instant(2026, 11, 1), 2},
+    {"nov14-last", instant(2026, 11, 14, 23, 59, 59, 999), 4},
+    {"nov15-first", instant(2026, 11, 15), 8},
+    {"nov-last", instant(2026, 11, 30, 23, 59, 59, 999), 16},
+    {"dec-first", instant(2026, 12, 1), 32},
 };
 
 struct RangeCase
@@ -109,7 +106,7 @@ protected:
     TestDatabase database;
     SupervisorConfig config;
     // "Now" is in December, so the month entries mean 2026.
-    ManualClock clock{at(2026, 12, 18, 10)};
+    ManualClock clock{instant(2026, 12, 18, 10)};
     DataSet ds{database.connectionName()};
 };
 
@@ -154,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {u"oct-last"_s, u"nov-first"_s, u"nov14-last"_s, u"nov15-first"_s, u"nov-last"_s,
                    u"dec-first"_s}},
         RangeCase{"Today", [](R &r) {
-                      ManualClock day(at(2026, 11, 14, 12));
+                      ManualClock day(instant(2026, 11, 14, 12));
                       R today(day, R::Policy::Program);
                       today.choose(R::Today);
                       r.DTStart = today.DTStart;
@@ -163,11 +160,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {u"nov14-last"_s}},
         RangeCase{"CustomDates", [](R &r) {
                       r.DateOnly = true;
-                      r.takeCustom(at(2026, 11, 1), at(2026, 11, 14));
+                      r.takeCustom(instant(2026, 11, 1), instant(2026, 11, 14));
                   },
                   {u"nov-first"_s, u"nov14-last"_s}},
         // The date dialog answers in whole seconds; its last second is taken whole.
-        RangeCase{"CustomTimes", [](R &r) { r.takeCustom(at(2026, 11, 15), at(2026, 11, 30, 23, 59, 59)); },
+        RangeCase{"CustomTimes", [](R &r) { r.takeCustom(instant(2026, 11, 15), instant(2026, 11, 30, 23, 59, 59)); },
                   {u"nov15-first"_s, u"nov-last"_s}}),
     [](const ::testing::TestParamInfo<RangeCase> &info) { return std::string(info.param.name); });
 

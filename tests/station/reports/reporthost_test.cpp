@@ -102,7 +102,7 @@ protected:
     ReportHostLogic logic{wf, [this](int c, int a) { wf.FMES_Send_Get_PControl(&tabs, c, a); }};
 };
 
-const ReportHostLogic::TimeFilter Range{true, TDateTime(45000.0), TDateTime(45030.99999), u"range text"_s};
+const ReportHostLogic::TimeFilter HostRange{true, TDateTime(45000.0), TDateTime(45030.99999), u"range text"_s};
 const ReportHostLogic::TimeFilter Off{false, TDateTime(1.0), TDateTime(2.0), u"01.01.1900 .. 02.01.1900"_s};
 
 TEST_F(ReportHost, MachineComboSkipsEmptyPositionsAndMapsItemsToSupervisors)
@@ -144,7 +144,7 @@ TEST_F(ReportHost, TheFilterGoesToTheSharedStateAndAnOffFilterSaysSo)
     EXPECT_EQ(wf.DTSet.TimeAsStr, u"Filtr czasu wyłączony"_s);
     EXPECT_EQ(wf.DTSet.SPF1, 0) << "a new showing starts with all machines, as its combo does";
 
-    logic.timeRangeChanged(Range);
+    logic.timeRangeChanged(HostRange);
     EXPECT_TRUE(wf.DTSet.time_active);
     EXPECT_EQ(wf.DTSet.Time_start.days(), 45000.0);
     EXPECT_EQ(wf.DTSet.time_stop.days(), 45030.99999);
@@ -170,7 +170,7 @@ TEST_F(ReportHost, CommandOneReachesOnlyTheActiveTabWhichReloadsOncePerMark)
         std::array<bool, 5> marks;  // slots 1..4; slot 3 has no window to take its mark
     };
     const Step steps[] = {
-        {"first activation", [&] { logic.firstActivation(Range); }, 1, {{1, 1}}, {false, false, true, true, true}},
+        {"first activation", [&] { logic.firstActivation(HostRange); }, 1, {{1, 1}}, {false, false, true, true, true}},
         {"to the month tab", [&] { tabs.setCurrentIndex(2); }, 4, {{1, 1}, {4, 1}}, {false, false, true, true, false}},
         {"range on the month tab", [&] { logic.timeRangeChanged(Off); }, 4, {{1, 1}, {4, 1}},
          {false, true, true, true, false}},

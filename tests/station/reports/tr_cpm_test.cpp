@@ -30,21 +30,17 @@
 #include <QTest>
 
 #include "tests/station/reports/reportsmainwindow.h"
+#include "tests/support/qstringprinter.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 
-// Readable failures of text lists.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
-
 namespace {
 
 using namespace Qt::StringLiterals;
 
-const auto at = [](int y, int mo, int d, int h) { return TDateTime::encode(y, mo, d, h, 0, 0); };
+const auto cpmHour = [](int y, int mo, int d, int h) { return TDateTime::encode(y, mo, d, h, 0, 0); };
 
 bool greenish(QRgb c) { return qGreen(c) > qRed(c) + 60 && qGreen(c) > qBlue(c) + 60; }
 bool yellowish(QRgb c) { return qRed(c) > 200 && qGreen(c) > 200 && qBlue(c) < 160; }
@@ -68,15 +64,15 @@ protected:
         config.ustawienia().kolejnosc[3] = 3;
         // Prasa: 10 cycles, 30 min work, 15 min micro-pauses, 15 min undetermined; Szlifierka: 9
         // cycles; Tokarka: no rows in May at all.
-        seed({{at(2024, 5, 3, 7), 1, 1, 4, 0.0f, 1000, 900, 0},
-              {at(2024, 5, 3, 8), 1, 1, 6, 0.0f, 800, 0, 900},
-              {at(2024, 5, 4, 8), 1, 2, 9, 0.0f, 100, 0, 0},
-              {at(2024, 6, 4, 8), 1, 3, 99, 0.0f, 100, 0, 0}});
+        seed({{cpmHour(2024, 5, 3, 7), 1, 1, 4, 0.0f, 1000, 900, 0},
+              {cpmHour(2024, 5, 3, 8), 1, 1, 6, 0.0f, 800, 0, 900},
+              {cpmHour(2024, 5, 4, 8), 1, 2, 9, 0.0f, 100, 0, 0},
+              {cpmHour(2024, 6, 4, 8), 1, 3, 99, 0.0f, 100, 0, 0}});
         wf.L[TR_CPM::Slot].window_ini_id = 300;
         window.setProperty("Tag", TR_CPM::Slot);
         window.BuildForm();
         wf.DTSet.time_active = true;
-        wf.DTSet.Time_start = at(2024, 5, 1, 0);
+        wf.DTSet.Time_start = cpmHour(2024, 5, 1, 0);
         wf.DTSet.time_stop = TDateTime::encode(2024, 5, 31, 23, 59, 59);
         wf.DTSet.TimeAsStr = u"Zakres od 2024-05-01 do 2024-05-31"_s;
     }
@@ -138,7 +134,7 @@ TEST_F(CpmWindow, CommandOneLoadsWhenMarkedAndTheBoxAddsTheEventMachineInPlace)
     EXPECT_EQ(column(u"t_p"_s), (QStringList{u"00:30:00"_s, u"0"_s}));
 
     // Unmarked: nothing is read again.
-    seed({{at(2024, 5, 9, 8), 1, 1, 1000, 0.0f, 0, 0, 0}});
+    seed({{cpmHour(2024, 5, 9, 8), 1, 1, 1000, 0.0f, 0, 0, 0}});
     EXPECT_EQ(window.CommandGetSet(1, 0), 1);
     EXPECT_EQ(column(u"cm"_s), (QStringList{u"10"_s, u"0"_s}));
 
@@ -283,7 +279,7 @@ TEST_F(CpmWindow, FirstShowingLoadsOnceUnlessACommandAlreadyDid)
     wf.L[TR_CPM::Slot].FRefresh = true;
     second.CommandGetSet(1, 0);
     ASSERT_EQ(second.vds().rowCount(), 2);
-    seed({{at(2024, 5, 9, 8), 1, 1, 1000, 0.0f, 0, 0, 0}});
+    seed({{cpmHour(2024, 5, 9, 8), 1, 1, 1000, 0.0f, 0, 0, 0}});
     QCoreApplication::processEvents();
     const MemoryTable &t = second.vds();
     EXPECT_EQ(t.displayText(0, t.fieldIndex(u"cm"_s)), u"10"_s) << "no second read after the command's";

@@ -46,7 +46,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const auto at = [](int y, int mo, int d, int h) { return TDateTime::encode(y, mo, d, h, 0, 0); };
+const auto monthHour = [](int y, int mo, int d, int h) { return TDateTime::encode(y, mo, d, h, 0, 0); };
 
 class MonthWindow : public ::testing::Test
 {
@@ -58,20 +58,20 @@ protected:
         konfig[2].nazwa = u"Wtryskarka"_s;
         config.publish(konfig);
         // Day 3: shifts 1 and 2; day 5: shift 3 (its hours run past midnight into day 6).
-        std::vector<TTMDM::HourlyRow> rows{{at(2023, 3, 3, 7), 1, 1, 10, 0.0f, 3000, 0, 60},
-                                           {at(2023, 3, 3, 15), 2, 1, 4, 0.0f, 1200, 0, 0},
-                                           {at(2023, 3, 5, 23), 3, 1, 2, 0.0f, 500, 0, 30}};
+        std::vector<TTMDM::HourlyRow> rows{{monthHour(2023, 3, 3, 7), 1, 1, 10, 0.0f, 3000, 0, 60},
+                                           {monthHour(2023, 3, 3, 15), 2, 1, 4, 0.0f, 1200, 0, 0},
+                                           {monthHour(2023, 3, 5, 23), 3, 1, 2, 0.0f, 500, 0, 30}};
         // Machine 2 works 23 full hours on day 1 and two more on day 2, so its running total
         // passes a whole day and its duration texts ("1D 01:00:00" < "23:00:00") sort unlike
         // their seconds.
         for (int h = 6; h < 6 + 23; ++h)
-            rows.push_back({at(2023, 3, 1, 0) + h / 24.0, h < 14 ? 1 : h < 22 ? 2 : 3, 2, 1, 0.0f, 3600, 0, 0});
-        rows.push_back({at(2023, 3, 2, 6), 1, 2, 1, 0.0f, 3600, 0, 0});
-        rows.push_back({at(2023, 3, 2, 7), 1, 2, 1, 0.0f, 3600, 0, 0});
+            rows.push_back({monthHour(2023, 3, 1, 0) + h / 24.0, h < 14 ? 1 : h < 22 ? 2 : 3, 2, 1, 0.0f, 3600, 0, 0});
+        rows.push_back({monthHour(2023, 3, 2, 6), 1, 2, 1, 0.0f, 3600, 0, 0});
+        rows.push_back({monthHour(2023, 3, 2, 7), 1, 2, 1, 0.0f, 3600, 0, 0});
         QSqlDatabase db = database.db();
         QString error;
         EXPECT_TRUE(TTMDM::writeHourlyRows(db, rows, &error)) << error.toStdString();
-        clock.set(at(2023, 3, 20, 12));
+        clock.set(monthHour(2023, 3, 20, 12));
         window.BuildForm();
     }
 
@@ -381,8 +381,8 @@ TEST_F(MonthWindow, ADurationColumnSortsByItsSeconds)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QHeaderView *titles = grid->horizontalHeader();
-    const QPoint at(titles->sectionViewportPosition(3) + 10, titles->height() / 2);
-    QTest::mouseClick(titles->viewport(), Qt::LeftButton, {}, at);
+    const QPoint monthHour(titles->sectionViewportPosition(3) + 10, titles->height() / 2);
+    QTest::mouseClick(titles->viewport(), Qt::LeftButton, {}, monthHour);
     ASSERT_EQ(grid->OrderFields(), u"t_p"_s);
 
     QStringList shown;
@@ -392,7 +392,7 @@ TEST_F(MonthWindow, ADurationColumnSortsByItsSeconds)
     EXPECT_EQ(shown.join(u'|').toStdString(),
               "02:00:00|02:00:00|07:00:00|08:00:00|08:00:00|23:00:00|23:00:00|1D 01:00:00");
 
-    QTest::mouseClick(titles->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseClick(titles->viewport(), Qt::LeftButton, {}, monthHour);
     ASSERT_EQ(grid->OrderFields(), u"t_p DESC"_s);
     EXPECT_EQ(grid->model()->index(0, 3).data().toString().toStdString(), "1D 01:00:00");
 }

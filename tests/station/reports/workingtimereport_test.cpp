@@ -3,6 +3,7 @@
 
 #include "station/data/ttmdm.h"
 #include "station/data/ttmhd.h"
+#include "tests/support/qstringprinter.h"
 #include "tests/support/testdatabase.h"
 
 #include <QSqlDatabase>
@@ -12,16 +13,11 @@
 #include <ostream>
 #include <vector>
 
-// Readable failures of row lists.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
-
 namespace {
 
 using namespace Qt::StringLiterals;
 
-const auto at = [](int y, int mo, int d, int h, int mi = 0, int s = 0) { return TDateTime::encode(y, mo, d, h, mi, s); };
+const auto timeAt = [](int y, int mo, int d, int h, int mi = 0, int s = 0) { return TDateTime::encode(y, mo, d, h, mi, s); };
 
 // The configuration's names and modes; unnamed supervisors are "sv<n>".
 KonfigNadzorcow konfigWithModes(std::initializer_list<std::pair<int, int>> modes)
@@ -146,21 +142,21 @@ TEST_F(WorkingTimeReportTest, ColumnsAreTheShownFieldsAndDurationsSortBySeconds)
 TEST_F(WorkingTimeReportTest, SumsEachMachineOverTheRangeWithBothEndsIncluded)
 {
     std::vector<Hour> hours{
-        {at(2024, 5, 1, 0), 3, 1, 10, 3000, 100, 60},    // the range's first moment
-        {at(2024, 5, 10, 14, 58), 2, 1, 5, 600, 0, 0},   // another shift of the same machine
-        {at(2024, 5, 31, 23, 59, 59), 3, 1, 1, 1, 1, 1}, // the range's last moment
-        {at(2024, 4, 30, 23, 59, 59), 3, 1, 900, 900, 900, 900}, // just before
-        {at(2024, 6, 1, 0), 3, 1, 900, 900, 900, 900},   // just after
-        {at(2024, 5, 2, 7), 1, 2, 7, 120, 0, 30},        // a machine not listed
+        {timeAt(2024, 5, 1, 0), 3, 1, 10, 3000, 100, 60},    // the range's first moment
+        {timeAt(2024, 5, 10, 14, 58), 2, 1, 5, 600, 0, 0},   // another shift of the same machine
+        {timeAt(2024, 5, 31, 23, 59, 59), 3, 1, 1, 1, 1, 1}, // the range's last moment
+        {timeAt(2024, 4, 30, 23, 59, 59), 3, 1, 900, 900, 900, 900}, // just before
+        {timeAt(2024, 6, 1, 0), 3, 1, 900, 900, 900, 900},   // just after
+        {timeAt(2024, 5, 2, 7), 1, 2, 7, 120, 0, 30},        // a machine not listed
     };
     // 25 full hours: more than a day of work.
     for (int h = 0; h < 25; ++h)
-        hours.push_back({at(2024, 5, 20, 0) + h / 24.0, 1, 3, 2, 3600, 0, 0});
+        hours.push_back({timeAt(2024, 5, 20, 0) + h / 24.0, 1, 3, 2, 3600, 0, 0});
     seed(hours);
 
     const std::vector<WorkingTimeReport::Machine> machines{{3, u"Tokarka"_s}, {1, u"Prasa"_s}, {4, u"Frezarka"_s}};
     ASSERT_EQ(report.load(database.connectionName(), machines,
-                          {true, at(2024, 5, 1, 0), at(2024, 5, 31, 23, 59, 59)}),
+                          {true, timeAt(2024, 5, 1, 0), timeAt(2024, 5, 31, 23, 59, 59)}),
               WorkingTimeReport::Status::Loaded);
     EXPECT_TRUE(report.message().isEmpty());
     const QStringList expected{
@@ -173,7 +169,7 @@ TEST_F(WorkingTimeReportTest, SumsEachMachineOverTheRangeWithBothEndsIncluded)
 
     // A second load replaces the rows.
     ASSERT_EQ(report.load(database.connectionName(), {{1, u"Prasa"_s}},
-                          {true, at(2024, 6, 1, 0), at(2024, 6, 1, 0)}),
+                          {true, timeAt(2024, 6, 1, 0), timeAt(2024, 6, 1, 0)}),
               WorkingTimeReport::Status::Loaded);
     EXPECT_EQ(rows(), QStringList{"Prasa|900|900|00:15:00|900|00:15:00|900|00:15:00|900"});
 }
@@ -183,18 +179,18 @@ TEST_F(WorkingTimeReportTest, EveryRowHoldsWhatTheHourlyReaderSumsForThatMachine
     std::vector<Hour> hours;
     for (int d = 1; d <= 12; ++d)
         for (int sv = 1; sv <= 4; ++sv)
-            hours.push_back({at(2024, 2, 20, 6) + d * 0.61, 1 + (d + sv) % 3, sv, d * sv, 37 * d + sv, 11 * sv,
+            hours.push_back({timeAt(2024, 2, 20, 6) + d * 0.61, 1 + (d + sv) % 3, sv, d * sv, 37 * d + sv, 11 * sv,
                              (d * 7 + sv) % 50});
     // Cycles beyond 32 bits are held at the limit.
-    hours.push_back({at(2024, 2, 25, 6), 1, 4, 2000000000, 0, 0, 0});
-    hours.push_back({at(2024, 2, 26, 6), 1, 4, 2000000000, 0, 0, 0});
+    hours.push_back({timeAt(2024, 2, 25, 6), 1, 4, 2000000000, 0, 0, 0});
+    hours.push_back({timeAt(2024, 2, 26, 6), 1, 4, 2000000000, 0, 0, 0});
     seed(hours);
 
     const std::vector<WorkingTimeReport::Machine> machines{{2, u"b"_s}, {4, u"d"_s}, {1, u"a"_s}, {3, u"c"_s}};
     const WorkingTimeReport::Range ranges[] = {
-        {true, at(2024, 2, 21, 0), at(2024, 2, 27, 12)},
-        {true, at(2024, 2, 20, 6) + 3 * 0.61, at(2024, 2, 20, 6) + 9 * 0.61}, // ends on stored hours
-        {true, at(2023, 1, 1, 0), at(2023, 12, 31, 0)},                     // nothing in it
+        {true, timeAt(2024, 2, 21, 0), timeAt(2024, 2, 27, 12)},
+        {true, timeAt(2024, 2, 20, 6) + 3 * 0.61, timeAt(2024, 2, 20, 6) + 9 * 0.61}, // ends on stored hours
+        {true, timeAt(2023, 1, 1, 0), timeAt(2023, 12, 31, 0)},                     // nothing in it
     };
     TTMHD reader(database.connectionName());
     for (const WorkingTimeReport::Range &range : ranges) {
@@ -221,9 +217,9 @@ TEST_F(WorkingTimeReportTest, EveryRowHoldsWhatTheHourlyReaderSumsForThatMachine
 TEST_F(WorkingTimeReportTest, NoRangeSumsEveryHourWhateverBoundsWereLeft)
 {
     seed({
-        {at(2019, 1, 1, 6), 1, 1, 1, 10, 0, 0},
-        {at(2024, 5, 1, 6), 1, 1, 2, 20, 0, 0},
-        {at(2031, 12, 31, 23), 3, 1, 4, 40, 0, 0},
+        {timeAt(2019, 1, 1, 6), 1, 1, 1, 10, 0, 0},
+        {timeAt(2024, 5, 1, 6), 1, 1, 2, 20, 0, 0},
+        {timeAt(2031, 12, 31, 23), 3, 1, 4, 40, 0, 0},
     });
     const std::vector<WorkingTimeReport::Machine> machines{{1, u"Prasa"_s}};
     struct Case
@@ -233,8 +229,8 @@ TEST_F(WorkingTimeReportTest, NoRangeSumsEveryHourWhateverBoundsWereLeft)
         QString cycles;
     };
     const Case cases[] = {
-        {"RangeOn", {true, at(2024, 5, 1, 0), at(2024, 5, 31, 23, 59, 59)}, u"2"_s},
-        {"RangeOffWithTheLastRangeLeft", {false, at(2024, 5, 1, 0), at(2024, 5, 31, 23, 59, 59)}, u"7"_s},
+        {"RangeOn", {true, timeAt(2024, 5, 1, 0), timeAt(2024, 5, 31, 23, 59, 59)}, u"2"_s},
+        {"RangeOffWithTheLastRangeLeft", {false, timeAt(2024, 5, 1, 0), timeAt(2024, 5, 31, 23, 59, 59)}, u"7"_s},
         {"RangeOffWithEmptyBounds", {false, TDateTime(), TDateTime()}, u"7"_s},
     };
     for (const Case &c : cases) {
@@ -247,7 +243,7 @@ TEST_F(WorkingTimeReportTest, NoRangeSumsEveryHourWhateverBoundsWereLeft)
 
 TEST_F(WorkingTimeReportTest, AFailedReadEmptiesTheTableAndSaysWhy)
 {
-    seed({{at(2024, 5, 1, 6), 1, 1, 1, 10, 0, 0}});
+    seed({{timeAt(2024, 5, 1, 6), 1, 1, 1, 10, 0, 0}});
     const std::vector<WorkingTimeReport::Machine> machines{{1, u"Prasa"_s}};
     ASSERT_EQ(report.load(database.connectionName(), machines, {}), WorkingTimeReport::Status::Loaded);
     ASSERT_EQ(report.table().rowCount(), 1);
