@@ -2,6 +2,7 @@
 // and handed to a script that clicks and types, by object name, as a user would.
 #pragma once
 
+#include "framework/widgets/htmllabel.h"
 #include "framework/widgets/modalrunner.h"
 
 #include <QDialog>
@@ -51,6 +52,13 @@ W *child(QDialog &form, const char *name)
     W *w = form.findChild<W *>(QLatin1String(name));
     EXPECT_NE(w, nullptr) << "no control " << name << " in " << form.objectName().toStdString();
     return w;
+}
+
+// The text of the library's message label (HTMLabel1), as read.
+inline QString labelText(QDialog &form)
+{
+    auto *label = child<qbn::HtmlLabel>(form, "HTMLabel1");
+    return label ? label->plainText() : QString();
 }
 
 inline void click(QDialog &form, const char *name)

@@ -43,12 +43,6 @@ qbn::TXiButton *button(QDialog &form, const char *name)
     return child<qbn::TXiButton>(form, name);
 }
 
-QString labelText(QDialog &form)
-{
-    auto *label = child<qbn::HtmlLabel>(form, "HTMLabel1");
-    return label ? label->plainText() : QString();
-}
-
 // ---- ZDLLdialog1 ------------------------------------------------------------------------
 
 struct Dialog1Answer

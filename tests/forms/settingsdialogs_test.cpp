@@ -37,12 +37,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString labelText(QDialog &form)
-{
-    auto *label = child<qbn::HtmlLabel>(form, "HTMLabel1");
-    return label ? label->plainText() : QString();
-}
-
 // Answers the library's questions in order ("Tak" for true) and confirms its messages, keeping
 // their texts; every other form goes to `form`.
 struct Script

@@ -205,7 +205,7 @@ TEST_F(TIniFileTest, ReadsAnOldCodePage1250File)
     EXPECT_EQ(ini.ReadString(u"Ustawienia"_s, u"firma"_s, QString()), u"Zakład Łódź"_s);
 }
 
-struct WriteCase
+struct IniWriteCase
 {
     const char *name;
     QByteArray before;
@@ -213,13 +213,13 @@ struct WriteCase
     QByteArray after;
 };
 
-class TIniFileWrite : public TIniFileTest, public ::testing::WithParamInterface<WriteCase>
+class TIniFileWrite : public TIniFileTest, public ::testing::WithParamInterface<IniWriteCase>
 {
 };
 
 TEST_P(TIniFileWrite, ChangesOnlyTheOneLine)
 {
-    const WriteCase &c = GetParam();
+    const IniWriteCase &c = GetParam();
     TIniFile ini = iniWith(c.before);
     ASSERT_TRUE(ini.WriteString(c.section, c.key, c.value));
     EXPECT_EQ(bytes(), c.after);
@@ -240,25 +240,25 @@ const QByteArray commented = "; header comment\n"
 
 INSTANTIATE_TEST_SUITE_P(Table, TIniFileWrite,
     ::testing::Values(
-        WriteCase{"ReplacesFirstMatchInPlace", commented, u"a"_s, u"KEY"_s, u"new"_s,
+        IniWriteCase{"ReplacesFirstMatchInPlace", commented, u"a"_s, u"KEY"_s, u"new"_s,
             "; header comment\n\n[A]\n  Key = new\n# note\nother=1\nkey=second\n\n\n[B]\nb=2\n"},
-        WriteCase{"AddsKeyBeforeTrailingBlankLines", commented, u"A"_s, u"added"_s, u"x"_s,
+        IniWriteCase{"AddsKeyBeforeTrailingBlankLines", commented, u"A"_s, u"added"_s, u"x"_s,
             "; header comment\n\n[A]\n  Key = old  \n# note\nother=1\nkey=second\nadded=x\n\n\n[B]\nb=2\n"},
-        WriteCase{"AddsKeyToLastSection", commented, u"b"_s, u"c"_s, u"3"_s,
+        IniWriteCase{"AddsKeyToLastSection", commented, u"b"_s, u"c"_s, u"3"_s,
             "; header comment\n\n[A]\n  Key = old  \n# note\nother=1\nkey=second\n\n\n[B]\nb=2\nc=3\n"},
-        WriteCase{"AddsSectionAtEnd", commented, u"Nowa"_s, u"k"_s, u"v"_s,
+        IniWriteCase{"AddsSectionAtEnd", commented, u"Nowa"_s, u"k"_s, u"v"_s,
             "; header comment\n\n[A]\n  Key = old  \n# note\nother=1\nkey=second\n\n\n[B]\nb=2\n\n[Nowa]\nk=v\n"},
-        WriteCase{"KeepsCrLf", "[A]\r\nk=1\r\n", u"A"_s, u"j"_s, u"2"_s, "[A]\r\nk=1\r\nj=2\r\n"},
-        WriteCase{"KeepsMixedLineEndsOfOtherLines", "[A]\r\nk=1\nm=0\r\n", u"A"_s, u"k"_s, u"9"_s,
+        IniWriteCase{"KeepsCrLf", "[A]\r\nk=1\r\n", u"A"_s, u"j"_s, u"2"_s, "[A]\r\nk=1\r\nj=2\r\n"},
+        IniWriteCase{"KeepsMixedLineEndsOfOtherLines", "[A]\r\nk=1\nm=0\r\n", u"A"_s, u"k"_s, u"9"_s,
             "[A]\r\nk=9\nm=0\r\n"},
-        WriteCase{"LastLineWithoutNewline", "[A]\nk=1", u"A"_s, u"j"_s, u"2"_s, "[A]\nk=1\nj=2\n"},
-        WriteCase{"ReplaceOnLastLineWithoutNewline", "[A]\nk=1", u"A"_s, u"k"_s, u"2"_s, "[A]\nk=2"},
-        WriteCase{"EmptySectionGetsKey", "[A]\n\n[B]\n", u"a"_s, u"k"_s, u"1"_s, "[A]\nk=1\n\n[B]\n"},
-        WriteCase{"KeepsBom", "\xEF\xBB\xBF[A]\nk=1\n", u"A"_s, u"k"_s, u"2"_s, "\xEF\xBB\xBF[A]\nk=2\n"},
-        WriteCase{"PolishValueAsUtf8", "[A]\n", u"A"_s, u"Gęś"_s, u"Zażółć"_s, "[A]\nGęś=Zażółć\n"},
-        WriteCase{"SpacesAroundValueQuoted", "[A]\n", u"A"_s, u"k"_s, u" x "_s, "[A]\nk=\" x \"\n"},
-        WriteCase{"QuotedValueKeepsItsQuotes", "[A]\n", u"A"_s, u"k"_s, u"\"q\""_s, "[A]\nk=\"\"q\"\"\n"},
-        WriteCase{"EmptyValue", "[A]\nk=1\n", u"A"_s, u"k"_s, QString(), "[A]\nk=\n"}),
+        IniWriteCase{"LastLineWithoutNewline", "[A]\nk=1", u"A"_s, u"j"_s, u"2"_s, "[A]\nk=1\nj=2\n"},
+        IniWriteCase{"ReplaceOnLastLineWithoutNewline", "[A]\nk=1", u"A"_s, u"k"_s, u"2"_s, "[A]\nk=2"},
+        IniWriteCase{"EmptySectionGetsKey", "[A]\n\n[B]\n", u"a"_s, u"k"_s, u"1"_s, "[A]\nk=1\n\n[B]\n"},
+        IniWriteCase{"KeepsBom", "\xEF\xBB\xBF[A]\nk=1\n", u"A"_s, u"k"_s, u"2"_s, "\xEF\xBB\xBF[A]\nk=2\n"},
+        IniWriteCase{"PolishValueAsUtf8", "[A]\n", u"A"_s, u"Gęś"_s, u"Zażółć"_s, "[A]\nGęś=Zażółć\n"},
+        IniWriteCase{"SpacesAroundValueQuoted", "[A]\n", u"A"_s, u"k"_s, u" x "_s, "[A]\nk=\" x \"\n"},
+        IniWriteCase{"QuotedValueKeepsItsQuotes", "[A]\n", u"A"_s, u"k"_s, u"\"q\""_s, "[A]\nk=\"\"q\"\"\n"},
+        IniWriteCase{"EmptyValue", "[A]\nk=1\n", u"A"_s, u"k"_s, QString(), "[A]\nk=\n"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(TIniFileTest, NewFileIsCreatedWithLf)

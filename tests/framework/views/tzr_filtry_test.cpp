@@ -32,7 +32,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString FixtureSql = uR"(select 1 as id, cast('Prasa' as varchar(20)) as nazwa, 10 as nr from rdb$database
+const QString FiltryFixtureSql = uR"(select 1 as id, cast('Prasa' as varchar(20)) as nazwa, 10 as nr from rdb$database
 union all select 2, 'prasa mała', 20 from rdb$database
 union all select 3, 'Tokarka', 30 from rdb$database
 union all select 4, 'PRASA', 40 from rdb$database
@@ -49,7 +49,7 @@ protected:
     {
         db = std::make_unique<TestDatabase>();
         ds = std::make_unique<DataSet>(db->connectionName());
-        ds->setSelectSql(FixtureSql);
+        ds->setSelectSql(FiltryFixtureSql);
         ASSERT_TRUE(ds->open()) << ds->lastError().toStdString();
         ini = std::make_unique<TIniFile>(folder.path() + u"/local.ini"_s);
         filtry.setIni(ini.get());

@@ -35,7 +35,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const TDateTime TenOClock = TDateTime::encode(2024, 5, 6, 10, 0, 0);
+const TDateTime ChartTenOClock = TDateTime::encode(2024, 5, 6, 10, 0, 0);
 const QColor Pink(0xFF, 0xDF, 0xDF);
 
 // The bottom axis's labels as shown (the axis needs each label unique; the marks that make them so are invisible).
@@ -59,7 +59,7 @@ protected:
         // Sample i + 1 holds i + 0.5: the halves show whether rounding takes them to the even one.
         for (int i = 0; i < 240; ++i)
             stan.wyd_probki[size_t(i)] = float(i) + 0.5f;
-        stan.t_wyd = TenOClock;
+        stan.t_wyd = ChartTenOClock;
         window.setNsv(3);
     }
 
@@ -410,7 +410,7 @@ TEST(EfficiencyWindowFromMainWindow, WykresOpensTheSelectedMachinesTrend)
     ASSERT_EQ(m.controller.crsv(), 5);
     m.s.svBase->withLock([](StanyNadzorcow &stany) {
         stany[5].wyd_probki.back() = 61.5f;
-        stany[5].t_wyd = TenOClock;
+        stany[5].t_wyd = ChartTenOClock;
     });
 
     auto *wykres = m.window.findChild<fw::TXiButton *>(u"XiButton3"_s);
