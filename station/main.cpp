@@ -42,8 +42,11 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -89,6 +92,10 @@ int main(int argc, char *argv[])
         return 1;
     }
     }
+
+    // A file-size limit makes a write fail (and the journal keep its rows) instead of killing
+    // the program mid-write.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     // SIGTERM and the session's end run the station's own shutdown, which still writes to the
     // database: the database library must not close the connections first.
@@ -190,5 +197,20 @@ int main(int argc, char *argv[])
     const int result = app.exec();
     root.LOG.setWindows(nullptr);
     root.setDialog(nullptr);
-    return startFailed ? 1 : result;
+    int status = startFailed ? 1 : result;
+    // The shutdown ran on the way out of the loop: a counters file or rows it could not put on
+    // disk make it a failed end, whatever else it was.
+    const Recorder &recorder = station.recorder();
+    if (!recorder.endedWhole()) {
+        std::fprintf(stderr, "%s\n",
+                     "The counters file or rows waiting for the database could not be saved at the end; see the log");
+        status = 1;
+    }
+    // A database write that never came back still runs inside the recorder: the process ends
+    // without waiting for it (what it was writing is in the journal).
+    if (recorder.leftBehind()) {
+        std::fflush(nullptr);
+        ::_exit(status);
+    }
+    return status;
 }

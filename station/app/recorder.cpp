@@ -1,10 +1,13 @@
 #include "station/app/recorder.h"
 
 #include "station/app/indexstatistics.h"
+#include "framework/sql/firebirdcancel.h"
 #include "station/engine/tsvbase.h"
 
 #include <QAtomicInt>
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QtDebug>
@@ -13,8 +16,12 @@
 #include <utility>
 
 #include <pthread.h>
+#include <sys/stat.h>
 
 namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
 
 // Rows replayed from the journal go in batches of this many, one transaction each.
 constexpr size_t ReplayBatch = 500;
@@ -67,35 +74,63 @@ QByteArray encode(quint64 seq, const TTMDM::HourlyRow &row)
     return RecorderJournal::encodeHourly(seq, row);
 }
 
-} // namespace
-
-// What one round got done, per kind: rows finished (written or set aside), rows set aside, and
-// the journal number of the newest finished row.
-struct Recorder::Tally
+bool findStored(QSqlDatabase &db, const std::vector<TTMDM::EventRow> &rows, std::vector<bool> *stored, QSqlError *error)
 {
-    struct Kind
-    {
-        int finished = 0;
-        int finishedInJournal = 0;
-        quint64 refused = 0;
-        quint64 lastSeq = 0;
-    };
-    Kind events;
-    Kind hourly;
+    return TTMDM::findStoredEvents(db, rows, stored, error);
+}
 
-    Kind &of(const TTMDM::EventRow *) { return events; }
-    Kind &of(const TTMDM::HourlyRow *) { return hourly; }
-};
+bool findStored(QSqlDatabase &db, const std::vector<TTMDM::HourlyRow> &rows, std::vector<bool> *stored, QSqlError *error)
+{
+    return TTMDM::findStoredHourlyRows(db, rows, stored, error);
+}
+
+const char *kindName(const TTMDM::EventRow *)
+{
+    return "event";
+}
+
+const char *kindName(const TTMDM::HourlyRow *)
+{
+    return "hourly";
+}
+
+// Rows of [first, first + count) that are past `through`.
+int countPast(quint64 first, qint64 count, quint64 through)
+{
+    if (count <= 0)
+        return 0;
+    const quint64 last = first + quint64(count) - 1;
+    if (last <= through)
+        return 0;
+    return int(last - std::max(first - 1, through));
+}
+
+// The file the connection names, when it is a local file: a database deleted or replaced while
+// the connection is open is noticed by comparing it with what was opened.
+bool isLocalFile(const Recorder::Connection &connection)
+{
+    return connection.hostName.isEmpty() && QFileInfo(connection.databaseName).isAbsolute();
+}
+
+std::optional<std::pair<quint64, quint64>> fileIdentity(const Recorder::Connection &connection)
+{
+    struct stat st{};
+    if (::stat(QFile::encodeName(connection.databaseName).constData(), &st) != 0)
+        return std::nullopt;
+    return std::make_pair(quint64(st.st_dev), quint64(st.st_ino));
+}
+
+} // namespace
 
 Recorder::Failure Recorder::classify(const QSqlError &error)
 {
-    // Qt's Firebird driver puts the SQLCODE Firebird derives from the status vector into the
-    // native code (nothing for the generic -1, nor when the failure came from the driver itself,
-    // such as a connection that is not open); another driver may give the ISC code itself. Only
-    // the codes that mean "this row's values are refused" count as refused: an exception raised
-    // by a trigger, a check or not-null constraint, a unique or foreign key, a conversion or an
-    // arithmetic overflow or truncation. Setting a row aside loses it, so everything else (lost
-    // or refused connections, I/O errors, a database shut down, lock conflicts and deadlocks,
+    // Qt's Firebird driver puts into the native code the SQLCODE that Firebird derives from the
+    // status vector (never the ISC error number; nothing for the generic -1, nor when the failure
+    // came from the driver itself, such as a connection that is not open). Only the codes that
+    // mean "this row's values are refused" count as refused: an exception raised by a trigger, a
+    // check or not-null constraint, a unique or foreign key, a conversion, an arithmetic overflow
+    // or truncation, a value out of range. Everything else (lost or refused connections, I/O
+    // errors, a database shut down, lock conflicts and deadlocks, a cancelled operation,
     // exhausted resources, a table missing while the schema is being changed, errors without a
     // code) is taken as the database being unable to take rows for now, and the rows wait.
     bool ok = false;
@@ -110,20 +145,9 @@ Recorder::Failure Recorder::classify(const QSqlError &error)
         -530, // foreign key
         -413, // conversion error
         -802, // arithmetic overflow, string truncation
+        -833, // a value out of range, raised for the row
     };
-    static const std::initializer_list<long long> refusedIscCodes = {
-        335544517, // isc_except
-        335544848, // isc_except2
-        335544558, // isc_check_constraint
-        335544347, // isc_not_valid
-        335544349, // isc_no_dup
-        335544665, // isc_unique_key_violation
-        335544466, // isc_foreign_key
-        335544334, // isc_convert_error
-        335544321, // isc_arith_except
-        335544914, // isc_string_truncation
-    };
-    return contains(refusedSqlCodes, code) || contains(refusedIscCodes, code) ? Failure::Refused : Failure::Unreachable;
+    return contains(refusedSqlCodes, code) ? Failure::Refused : Failure::Unreachable;
 }
 
 Recorder::Connection Recorder::Connection::of(const QSqlDatabase &db)
@@ -141,6 +165,11 @@ Recorder::Recorder(TSVBase &svBase, Options options) : m_svBase(svBase), m_optio
 Recorder::~Recorder()
 {
     stop();
+    // Left behind by the stop: the write they were in has to end before what they use goes.
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_diskThread.joinable())
+        m_diskThread.join();
 }
 
 void Recorder::start(const Connection &connection)
@@ -155,16 +184,16 @@ void Recorder::start(const Connection &connection)
 
 void Recorder::events(std::vector<TTMDM::EventRow> rows)
 {
-    enqueue(m_events, m_waitingEvents, std::move(rows));
+    enqueue(m_events, m_eventProgress, std::move(rows));
 }
 
 void Recorder::hourlyRows(std::vector<TTMDM::HourlyRow> rows)
 {
-    enqueue(m_hourly, m_waitingHourly, std::move(rows));
+    enqueue(m_hourly, m_hourlyProgress, std::move(rows));
 }
 
 template<class Row>
-void Recorder::enqueue(Queue<Row> &queue, int &waiting, std::vector<Row> rows)
+void Recorder::enqueue(Queue<Row> &queue, Progress &progress, std::vector<Row> rows)
 {
     if (rows.empty())
         return;
@@ -173,15 +202,12 @@ void Recorder::enqueue(Queue<Row> &queue, int &waiting, std::vector<Row> rows)
         qWarning("%d rows came after the recorder stopped and are lost", int(rows.size()));
         return;
     }
-    waiting += int(rows.size());
-    queue.push_back({std::move(rows), 0});
-    // While a round writes, the rows it took are still counted as waiting: trimming now would
-    // drop the newest rows for the sake of ones that may yet be written. Its end trims.
-    if (!m_writing)
-        trimLocked();
+    progress.waiting += int(rows.size());
+    queue.push_back({std::move(rows), 0, false});
+    trimLocked();
     if (!m_failing)
         m_wake.notify_one();
-    m_journalWake.notify_one();
+    m_diskWake.notify_one();
 }
 
 void Recorder::saveCounters(std::unique_ptr<StanyNadzorcow> copy)
@@ -189,18 +215,37 @@ void Recorder::saveCounters(std::unique_ptr<StanyNadzorcow> copy)
     if (!copy)
         return;
     std::unique_lock<std::mutex> lock(m_lock);
-    if (m_started && !m_stopping) {
+    const quint64 number = ++m_countersGiven;
+    if (m_started && !m_diskEnded && !m_diskGiveUp) {
         m_counters = std::move(copy);
-        m_wake.notify_one();
+        m_countersPending = number;
+        m_diskWake.notify_one();
         return;
     }
     // No thread to hand it to: written here, as a save at the end must not be lost.
     lock.unlock();
+    writeCounters(std::move(copy), number);
+}
+
+void Recorder::writeCounters(std::unique_ptr<StanyNadzorcow> copy, quint64 number)
+{
+    std::lock_guard<std::mutex> file(m_countersFileLock);
+    // A newer copy is in the file already (a thread that woke late with an older one).
+    if (number <= m_countersWritten)
+        return;
     const bool saved = m_svBase.SaveOnDisc(*copy);
-    if (!saved)
+    if (saved)
+        m_countersWritten = number;
+    else
         qWarning("The counters file could not be saved");
-    lock.lock();
-    m_countersSaved = saved;
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (number >= m_countersPending || saved)
+        m_countersSaved = saved;
+    // Tried again by the disk thread while no newer copy is waiting.
+    if (!saved && !m_counters && m_started && !m_diskEnded && !m_diskGiveUp) {
+        m_counters = std::move(copy);
+        m_countersPending = number;
+    }
 }
 
 void Recorder::recomputeIndexStatistics()
@@ -212,11 +257,17 @@ void Recorder::recomputeIndexStatistics()
     m_wake.notify_one();
 }
 
-void Recorder::hold()
+bool Recorder::hold()
 {
     std::unique_lock<std::mutex> lock(m_lock);
     m_held = true;
-    m_roundDone.wait(lock, [this] { return !m_writing; });
+    if (m_roundDone.wait_for(lock, m_options.holdDeadline, [this] { return !m_batchOut; }))
+        return true;
+    cancelWriteLocked(lock);
+    if (m_roundDone.wait_for(lock, 2s, [this] { return !m_batchOut; }))
+        return true;
+    qWarning("A database write did not end when the recording was held; it goes on behind the hold");
+    return false;
 }
 
 void Recorder::release(bool discard)
@@ -225,17 +276,21 @@ void Recorder::release(bool discard)
     if (discard) {
         m_events.clear();
         m_hourly.clear();
-        m_waitingEvents = 0;
-        m_waitingHourly = 0;
         m_counters.reset();
         m_failing = false;
         m_discardJournal = true;
         m_journalBacklog.clear();
+        m_backlogRows = 0;
         m_owedInJournal = 0;
-        m_finishedEvents = m_finishedHourly = m_nextSeq - 1;
-        m_journalWake.notify_one();
+        for (Progress *p : {&m_eventProgress, &m_hourlyProgress}) {
+            p->waiting = 0;
+            p->finished = m_nextSeq - 1;
+        }
+        m_diskWake.notify_one();
     }
     m_held = false;
+    if (!m_stopping)
+        m_cancelled = false;
     m_wake.notify_one();
 }
 
@@ -247,31 +302,37 @@ void Recorder::discardAll()
 
 void Recorder::trimLocked()
 {
-    // The oldest batches of the kind over its capacity go first.
-    quint64 droppedNow[2] = {0, 0};
-    const auto trim = [&](auto &queue, int &waiting, int capacity, quint64 &dropped, quint64 &droppedCount,
-                          quint64 &finished) {
-        while (waiting > capacity && !queue.empty()) {
-            const auto &batch = queue.front();
+    // The oldest batches of a kind over its capacity are set aside; never while a batch of the
+    // kind is out being written, as it is older than every batch left in the queue and the
+    // journal marks a kind's rows done only in their order.
+    quint64 setAsideNow[2] = {0, 0};
+    const auto trim = [&](auto &queue, Progress &progress, int capacity, auto &overflow, quint64 &count, bool events) {
+        if (m_batchOut && m_batchOutIsEvents == events)
+            return;
+        while (progress.waiting > capacity && !queue.empty()) {
+            auto &batch = queue.front();
             const int rows = int(batch.rows.size());
-            waiting -= rows;
-            dropped += quint64(rows);
-            droppedCount += quint64(rows);
+            progress.waiting -= rows;
+            progress.dropped += quint64(rows);
+            count += quint64(rows);
             if (batch.firstSeq) {
-                finished = batch.firstSeq + quint64(rows) - 1;
+                progress.finished = batch.firstSeq + quint64(rows) - 1;
                 m_owedInJournal -= rows;
-                m_journalWake.notify_one();
             }
+            overflow.insert(overflow.end(), std::make_move_iterator(batch.rows.begin()),
+                            std::make_move_iterator(batch.rows.end()));
             queue.pop_front();
         }
     };
-    trim(m_events, m_waitingEvents, m_options.eventCapacity, m_droppedEvents, droppedNow[0], m_finishedEvents);
-    trim(m_hourly, m_waitingHourly, m_options.hourlyCapacity, m_droppedHourly, droppedNow[1], m_finishedHourly);
-    if (droppedNow[0] || droppedNow[1]) {
-        qWarning("The database took no rows for too long: %llu event rows and %llu hourly rows dropped "
-                 "(%llu and %llu since start-up)",
-                 static_cast<unsigned long long>(droppedNow[0]), static_cast<unsigned long long>(droppedNow[1]),
-                 static_cast<unsigned long long>(m_droppedEvents), static_cast<unsigned long long>(m_droppedHourly));
+    trim(m_events, m_eventProgress, m_options.eventCapacity, m_overflow.events, setAsideNow[0], true);
+    trim(m_hourly, m_hourlyProgress, m_options.hourlyCapacity, m_overflow.hourly, setAsideNow[1], false);
+    if (setAsideNow[0] || setAsideNow[1]) {
+        m_diskWake.notify_one();
+        qWarning("The database took no rows for too long: the oldest %llu event rows and %llu hourly rows are set "
+                 "aside in %s (%llu and %llu since start-up)",
+                 static_cast<unsigned long long>(setAsideNow[0]), static_cast<unsigned long long>(setAsideNow[1]),
+                 qUtf8Printable(setAsidePath()), static_cast<unsigned long long>(m_eventProgress.dropped),
+                 static_cast<unsigned long long>(m_hourlyProgress.dropped));
     }
 }
 
@@ -283,15 +344,18 @@ bool Recorder::flush(std::chrono::milliseconds timeout)
     const quint64 target = m_roundsStarted + 1;
     m_tryNow = true;
     m_wake.notify_one();
+    m_diskWake.notify_one();
     const bool done = m_roundDone.wait_for(lock, timeout, [&] {
-        return (m_roundsDone >= target && journalCaughtUpLocked()) || m_stopped;
+        const bool diskDone = !m_diskBusy && !m_counters && m_overflow.events.empty() && m_overflow.hourly.empty()
+                              && (journalCaughtUpLocked() || !m_journalWorks);
+        return (m_roundsDone >= target && diskDone) || m_stopped;
     });
     return done && m_events.empty() && m_hourly.empty();
 }
 
 void Recorder::stop()
 {
-    // Held until the thread has been joined: a second caller (the window thread's close while a
+    // Held until the threads are done: a second caller (the window thread's close while a
     // signal's shutdown thread stops the recorder) returns only once the first is done with it.
     std::lock_guard<std::mutex> stopGuard(m_stopLock);
     std::unique_lock<std::mutex> lock(m_lock);
@@ -300,23 +364,126 @@ void Recorder::stop()
     m_stopping = true;
     if (!m_started) {
         m_stopped = true;
-        if (m_waitingEvents || m_waitingHourly)
-            qWarning("%d event rows and %d hourly rows were never written", m_waitingEvents, m_waitingHourly);
+        if (m_eventProgress.waiting || m_hourlyProgress.waiting)
+            qWarning("%d event rows and %d hourly rows were never written", m_eventProgress.waiting,
+                     m_hourlyProgress.waiting);
         return;
     }
+    const SteadyClock::time_point begun = SteadyClock::now();
+    m_writeUntil = begun + m_options.stopWriting;
     m_wake.notify_one();
+    m_diskWake.notify_one();
+    const auto dbEnded = [this] { return m_dbEnded; };
+    if (!m_roundDone.wait_until(lock, *m_writeUntil, dbEnded)) {
+        // Still inside a write at the end of its time: a lock or a server that does not answer.
+        cancelWriteLocked(lock);
+        m_roundDone.wait_until(lock, begun + (m_options.stopWriting + m_options.stopDeadline) / 2, dbEnded);
+    }
+    // The disk thread takes what is left: rows queued meanwhile, marks, the last counters copy.
+    m_diskStop = true;
+    m_diskWake.notify_one();
+    const auto diskEnded = [this] { return m_diskEnded; };
+    if (!m_roundDone.wait_until(lock, begun + m_options.stopDeadline, diskEnded)) {
+        m_diskGiveUp = true;
+        m_diskWake.notify_one();
+        m_roundDone.wait_for(lock, 200ms, diskEnded);
+    }
+    m_stopped = true;
+    reportEndLocked();
+    const bool joinDb = m_dbEnded;
+    const bool joinDisk = m_diskEnded;
+    m_leftBehind = !joinDb || !joinDisk;
+    if (m_leftBehind)
+        qCritical("The recorder's %s thread did not end in time and is left behind",
+                  !joinDb ? "database" : "disk");
     lock.unlock();
-    m_thread.join();
+    if (joinDb)
+        m_thread.join();
+    if (joinDisk)
+        m_diskThread.join();
+}
+
+int Recorder::unsavedLocked(bool events) const
+{
+    const Progress &progress = events ? m_eventProgress : m_hourlyProgress;
+    if (!m_journalOn)
+        return progress.waiting;
+    int unsaved = 0;
+    const auto count = [&](const auto &queue) {
+        for (const auto &batch : queue)
+            unsaved += batch.firstSeq ? countPast(batch.firstSeq, qint64(batch.rows.size()), m_appendedThrough)
+                                      : int(batch.rows.size());
+    };
+    if (events)
+        count(m_events);
+    else
+        count(m_hourly);
+    if (m_batchOut && m_batchOutIsEvents == events) {
+        if (!m_batchOutFirstSeq) {
+            unsaved += m_batchOutRows;
+        } else {
+            const quint64 from = std::max(m_batchOutFirstSeq, progress.finished + 1);
+            unsaved += countPast(from, qint64(m_batchOutFirstSeq + quint64(m_batchOutRows)) - qint64(from),
+                                 m_appendedThrough);
+        }
+    }
+    return unsaved + int(events ? m_overflow.events.size() : m_overflow.hourly.size());
+}
+
+void Recorder::reportEndLocked()
+{
+    const int lostEvents = std::min(m_eventProgress.waiting, unsavedLocked(true));
+    const int lostHourly = std::min(m_hourlyProgress.waiting, unsavedLocked(false));
+    const int keptEvents = m_eventProgress.waiting - lostEvents;
+    const int keptHourly = m_hourlyProgress.waiting - lostHourly;
+    if (keptEvents || keptHourly)
+        qWarning("At the end %d event rows and %d hourly rows wait in the journal for the next start", keptEvents,
+                 keptHourly);
+    if (lostEvents || lostHourly)
+        qCritical("At the end %d event rows and %d hourly rows could not be saved in the journal %s and are lost",
+                  lostEvents, lostHourly,
+                  qUtf8Printable(m_journal ? m_journal->path() : m_svBase.folder() + RecorderJournal::fileName()));
+    const bool countersWhole = !m_counters && m_countersSaved;
+    if (!countersWhole)
+        qCritical("At the end the counters file could not be saved");
+    m_endedWhole = lostEvents == 0 && lostHourly == 0 && countersWhole;
+}
+
+void Recorder::cancelWriteLocked(std::unique_lock<std::mutex> &lock)
+{
+    m_cancelled = true;
+    const quint32 attachment = m_attachment;
+    const bool out = m_batchOut;
+    lock.unlock();
+    if (out && attachment && cancelFirebirdOperation(attachment))
+        qWarning("The database write under way did not end in time and was cancelled; its rows wait in the journal");
+    lock.lock();
+}
+
+bool Recorder::writeCut() const
+{
+    return m_cancelled || (m_writeUntil && SteadyClock::now() >= *m_writeUntil);
 }
 
 bool Recorder::ensureOpen(QSqlDatabase &db, QString *error)
 {
     if (db.isOpen())
         return true;
-    if (db.open())
-        return true;
-    *error = db.lastError().text();
-    return false;
+    if (!db.open()) {
+        *error = db.lastError().text();
+        return false;
+    }
+    m_fileIdentity = isLocalFile(m_connection) ? fileIdentity(m_connection) : std::nullopt;
+    // The engine still holds a deleted file that another connection of this process keeps
+    // open, and attaches to it by its old name.
+    if (isLocalFile(m_connection) && !m_fileIdentity) {
+        *error = QStringLiteral("the database file %1 is not there").arg(m_connection.databaseName);
+        db.close();
+        return false;
+    }
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_attachment = firebirdAttachment(db);
+    return true;
 }
 
 bool Recorder::transactionAllowed(QSqlDatabase &db, QString *error, bool *connectionFailed)
@@ -324,6 +491,16 @@ bool Recorder::transactionAllowed(QSqlDatabase &db, QString *error, bool *connec
     if (m_options.beforeTransaction && !m_options.beforeTransaction()) {
         *error = QStringLiteral("the connection is broken");
         *connectionFailed = true;
+        return false;
+    }
+    // Rows written into a file that was deleted (or replaced) under the open connection would be
+    // lost with it: the database counts as unreachable until the path names a database again.
+    if (db.isOpen() && m_fileIdentity && fileIdentity(m_connection) != m_fileIdentity) {
+        *error = QStringLiteral("the database file %1 is no longer the one that was opened").arg(m_connection.databaseName);
+        *connectionFailed = true;
+        db.close();
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_attachment = 0;
         return false;
     }
     if (!ensureOpen(db, error)) {
@@ -334,64 +511,180 @@ bool Recorder::transactionAllowed(QSqlDatabase &db, QString *error, bool *connec
 }
 
 template<class Row>
-Recorder::Outcome Recorder::writeBatch(QSqlDatabase &db, Batch<Row> &batch, Tally &tally, QString *error)
+void Recorder::setAside(const std::vector<Row> &rows, const QString &reason)
 {
-    typename Tally::Kind &kind = tally.of(static_cast<const Row *>(nullptr));
-    const auto finish = [&](size_t count) {
-        kind.finished += int(count);
-        if (batch.firstSeq) {
-            kind.finishedInJournal += int(count);
-            batch.firstSeq += count;
-            kind.lastSeq = batch.firstSeq - 1;
-        }
-    };
+    if (rows.empty())
+        return;
+    std::lock_guard<std::mutex> guard(m_setAsideLock);
+    if (m_setAside && m_setAside->append(rows, reason))
+        return;
+    // Not in the file: the log is the last place the rows are kept.
+    qCritical("The set-aside file %s cannot be written; the %d %s rows set aside (%s) are only here:",
+              qUtf8Printable(setAsidePath()), int(rows.size()), kindName(static_cast<const Row *>(nullptr)),
+              qUtf8Printable(reason));
+    for (const Row &row : rows)
+        qCritical("  %s", qUtf8Printable(describe(row)));
+}
+
+template<class Row>
+void Recorder::noteRefusals(Progress &progress, const char *kind, size_t refused, size_t accepted, const QSqlError &error)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    progress.refused += refused;
+    if (accepted > 0 || refused == 0) {
+        progress.refusingSince.reset();
+        progress.refusingLogged = false;
+        return;
+    }
+    const SteadyClock::time_point now = SteadyClock::now();
+    if (!progress.refusingSince)
+        progress.refusingSince = now;
+    if (!progress.refusingLogged && now - *progress.refusingSince >= m_options.refusingAll) {
+        progress.refusingLogged = true;
+        qCritical("The database has refused every %s row for %lld s (%s, code %s): it refuses all rows, not these "
+                  "rows; they are set aside in %s",
+                  kind,
+                  static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(now - *progress.refusingSince).count()),
+                  qUtf8Printable(error.text()), qUtf8Printable(error.nativeErrorCode()), qUtf8Printable(setAsidePath()));
+    }
+}
+
+template<class Row>
+void Recorder::finishLocked(std::unique_lock<std::mutex> &lock, Batch<Row> &batch, Progress &progress, size_t count)
+{
+    if (count == 0)
+        return;
+    progress.waiting -= int(count);
+    if (!batch.firstSeq)
+        return;
+    progress.finished = batch.firstSeq + count - 1;
+    batch.firstSeq += count;
+    m_owedInJournal -= int(count);
+    m_diskWake.notify_one();
+    // Marked done on disk before the next transaction: a crash after this commit must not
+    // replay it. A journal that cannot be written holds nobody up; the replay's look-up in the
+    // database then keeps the rows from being stored twice.
+    const quint64 target = progress.finished;
+    m_roundDone.wait(lock, [&] {
+        return progress.durable >= target || !m_journalWorks || !m_journalOn || m_diskEnded || m_diskGiveUp;
+    });
+}
+
+template<class Row>
+Recorder::Outcome Recorder::writeBatch(QSqlDatabase &db, Batch<Row> &batch, Progress &progress, QString *error)
+{
+    const char *kind = kindName(static_cast<const Row *>(nullptr));
     bool connectionFailed = false;
     if (!transactionAllowed(db, error, &connectionFailed))
         return Outcome::ConnectionFailed;
     QSqlError sqlError;
-    if (writeRows(db, batch.rows, &sqlError)) {
-        finish(batch.rows.size());
+    // Rows that may be stored already are looked up first; only the others are written.
+    std::vector<bool> stored(batch.rows.size(), false);
+    if (batch.uncertain) {
+        if (!findStored(db, batch.rows, &stored, &sqlError)) {
+            *error = sqlError.text();
+            return Outcome::Unreachable;
+        }
+        const auto already = std::count(stored.begin(), stored.end(), true);
+        if (already > 0)
+            qInfo("%lld of %d %s rows waiting again were stored already and are not written twice",
+                  static_cast<long long>(already), int(batch.rows.size()), kind);
+    }
+    std::vector<Row> fresh;
+    fresh.reserve(batch.rows.size());
+    for (size_t i = 0; i < batch.rows.size(); ++i)
+        if (!stored[i])
+            fresh.push_back(batch.rows[i]);
+    // Whatever happens from here on, the commit may have been made: a retry looks first.
+    batch.uncertain = true;
+    if (writeRows(db, fresh, &sqlError)) {
+        noteRefusals<Row>(progress, kind, 0, fresh.size(), sqlError);
+        std::unique_lock<std::mutex> lock(m_lock);
+        finishLocked(lock, batch, progress, batch.rows.size());
+        batch.rows.clear();
         return Outcome::Written;
     }
     if (classify(sqlError) == Failure::Unreachable) {
         *error = sqlError.text();
         return Outcome::Unreachable;
     }
-    // Refused: each row on its own, so that only the rows the database refuses are lost.
+    // Refused: each row on its own, so that only the rows the database refuses are set aside.
     size_t done = 0;
+    size_t accepted = 0;
+    std::vector<Row> refused;
+    QSqlError refusal = sqlError;
     Outcome outcome = Outcome::Written;
     for (; done < batch.rows.size(); ++done) {
+        if (stored[done])
+            continue;
         const Row &row = batch.rows[done];
         if (!transactionAllowed(db, error, &connectionFailed)) {
             outcome = Outcome::ConnectionFailed;
             break;
         }
-        if (writeRows(db, {row}, &sqlError))
+        if (writeRows(db, {row}, &sqlError)) {
+            ++accepted;
             continue;
+        }
         if (classify(sqlError) == Failure::Unreachable) {
             *error = sqlError.text();
             outcome = Outcome::Unreachable;
             break;
         }
-        qWarning("The database refused the %s; it is set aside: %s (code %s)", qUtf8Printable(describe(row)),
-                 qUtf8Printable(sqlError.text()), qUtf8Printable(sqlError.nativeErrorCode()));
-        ++kind.refused;
+        refusal = sqlError;
+        refused.push_back(row);
     }
-    finish(done);
+    if (!refused.empty()) {
+        const QString reason = QStringLiteral("the database refused them: %1 (code %2)")
+                                   .arg(refusal.text(), refusal.nativeErrorCode());
+        setAside(refused, reason);
+        qWarning("The database refused %d %s rows (the first: %s): %s (code %s); they are set aside in %s",
+                 int(refused.size()), kind, qUtf8Printable(describe(refused.front())), qUtf8Printable(refusal.text()),
+                 qUtf8Printable(refusal.nativeErrorCode()), qUtf8Printable(setAsidePath()));
+    }
+    noteRefusals<Row>(progress, kind, refused.size(), accepted, refusal);
+    std::unique_lock<std::mutex> lock(m_lock);
+    finishLocked(lock, batch, progress, done);
     batch.rows.erase(batch.rows.begin(), batch.rows.begin() + qsizetype(done));
     return outcome;
 }
 
 template<class Row>
-Recorder::Outcome Recorder::drain(QSqlDatabase &db, Queue<Row> &queue, Tally &tally, QString *error)
+Recorder::Outcome Recorder::drain(QSqlDatabase &db, Queue<Row> &queue, Progress &progress, QString *error)
 {
-    while (!queue.empty()) {
-        const Outcome outcome = writeBatch(db, queue.front(), tally, error);
+    const bool events = std::is_same_v<Row, TTMDM::EventRow>;
+    for (;;) {
+        Batch<Row> batch;
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            if (queue.empty())
+                return Outcome::Written;
+            if ((m_held && !m_stopping) || writeCut())
+                return Outcome::Interrupted;
+            // Numbered first, so that the journal holds the batch whatever the write does.
+            journalNewLocked();
+            m_diskWake.notify_one();
+            batch = std::move(queue.front());
+            queue.pop_front();
+            m_batchOut = true;
+            m_batchOutIsEvents = events;
+            m_batchOutFirstSeq = batch.firstSeq;
+            m_batchOutRows = int(batch.rows.size());
+            m_writeSince = SteadyClock::now();
+            m_stallLogged = false;
+        }
+        const Outcome outcome = writeBatch(db, batch, progress, error);
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_batchOut = false;
+            if (!batch.rows.empty())
+                queue.push_front(std::move(batch));
+            trimLocked();
+            m_roundDone.notify_all();
+        }
         if (outcome != Outcome::Written)
             return outcome;
-        queue.pop_front();
     }
-    return Outcome::Written;
 }
 
 void Recorder::journalNewLocked()
@@ -406,12 +699,14 @@ void Recorder::journalNewLocked()
         for (; it != queue.end(); ++it) {
             it->firstSeq = m_nextSeq;
             m_owedInJournal += int(it->rows.size());
+            m_backlogRows += int(it->rows.size());
             for (const auto &row : it->rows)
                 m_journalBacklog += encode(m_nextSeq++, row);
         }
     };
     number(m_events);
     number(m_hourly);
+    m_backlogThrough = m_nextSeq - 1;
 }
 
 bool Recorder::journalCaughtUpLocked() const
@@ -419,107 +714,174 @@ bool Recorder::journalCaughtUpLocked() const
     if (!m_journalOn)
         return true;
     const auto numbered = [](const auto &queue) { return queue.empty() || queue.back().firstSeq != 0; };
-    return !m_journalBusy && m_journalBacklog.isEmpty() && !m_discardJournal && numbered(m_events) && numbered(m_hourly)
-           && m_journaledFinishedEvents == m_finishedEvents && m_journaledFinishedHourly == m_finishedHourly;
+    return !m_diskBusy && m_journalBacklog.isEmpty() && !m_discardJournal && numbered(m_events) && numbered(m_hourly)
+           && m_eventProgress.durable == m_eventProgress.finished && m_hourlyProgress.durable == m_hourlyProgress.finished;
 }
 
-void Recorder::writeJournal()
+void Recorder::writeDisk()
 {
-    pthread_setname_np(pthread_self(), "recorder-jrn");
+    pthread_setname_np(pthread_self(), "recorder-disk");
     bool holdsRows = true; // the file may hold rows: it starts with what was replayed
+    bool journalFailed = false;
     std::unique_lock<std::mutex> lock(m_lock);
     for (;;) {
-        m_journalWake.wait(lock, [this] { return m_journalStop || !journalCaughtUpLocked(); });
-        if (journalCaughtUpLocked() && m_journalStop)
-            break;
-        journalNewLocked();
-        QByteArray records = std::exchange(m_journalBacklog, {});
-        const bool discard = std::exchange(m_discardJournal, false);
-        bool clear = discard;
-        if (m_owedInJournal == 0) {
-            // Everything numbered is committed (or set aside or dropped): nothing in the file is owed.
-            records.clear();
-            clear = clear || holdsRows;
-        } else {
-            if (m_journaledFinishedEvents != m_finishedEvents)
-                records += RecorderJournal::encodeFinished(RecorderJournal::EventKind, m_finishedEvents);
-            if (m_journaledFinishedHourly != m_finishedHourly)
-                records += RecorderJournal::encodeFinished(RecorderJournal::HourlyKind, m_finishedHourly);
+        const SteadyClock::time_point now = SteadyClock::now();
+        if (m_batchOut && !m_stallLogged && now - m_writeSince >= m_options.stallWarning) {
+            m_stallLogged = true;
+            qWarning("A database write has waited %lld s (a lock, or a server that does not answer); %d event rows "
+                     "and %d hourly rows wait%s",
+                     static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(now - m_writeSince).count()),
+                     m_eventProgress.waiting, m_hourlyProgress.waiting, m_journalOn ? ", in the journal" : "");
         }
-        m_journaledFinishedEvents = m_finishedEvents;
-        m_journaledFinishedHourly = m_finishedHourly;
-        m_journalBusy = true;
+        if (m_diskGiveUp)
+            break;
+        const bool journalDue = m_journalOn && !journalCaughtUpLocked() && (m_journalWorks || now >= m_journalRetryAt);
+        const bool overflow = !m_overflow.events.empty() || !m_overflow.hourly.empty();
+        const bool work = journalDue || overflow || (m_counters && (m_countersSaved || now >= m_journalRetryAt));
+        if (!work) {
+            const bool retrying = (m_journalOn && !journalCaughtUpLocked()) || m_counters;
+            if (m_diskStop && !retrying)
+                break;
+            if (retrying || (m_batchOut && !m_stallLogged))
+                m_diskWake.wait_for(lock, retrying ? 250ms : 1s);
+            else
+                m_diskWake.wait(lock);
+            continue;
+        }
+
+        Overflow aside;
+        std::swap(aside, m_overflow);
+        std::unique_ptr<StanyNadzorcow> counters = std::move(m_counters);
+        const quint64 countersNumber = m_countersPending;
+        QByteArray records;
+        int rows = 0;
+        qsizetype rowBytes = 0;
+        quint64 through = 0;
+        bool clear = false;
+        const quint64 markEvents = m_eventProgress.finished;
+        const quint64 markHourly = m_hourlyProgress.finished;
+        if (m_journalOn) {
+            journalNewLocked();
+            clear = std::exchange(m_discardJournal, false);
+            if (m_owedInJournal == 0) {
+                // Everything numbered is finished: nothing in the file is owed.
+                m_journalBacklog.clear();
+                m_backlogRows = 0;
+                clear = clear || holdsRows;
+            } else {
+                records = m_journalBacklog;
+                rowBytes = records.size();
+                rows = m_backlogRows;
+                through = m_backlogThrough;
+                if (m_eventProgress.marked != markEvents)
+                    records += RecorderJournal::encodeFinished(RecorderJournal::EventKind, markEvents);
+                if (m_hourlyProgress.marked != markHourly)
+                    records += RecorderJournal::encodeFinished(RecorderJournal::HourlyKind, markHourly);
+            }
+        }
+        m_diskBusy = true;
         lock.unlock();
 
-        if (clear && m_journal->clear())
-            holdsRows = false;
-        if (!records.isEmpty()) {
-            const bool ok = m_journal->append(records);
-            holdsRows = true;
-            if (ok != m_journalWorks) {
-                if (ok)
-                    qInfo("The recorder's journal %s is written again", qUtf8Printable(m_journal->path()));
-                else
-                    qWarning("The recorder's journal %s cannot be written: waiting rows are kept in memory only",
-                             qUtf8Printable(m_journal->path()));
-            }
-            m_journalWorks = ok;
-        }
+        // Set-aside rows first: the marks that say they are done follow them.
+        const QString beyond = QStringLiteral("the database took no rows for too long: beyond what is kept waiting");
+        setAside(aside.events, beyond);
+        setAside(aside.hourly, beyond);
+        const bool cleared = clear && m_journal->clear();
+        const bool appended = !records.isEmpty() && m_journal->append(records);
+        if (counters)
+            writeCounters(std::move(counters), countersNumber);
 
         lock.lock();
-        m_journalBusy = false;
+        m_diskBusy = false;
+        if (cleared) {
+            holdsRows = false;
+            m_appendedThrough = std::max(m_appendedThrough, through ? through : m_backlogThrough);
+            for (Progress *p : {&m_eventProgress, &m_hourlyProgress})
+                p->marked = p->durable = std::max(p->durable, p == &m_eventProgress ? markEvents : markHourly);
+        }
+        if (appended) {
+            holdsRows = true;
+            m_journalBacklog.remove(0, rowBytes);
+            m_backlogRows -= rows;
+            m_appendedThrough = std::max(m_appendedThrough, through);
+            m_eventProgress.marked = m_eventProgress.durable = std::max(m_eventProgress.durable, markEvents);
+            m_hourlyProgress.marked = m_hourlyProgress.durable = std::max(m_hourlyProgress.durable, markHourly);
+        }
+        const bool failed = (clear && !cleared) || (!records.isEmpty() && !appended);
+        if (failed != journalFailed) {
+            if (failed)
+                qWarning("The recorder's journal %s cannot be written: %d rows wait in memory only until it can",
+                         qUtf8Printable(m_journal->path()), m_backlogRows);
+            else
+                qInfo("The recorder's journal %s is written again: the rows that waited in memory only are on disk",
+                      qUtf8Printable(m_journal->path()));
+            journalFailed = failed;
+        }
+        if (m_journalOn)
+            m_journalWorks = !failed;
+        if (failed || !m_countersSaved)
+            m_journalRetryAt = SteadyClock::now() + 1s;
         m_roundDone.notify_all();
     }
+    m_diskEnded = true;
+    m_roundDone.notify_all();
 }
 
 void Recorder::replayJournal()
 {
-    m_journal = std::make_unique<RecorderJournal>(m_svBase.folder() + RecorderJournal::fileName());
     RecorderJournal::Contents owed;
-    m_journalWorks = m_journal->open(&owed);
-    if (!m_journalWorks) {
-        qWarning("The recorder's journal %s cannot be written: waiting rows are kept in memory only",
-                 qUtf8Printable(m_journal->path()));
-        m_journal.reset();
+    std::unique_ptr<RecorderJournal> journal;
+    if (m_options.journal) {
+        journal = std::make_unique<RecorderJournal>(m_svBase.folder() + RecorderJournal::fileName());
+        if (!journal->open(&owed)) {
+            qWarning("The recorder's journal %s cannot be written: waiting rows are kept in memory only",
+                     qUtf8Printable(journal->path()));
+            journal.reset();
+            // Replayed only what the journal can afterwards mark done.
+            owed = {};
+        }
     }
     std::lock_guard<std::mutex> guard(m_lock);
-    // Its own thread, so that a database write that hangs (a lock, a server gone quiet) keeps no
-    // row out of the journal.
-    if (m_journal) {
-        m_journalOn = true;
-        m_journalThread = std::thread([this] { writeJournal(); });
-    }
+    m_journal = std::move(journal);
+    m_setAside = std::make_unique<SetAsideFile>(setAsidePath());
+    m_journalOn = m_journal != nullptr;
+    m_journalWorks = m_journalOn;
+    // Its own thread, so that a database write that hangs keeps nothing off the disk.
+    m_diskThread = std::thread([this] { writeDisk(); });
     if (owed.events.empty() && owed.hourlyRows.empty())
         return;
     qInfo("The recorder's journal holds %d event rows and %d hourly rows from the last run; they are written first",
           int(owed.events.size()), int(owed.hourlyRows.size()));
     // The journal numbered them 1..n, events first; anything queued already comes after them.
+    // The last run may have committed some of them without marking them: each batch is looked
+    // up before it is written. Never set aside for the capacity here: they were kept before.
     quint64 seq = 1;
-    const auto putFront = [&](auto &queue, int &waiting, auto &rows) {
+    const auto putFront = [&](auto &queue, Progress &progress, auto &rows) {
         using Row = typename std::decay_t<decltype(rows)>::value_type;
         Queue<Row> replayed;
         for (size_t i = 0; i < rows.size(); i += ReplayBatch) {
             const size_t end = std::min(rows.size(), i + ReplayBatch);
-            replayed.push_back({std::vector<Row>(rows.begin() + qsizetype(i), rows.begin() + qsizetype(end)),
-                                m_journal ? seq : 0});
+            replayed.push_back({std::vector<Row>(std::make_move_iterator(rows.begin() + qsizetype(i)),
+                                                 std::make_move_iterator(rows.begin() + qsizetype(end))),
+                                seq, true});
             seq += end - i;
         }
-        waiting += int(rows.size());
-        if (m_journal)
-            m_owedInJournal += int(rows.size());
-        queue.insert(queue.begin(), replayed.begin(), replayed.end());
+        progress.waiting += int(rows.size());
+        m_owedInJournal += int(rows.size());
+        rows.clear();
+        rows.shrink_to_fit();
+        queue.insert(queue.begin(), std::make_move_iterator(replayed.begin()), std::make_move_iterator(replayed.end()));
     };
-    putFront(m_events, m_waitingEvents, owed.events);
-    putFront(m_hourly, m_waitingHourly, owed.hourlyRows);
+    putFront(m_events, m_eventProgress, owed.events);
+    putFront(m_hourly, m_hourlyProgress, owed.hourlyRows);
     m_nextSeq = std::max(m_nextSeq, seq);
-    trimLocked();
+    m_appendedThrough = m_backlogThrough = seq - 1;
 }
 
 void Recorder::run()
 {
     pthread_setname_np(pthread_self(), "recorder");
-    if (m_options.journal)
-        replayJournal();
+    replayJournal();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(m_connection.driver, m_connectionName);
         db.setDatabaseName(m_connection.databaseName);
@@ -529,8 +891,7 @@ void Recorder::run()
         db.setPort(m_connection.port);
         db.setConnectOptions(m_connection.connectOptions);
 
-        using Clock = std::chrono::steady_clock;
-        Clock::time_point retryAt;
+        SteadyClock::time_point retryAt;
         std::unique_lock<std::mutex> lock(m_lock);
         const auto waiting = [this] { return !m_events.empty() || !m_hourly.empty(); };
         for (;;) {
@@ -539,8 +900,7 @@ void Recorder::run()
                     return true;
                 if (m_held)
                     return false;
-                return m_tryNow || m_counters || m_statisticsDue
-                       || (waiting() && (!m_failing || Clock::now() >= retryAt));
+                return m_tryNow || m_statisticsDue || (waiting() && (!m_failing || SteadyClock::now() >= retryAt));
             };
             // Only a queue waiting for its retry has a deadline; anything else waits for a call.
             if (m_failing && waiting() && !m_held)
@@ -553,97 +913,57 @@ void Recorder::run()
             const bool last = m_stopping;
             m_tryNow = false;
             m_writing = true;
+            if (!m_held && !m_stopping)
+                m_cancelled = false;
             ++m_roundsStarted;
-            std::unique_ptr<StanyNadzorcow> counters = std::move(m_counters);
             // Not at the end: a run can take seconds on a large database, and nothing would use it.
             const bool statistics = std::exchange(m_statisticsDue, false) && !last;
-            // Numbered for the journal before any attempt, so that its writer holds them even
-            // while this write hangs.
-            journalNewLocked();
-            m_journalWake.notify_one();
-            Queue<TTMDM::EventRow> events;
-            Queue<TTMDM::HourlyRow> hourly;
-            events.swap(m_events);
-            hourly.swap(m_hourly);
             lock.unlock();
 
-            std::optional<bool> saved;
-            if (counters) {
-                saved = m_svBase.SaveOnDisc(*counters);
-                if (!*saved)
-                    qWarning("The counters file could not be saved");
-            }
             // Hourly rows first, and never behind events: each queue goes as far as it can.
-            Tally tally;
             QString error;
-            Outcome hourlyOutcome = drain(db, hourly, tally, &error);
-            Outcome eventOutcome = hourlyOutcome == Outcome::ConnectionFailed && !hourly.empty()
-                                       ? Outcome::ConnectionFailed
-                                       : drain(db, events, tally, &error);
-            const bool failed = hourlyOutcome != Outcome::Written || eventOutcome != Outcome::Written;
-            // A connection that failed is opened afresh for the next try.
-            if (failed && db.isOpen())
+            const Outcome hourlyOutcome = drain(db, m_hourly, m_hourlyProgress, &error);
+            const Outcome eventOutcome = hourlyOutcome == Outcome::Written || hourlyOutcome == Outcome::Unreachable
+                                             ? drain(db, m_events, m_eventProgress, &error)
+                                             : hourlyOutcome;
+            const auto broke = [](Outcome o) { return o == Outcome::Unreachable || o == Outcome::ConnectionFailed; };
+            const bool failed = broke(hourlyOutcome) || broke(eventOutcome);
+            // A connection that failed (or whose write was cancelled) is opened afresh next time.
+            const bool cancelled = [this] {
+                std::lock_guard<std::mutex> guard(m_lock);
+                return m_cancelled;
+            }();
+            if ((failed || cancelled) && db.isOpen()) {
                 db.close();
+                std::lock_guard<std::mutex> guard(m_lock);
+                m_attachment = 0;
+            }
             // After the rows, so that the hourly rows just written are counted in.
             if (statistics)
                 recomputeStatistics(db);
 
             lock.lock();
-            if (saved)
-                m_countersSaved = *saved;
-            m_waitingEvents -= tally.events.finished;
-            m_waitingHourly -= tally.hourly.finished;
-            m_refusedEvents += tally.events.refused;
-            m_refusedHourly += tally.hourly.refused;
-            m_finishedEvents = std::max(m_finishedEvents, tally.events.lastSeq);
-            m_finishedHourly = std::max(m_finishedHourly, tally.hourly.lastSeq);
-            m_owedInJournal -= tally.events.finishedInJournal + tally.hourly.finishedInJournal;
-            m_journalWake.notify_one();
-            // What is left goes back ahead of anything queued meanwhile, in its order.
-            m_events.insert(m_events.begin(), std::make_move_iterator(events.begin()), std::make_move_iterator(events.end()));
-            m_hourly.insert(m_hourly.begin(), std::make_move_iterator(hourly.begin()), std::make_move_iterator(hourly.end()));
             if (failed && !m_failing)
-                qWarning("The database takes no rows (%s); %d event rows and %d hourly rows wait",
-                         qUtf8Printable(error), m_waitingEvents, m_waitingHourly);
-            else if (!failed && m_failing)
+                qWarning("The database takes no rows (%s); %d event rows and %d hourly rows wait", qUtf8Printable(error),
+                         m_eventProgress.waiting, m_hourlyProgress.waiting);
+            else if (!failed && m_failing && !waiting())
                 qInfo("The database takes rows again");
-            m_failing = failed;
+            if (failed || !waiting())
+                m_failing = failed;
             if (failed)
-                retryAt = Clock::now() + m_options.retryInterval;
-            trimLocked();
-
-            if (last) {
-                // Nothing is queued after this: the journal's writer takes what came during the round.
-                m_stopped = true;
-                journalNewLocked();
-            }
+                retryAt = SteadyClock::now() + m_options.retryInterval;
             m_writing = false;
             ++m_roundsDone;
             m_roundDone.notify_all();
             if (last)
                 break;
         }
-        // The journal's writer ends once it holds everything that waits.
-        m_journalStop = true;
-        m_journalWake.notify_one();
-        lock.unlock();
-        if (m_journalThread.joinable())
-            m_journalThread.join();
-        lock.lock();
-        if (m_waitingEvents || m_waitingHourly) {
-            if (m_journal && m_journalWorks)
-                qWarning("At the end %d event rows and %d hourly rows wait in the journal for the next start",
-                         m_waitingEvents, m_waitingHourly);
-            else
-                qCritical("At the end %d event rows and %d hourly rows could not be written and are lost",
-                          m_waitingEvents, m_waitingHourly);
-        }
-        m_stopped = true;
+        m_dbEnded = true;
         m_roundDone.notify_all();
+        m_diskWake.notify_one();
         lock.unlock();
         db.close();
     }
-    m_journal.reset();
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
@@ -659,40 +979,57 @@ void Recorder::recomputeStatistics(QSqlDatabase &db)
     ++m_statisticsRuns;
 }
 
+QString Recorder::setAsidePath() const
+{
+    return m_svBase.folder() + SetAsideFile::fileName();
+}
+
+bool Recorder::endedWhole() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_endedWhole;
+}
+
+bool Recorder::leftBehind() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_leftBehind;
+}
+
 quint64 Recorder::refusedEvents() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    return m_refusedEvents;
+    return m_eventProgress.refused;
 }
 
 quint64 Recorder::refusedHourlyRows() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    return m_refusedHourly;
+    return m_hourlyProgress.refused;
 }
 
 int Recorder::waitingEvents() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    return m_waitingEvents;
+    return m_eventProgress.waiting;
 }
 
 int Recorder::waitingHourlyRows() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    return m_waitingHourly;
+    return m_hourlyProgress.waiting;
 }
 
 quint64 Recorder::droppedEvents() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    return m_droppedEvents;
+    return m_eventProgress.dropped;
 }
 
 quint64 Recorder::droppedHourlyRows() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    return m_droppedHourly;
+    return m_hourlyProgress.dropped;
 }
 
 bool Recorder::countersSaved() const

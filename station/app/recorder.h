@@ -1,10 +1,11 @@
 // The one writer of what the station records while it counts: event rows, hourly rows and the
-// counters file, on a thread and a database connection of its own, so that neither a slow disk
+// counters file, on threads and a database connection of its own, so that neither a slow disk
 // nor a lost database ever holds up the window thread. The upkeep of the database's index
 // statistics runs there too, for the same reason.
 #pragma once
 
 #include "station/app/recorderjournal.h"
+#include "station/app/setasidefile.h"
 #include "station/data/ttmdm.h"
 #include "station/engine/stationdata.h"
 #include "station/engine/tsvstan.h"
@@ -24,16 +25,21 @@
 class QSqlDatabase;
 class TSVBase;
 
-// Threads: every public member may be called from any thread, stop() and flush() included; the
-// writes themselves, to the database and to the journal, happen on the recorder's thread. Event
-// rows and hourly rows wait in queues of their own, each written in the order it was queued, a
-// batch in one transaction; the rows keep the times they were stamped with.
+// Threads: every public member may be called from any thread, stop() and flush() included. The
+// database is written on the recorder's thread; the journal, the counters file and the file of
+// set-aside rows on a disk thread that never touches the database, so that a write waiting on a
+// lock or on a server gone quiet keeps nothing off the disk. Event rows and hourly rows wait in
+// queues of their own, each written in the order it was queued, a batch in one transaction; the
+// rows keep the times they were stamped with.
 //
 // A database that cannot be reached (or is busy) keeps the rows waiting, retried after the retry
 // interval; a database that answers but refuses a batch has it written row by row, and only the
-// rows it refuses are set aside (logged with their content and counted). What waits is also kept
-// in the journal beside the counters file until it is committed, and a new recorder writes what
-// its journal holds before anything else.
+// rows it refuses are set aside, whole, in the set-aside file beside the journal (a script that
+// loads them back), counted and logged. What waits is kept in the journal until it is committed;
+// each committed batch is marked done in the journal before the next one is written, and a batch
+// that may have been committed without being marked (one replayed from the journal, or one whose
+// write failed on its way) is first looked up in the database, so that no row is stored twice.
+// A new recorder writes what its journal holds before anything else.
 class Recorder
 {
 public:
@@ -51,15 +57,32 @@ public:
         static Connection of(const QSqlDatabase &db);
     };
 
+    // The highest event rate: a machine's input switching every three seconds, on and off.
+    static constexpr int EventsPerMachineHour = 1200;
+
     struct Options
     {
         std::chrono::milliseconds retryInterval{1000};
-        // Rows kept while the database cannot take them; beyond these the oldest batches of that
-        // kind are dropped, counted and logged. Hourly rows: two days of all 64 machines.
-        int eventCapacity = 100000;
-        int hourlyCapacity = 64 * 48;
+        // Rows kept while the database cannot take them: event rows of all 64 machines for a day
+        // at the highest rate, hourly rows of all 64 machines for 31 days. Beyond these the
+        // oldest of the kind are set aside (in the set-aside file), counted and logged. In memory:
+        // about 75 MB of event rows at the limit.
+        int eventCapacity = 64 * 24 * EventsPerMachineHour;
+        int hourlyCapacity = 64 * 24 * 31;
         // Keep waiting rows in the journal in the counters file's folder.
         bool journal = true;
+        // stop(): how long the last round may write before what is left waits in the journal
+        // (a write still waiting on the database then is cancelled), and when stop() returns
+        // whatever the threads are doing.
+        std::chrono::milliseconds stopWriting{2000};
+        std::chrono::milliseconds stopDeadline{4000};
+        // hold(): how long it waits for the write under way before cancelling it.
+        std::chrono::milliseconds holdDeadline{10000};
+        // A write waiting this long is logged, once.
+        std::chrono::milliseconds stallWarning{60000};
+        // A kind whose every row the database has refused for this long is logged as the
+        // database refusing all rows, not as bad rows.
+        std::chrono::milliseconds refusingAll{60000};
         // Runs on the recorder's thread before each transaction; false fails the transaction
         // as a broken connection would. A seam for slow or absent databases.
         std::function<bool()> beforeTransaction;
@@ -71,12 +94,12 @@ public:
     static Failure classify(const QSqlError &error);
 
     Recorder(TSVBase &svBase, Options options);
-    // Stops as stop() does.
+    // Stops as stop() does; a thread left behind by stop() is waited for.
     ~Recorder();
     Recorder(const Recorder &) = delete;
     Recorder &operator=(const Recorder &) = delete;
 
-    // Starts the thread; its connection is opened on the first write, and again after a failure.
+    // Starts the threads; the connection is opened on the first write, and again after a failure.
     // Only the first call does anything; what was queued before it waits for it.
     void start(const Connection &connection);
 
@@ -84,16 +107,18 @@ public:
     void events(std::vector<TTMDM::EventRow> rows);
     // One batch of hourly rows: one transaction.
     void hourlyRows(std::vector<TTMDM::HourlyRow> rows);
-    // A copy of the counters to write to the counters file. Only the newest waiting copy is
-    // written; the file does not wait for the database.
+    // A copy of the counters to write to the counters file. Only the newest copy is written (a
+    // copy handed over later is never overwritten by an earlier one); the file does not wait for
+    // the database.
     void saveCounters(std::unique_ptr<StanyNadzorcow> copy);
     // Recomputes the statistics of every index (IndexStatistics) once what is queued before the
     // call has been tried. Tried once: a failure is logged and waits for the next request.
     // Requests made while one waits are one run.
     void recomputeIndexStatistics();
-    // Holds the writing: waits for a write under way to end and starts none until release().
-    // What is queued meanwhile waits (the recorded data are being wiped).
-    void hold();
+    // Holds the writing: waits for the batch under way to end (cancelling it after the hold
+    // deadline) and starts none until release(). What is queued meanwhile waits (the recorded
+    // data are being wiped). False when a write could not be stopped.
+    bool hold();
     // Writing goes on; with discard, every waiting row and counters copy is dropped first (the
     // journal with them), so nothing recorded before the hold lands after it.
     void release(bool discard);
@@ -103,15 +128,23 @@ public:
     // Waits until everything queued before the call has been tried once more (also when a
     // retry would not be due yet); true when nothing is left waiting. False at the timeout.
     bool flush(std::chrono::milliseconds timeout = std::chrono::seconds(30));
-    // Tries everything waiting once more, leaves what still could not be written in the journal
-    // (saying how many rows wait there), and ends the thread. Nothing queued after it is
-    // written. Safe from any thread and from several at once: every call returns once the
-    // thread has ended.
+    // Tries everything waiting once more for up to the stop's writing time, leaves the rest in
+    // the journal (saying how many rows wait there), writes the last counters copy and ends the
+    // threads; by the stop deadline it returns whatever they do, a write still waiting on the
+    // database being cancelled and, if it does not end, left behind (leftBehind()). Nothing
+    // queued after it is written. Safe from any thread and from several at once: every call
+    // returns once the first is done.
     void stop();
+    // After stop(): the last counters copy is in the counters file and every row not written is
+    // in the journal. Otherwise stop() said what was lost.
+    bool endedWhole() const;
+    // After stop(): a thread was still inside a write at the deadline. The process should end
+    // without destroying the recorder (its destructor would wait for that write).
+    bool leftBehind() const;
 
     int waitingEvents() const;
     int waitingHourlyRows() const;
-    // Dropped because an outage outlasted the capacity.
+    // Set aside because an outage outlasted the capacity.
     quint64 droppedEvents() const;
     quint64 droppedHourlyRows() const;
     // Set aside because the database refused them.
@@ -121,85 +154,140 @@ public:
     bool countersSaved() const;
     // Statistics runs that recomputed every index.
     quint64 indexStatisticsRuns() const;
+    // The file rows are set aside in: beside the journal.
+    QString setAsidePath() const;
 
 private:
     // Rows of one kind taken together; firstSeq numbers the first in the journal, 0 while the
-    // batch is not in it yet.
+    // batch is not in it. Uncertain: the rows may be in the database already.
     template<class Row>
     struct Batch
     {
         std::vector<Row> rows;
         quint64 firstSeq = 0;
+        bool uncertain = false;
     };
     template<class Row>
     using Queue = std::deque<Batch<Row>>;
-    struct Tally;
-    enum class Outcome { Written, Unreachable, ConnectionFailed };
+    // Per kind of row: what waits, what is finished (written or set aside) and marked so.
+    struct Progress
+    {
+        int waiting = 0;
+        quint64 dropped = 0;
+        quint64 refused = 0;
+        // Journal numbers: the newest finished, the newest in a mark handed to the file, the
+        // newest whose mark is on disk.
+        quint64 finished = 0;
+        quint64 marked = 0;
+        quint64 durable = 0;
+        // When the database began refusing every row of the kind; unset while it takes some.
+        std::optional<std::chrono::steady_clock::time_point> refusingSince;
+        bool refusingLogged = false;
+    };
+    // Rows set aside beyond the capacity, for the disk thread to put in the set-aside file.
+    struct Overflow
+    {
+        std::vector<TTMDM::EventRow> events;
+        std::vector<TTMDM::HourlyRow> hourly;
+    };
+    enum class Outcome { Written, Unreachable, ConnectionFailed, Interrupted };
 
     template<class Row>
-    void enqueue(Queue<Row> &queue, int &waiting, std::vector<Row> rows);
+    void enqueue(Queue<Row> &queue, Progress &progress, std::vector<Row> rows);
     template<class Row>
-    Outcome drain(QSqlDatabase &db, Queue<Row> &queue, Tally &tally, QString *error);
+    Outcome drain(QSqlDatabase &db, Queue<Row> &queue, Progress &progress, QString *error);
     template<class Row>
-    Outcome writeBatch(QSqlDatabase &db, Batch<Row> &batch, Tally &tally, QString *error);
+    Outcome writeBatch(QSqlDatabase &db, Batch<Row> &batch, Progress &progress, QString *error);
+    template<class Row>
+    void finishLocked(std::unique_lock<std::mutex> &lock, Batch<Row> &batch, Progress &progress, size_t count);
+    template<class Row>
+    void setAside(const std::vector<Row> &rows, const QString &reason);
+    template<class Row>
+    void noteRefusals(Progress &progress, const char *kind, size_t refused, size_t accepted, const QSqlError &error);
     bool transactionAllowed(QSqlDatabase &db, QString *error, bool *connectionFailed);
+    bool writeCut() const;
     void journalNewLocked();
     bool journalCaughtUpLocked() const;
-    void writeJournal();
+    void writeDisk();
+    void writeCounters(std::unique_ptr<StanyNadzorcow> copy, quint64 number);
     void trimLocked();
     void run();
     void replayJournal();
+    void openDisk();
     bool ensureOpen(QSqlDatabase &db, QString *error);
     void recomputeStatistics(QSqlDatabase &db);
+    void cancelWriteLocked(std::unique_lock<std::mutex> &lock);
+    void reportEndLocked();
+    int unsavedLocked(bool events) const;
 
     TSVBase &m_svBase;
     const Options m_options;
     Connection m_connection;
     QString m_connectionName;
-    // Opened by the recorder's thread, then written only by its journal writer.
+    // Opened before the threads start, then written only by the disk thread.
     std::unique_ptr<RecorderJournal> m_journal;
-    bool m_journalWorks = true;
-    std::thread m_journalThread;
+    std::unique_ptr<SetAsideFile> m_setAside;
+    std::mutex m_setAsideLock;
+    // The counters file: one write at a time, never an older copy over a newer one.
+    std::mutex m_countersFileLock;
+    quint64 m_countersWritten = 0;
 
     std::mutex m_stopLock; // one stop at a time; later callers wait for the first
     mutable std::mutex m_lock;
     std::condition_variable m_wake;
+    std::condition_variable m_diskWake;
     std::condition_variable m_roundDone;
     Queue<TTMDM::EventRow> m_events;
     Queue<TTMDM::HourlyRow> m_hourly;
+    Progress m_eventProgress;
+    Progress m_hourlyProgress;
+    Overflow m_overflow;
     std::unique_ptr<StanyNadzorcow> m_counters;
-    int m_waitingEvents = 0;
-    int m_waitingHourly = 0;
-    quint64 m_droppedEvents = 0;
-    quint64 m_droppedHourly = 0;
-    quint64 m_refusedEvents = 0;
-    quint64 m_refusedHourly = 0;
-    // Journal numbers: the next to give, and per kind the newest finished (written, set aside or
-    // dropped) and the newest the journal has been told of.
-    quint64 m_nextSeq = 1;
-    quint64 m_finishedEvents = 0;
-    quint64 m_finishedHourly = 0;
-    quint64 m_journaledFinishedEvents = 0;
-    quint64 m_journaledFinishedHourly = 0;
-    bool m_discardJournal = false;
-    // Records numbered and not yet handed to the file, rows numbered and not yet finished.
-    QByteArray m_journalBacklog;
-    int m_owedInJournal = 0;
-    bool m_journalBusy = false;
-    bool m_journalStop = false;
-    bool m_journalOn = false; // the writer runs
-    std::condition_variable m_journalWake;
+    quint64 m_countersGiven = 0;   // copies handed over, numbered
+    quint64 m_countersPending = 0; // the number of m_counters
     bool m_countersSaved = true;
+    // Journal numbers: the next to give, and the newest row whose record is on disk.
+    quint64 m_nextSeq = 1;
+    quint64 m_appendedThrough = 0;
+    bool m_discardJournal = false;
+    // Records numbered and not yet on disk, and rows numbered and not yet finished.
+    QByteArray m_journalBacklog;
+    quint64 m_backlogThrough = 0;
+    int m_owedInJournal = 0;
+    int m_backlogRows = 0;
+    bool m_diskBusy = false;
+    bool m_journalOn = false; // the journal is open: rows are numbered for it
+    bool m_journalWorks = true;
+    std::chrono::steady_clock::time_point m_journalRetryAt;
+    bool m_diskStop = false;
+    bool m_diskGiveUp = false;
+    bool m_diskEnded = false;
     bool m_statisticsDue = false;
     quint64 m_statisticsRuns = 0;
     bool m_failing = false;
     bool m_tryNow = false;
-    bool m_writing = false; // a round is writing what it took
+    // A batch is out of its queue being written: since when, and its rows for the end's count.
+    bool m_batchOut = false;
+    bool m_batchOutIsEvents = false;
+    quint64 m_batchOutFirstSeq = 0;
+    int m_batchOutRows = 0;
+    std::chrono::steady_clock::time_point m_writeSince;
+    bool m_stallLogged = false;
+    quint32 m_attachment = 0; // the connection's, for cancelling from another thread
+    // The database file the connection opened (device, inode), when it is a local file.
+    std::optional<std::pair<quint64, quint64>> m_fileIdentity;
+    bool m_cancelled = false;
+    bool m_writing = false; // a round is under way
     bool m_held = false;
     bool m_started = false;
     bool m_stopping = false;
+    std::optional<std::chrono::steady_clock::time_point> m_writeUntil; // the stop's last round
     bool m_stopped = false;
+    bool m_dbEnded = false;
+    bool m_endedWhole = true;
+    bool m_leftBehind = false;
     quint64 m_roundsStarted = 0;
     quint64 m_roundsDone = 0;
     std::thread m_thread;
+    std::thread m_diskThread;
 };

@@ -22,6 +22,8 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 
 namespace {
 
@@ -339,6 +341,105 @@ bool TTMDM::writeHourlyRows(QSqlDatabase &db, const std::vector<HourlyRow> &rows
             return false;
         }
     return insertAll(db, hourlyInsert(), rows, bindHourly, error);
+}
+
+namespace {
+
+using EventKey = std::tuple<qint64, int, int, QString>;
+using HourlyKey = std::tuple<qint64, int, int, int, double, int, int, int>;
+
+EventKey storedKey(const TTMDM::EventRow &row)
+{
+    return {row.czas.toQDateTime().toMSecsSinceEpoch(), row.sv, row.mode, columnText(row.text, TTMDM::EventTextLength)};
+}
+
+HourlyKey storedKey(const TTMDM::HourlyRow &row)
+{
+    return {row.czas.toQDateTime().toMSecsSinceEpoch(),
+            row.zmiana,
+            row.sv,
+            row.d_l,
+            double(row.d_g),
+            std::min(row.d_time, TTMDM::HourlySecondsCap),
+            std::min(row.d_none, TTMDM::HourlySecondsCap),
+            std::min(row.d_tmp, TTMDM::HourlySecondsCap)};
+}
+
+EventKey storedKey(const EventKey *, const QSqlQuery &q)
+{
+    return {q.value(0).toDateTime().toMSecsSinceEpoch(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toString()};
+}
+
+HourlyKey storedKey(const HourlyKey *, const QSqlQuery &q)
+{
+    return {q.value(0).toDateTime().toMSecsSinceEpoch(),
+            q.value(1).toInt(),
+            q.value(2).toInt(),
+            q.value(3).toInt(),
+            q.value(4).toDouble(),
+            q.value(5).toInt(),
+            q.value(6).toInt(),
+            q.value(7).toInt()};
+}
+
+// Reads the table's rows over the rows' time span once and pairs them off with the rows.
+template<class Row>
+bool findStored(QSqlDatabase &db, const QString &select, const std::vector<Row> &rows, std::vector<bool> *stored,
+                QSqlError *error)
+{
+    using Key = decltype(storedKey(rows.front()));
+    stored->assign(rows.size(), false);
+    if (rows.empty())
+        return true;
+    if (!db.isOpen()) {
+        *error = QSqlError(QStringLiteral("the database is not connected"), QString(), QSqlError::ConnectionError);
+        return false;
+    }
+    const auto [first, last] = std::minmax_element(rows.begin(), rows.end(),
+                                                   [](const Row &a, const Row &b) { return a.czas < b.czas; });
+    std::map<Key, int> held;
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.prepare(select)) {
+            *error = q.lastError();
+            return false;
+        }
+        q.bindValue(0, first->czas.toQDateTime());
+        q.bindValue(1, last->czas.toQDateTime());
+        if (!q.exec()) {
+            *error = q.lastError();
+            return false;
+        }
+        while (q.next())
+            ++held[storedKey(static_cast<const Key *>(nullptr), q)];
+    }
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const auto it = held.find(storedKey(rows[i]));
+        if (it != held.end() && it->second > 0) {
+            --it->second;
+            (*stored)[i] = true;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool TTMDM::findStoredEvents(QSqlDatabase &db, const std::vector<EventRow> &rows, std::vector<bool> *stored,
+                             QSqlError *error)
+{
+    return findStored(db, QStringLiteral("select czas, sv, mode, ev from log_ev where czas between ? and ?"), rows,
+                      stored, error);
+}
+
+bool TTMDM::findStoredHourlyRows(QSqlDatabase &db, const std::vector<HourlyRow> &rows, std::vector<bool> *stored,
+                                 QSqlError *error)
+{
+    return findStored(db,
+                      QStringLiteral("select czas, z, sv, d_l, d_g, d_time, d_none, d_tmp from raporth "
+                                     "where czas between ? and ?"),
+                      rows, stored, error);
 }
 
 bool TTMDM::writeEvents(QSqlDatabase &db, const std::vector<EventRow> &rows, QString *error)

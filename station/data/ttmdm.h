@@ -83,6 +83,14 @@ public:
     // value its validation rejects (SQLCODE -625).
     static bool writeEvents(QSqlDatabase &db, const std::vector<EventRow> &rows, QSqlError *error);
     static bool writeHourlyRows(QSqlDatabase &db, const std::vector<HourlyRow> &rows, QSqlError *error);
+    // Marks in stored which of the rows the tables already hold as the writers above would have
+    // stored them (the time to the millisecond, the machine and every value, texts cut and
+    // seconds capped), each stored row answering for one row only: for rows that a run may have
+    // committed without living to say so. False with the driver's error when the lookup failed.
+    static bool findStoredEvents(QSqlDatabase &db, const std::vector<EventRow> &rows, std::vector<bool> *stored,
+                                 QSqlError *error);
+    static bool findStoredHourlyRows(QSqlDatabase &db, const std::vector<HourlyRow> &rows, std::vector<bool> *stored,
+                                     QSqlError *error);
 
     enum class CommentResult {
         Saved,

@@ -193,9 +193,14 @@ TMTARVOFORM::TMTARVOFORM(MainWindowController &controller, const TTMG &painter, 
     m_sigterm->watchFromOutside(SigtermGrace, [station = &m_controller.station()] {
         if (!station->shutdownFromOutside())
             return;
-        qCritical("SIGTERM: the window thread did not answer within %lld s; the counters were saved from "
-                  "outside it",
-                  static_cast<long long>(SigtermGrace.count()));
+        if (station->recorder().endedWhole())
+            qCritical("SIGTERM: the window thread did not answer within %lld s; the counters were saved from "
+                      "outside it",
+                      static_cast<long long>(SigtermGrace.count()));
+        else
+            qCritical("SIGTERM: the window thread did not answer within %lld s; the counters file or rows waiting "
+                      "for the database could not be saved",
+                      static_cast<long long>(SigtermGrace.count()));
         std::fflush(nullptr);
         ::_exit(1);
     });

@@ -19,8 +19,13 @@
 #include <mutex>
 #include <thread>
 
-#include <sys/resource.h>
+#include <csignal>
+#include <future>
+#include <map>
 #include <memory>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -37,7 +42,14 @@ TDateTime at(int seconds)
 class LogCapture
 {
 public:
-    LogCapture() { s_previous = qInstallMessageHandler(&LogCapture::handle); }
+    LogCapture()
+    {
+        {
+            std::lock_guard<std::mutex> guard(s_lock);
+            s_text.clear();
+        }
+        s_previous = qInstallMessageHandler(&LogCapture::handle);
+    }
     ~LogCapture() { qInstallMessageHandler(s_previous); }
     QString text() const
     {
@@ -249,7 +261,9 @@ TEST(RecorderClassify, OnlyErrorsAboutTheRowsValuesSetRowsAside)
         {"a check constraint", QStringLiteral("-297"), Recorder::Failure::Refused},
         {"a unique key", QStringLiteral("-803"), Recorder::Failure::Refused},
         {"a value out of range", QStringLiteral("-802"), Recorder::Failure::Refused},
-        {"a trigger's exception (ISC code)", QStringLiteral("335544517"), Recorder::Failure::Refused},
+        {"a value out of range raised for the row", QStringLiteral("-833"), Recorder::Failure::Refused},
+        // Qt's driver gives SQLCODEs: an ISC number is nothing it says, so nothing is set aside for it.
+        {"an ISC number", QStringLiteral("335544517"), Recorder::Failure::Unreachable},
         {"the network (SQLCODE)", QStringLiteral("-902"), Recorder::Failure::Unreachable},
         {"isc_network_error", QStringLiteral("335544721"), Recorder::Failure::Unreachable},
         {"isc_lost_db_connection", QStringLiteral("335544741"), Recorder::Failure::Unreachable},
@@ -458,6 +472,196 @@ TEST_F(RecorderTest, NothingLeftToRetryLeavesTheThreadAsleep)
     // Nor does the wiped row come back at the next start.
     EXPECT_TRUE(r->flush());
     EXPECT_EQ(QFileInfo(folder.filePath(RecorderJournal::fileName())).size(), 0);
+}
+
+// The journal as a run that was killed left it: rows numbered 1..n, events first.
+QByteArray journalOf(const std::vector<TTMDM::EventRow> &events, const std::vector<TTMDM::HourlyRow> &hourly)
+{
+    QByteArray bytes;
+    quint64 seq = 0;
+    for (const TTMDM::EventRow &row : events)
+        bytes += RecorderJournal::encodeEvent(++seq, row);
+    for (const TTMDM::HourlyRow &row : hourly)
+        bytes += RecorderJournal::encodeHourly(++seq, row);
+    return bytes;
+}
+
+TEST_F(RecorderTest, ReplayedRowsThatAKilledRunHadCommittedAreNotWrittenAgain)
+{
+    // A run committed some batches and was killed before the journal said so.
+    std::vector<TTMDM::EventRow> owedEvents;
+    for (int i = 0; i < 1200; ++i)
+        owedEvents.push_back({at(i), 1 + i % 64, TTMDM::evSwitchOn, i % 3 ? QStringLiteral("Praca") : QStringLiteral("Postój")});
+    std::vector<TTMDM::HourlyRow> owedHourly;
+    for (int sv = 1; sv <= 64; ++sv)
+        owedHourly.push_back(hourly(sv, 3600, sv * 10));
+    QString error;
+    QSqlDatabase connection = db.db();
+    ASSERT_TRUE(TTMDM::writeEvents(connection, {owedEvents.begin(), owedEvents.begin() + 700}, &error)) << error.toStdString();
+    ASSERT_TRUE(TTMDM::writeHourlyRows(connection, {owedHourly.begin(), owedHourly.begin() + 30}, &error))
+        << error.toStdString();
+    // Two rows alike in every stored value are two rows: one stored, one still owed.
+    owedEvents.push_back(owedEvents[5]);
+    folder.write(RecorderJournal::fileName(), journalOf(owedEvents, owedHourly));
+
+    LogCapture log;
+    auto r = make();
+    ASSERT_TRUE(r->flush());
+    std::map<std::tuple<qint64, int, QString>, int> stored;
+    for (const auto &row : events())
+        ++stored[row];
+    EXPECT_EQ(stored.size(), 1200u);
+    for (const auto &[row, count] : stored)
+        EXPECT_EQ(count, row == std::make_tuple(qint64(5), 6, QStringLiteral("Postój")) ? 2 : 1)
+            << std::get<0>(row) << " " << std::get<1>(row);
+    EXPECT_EQ(hourlyRows().size(), 64u);
+    EXPECT_TRUE(log.text().contains(QStringLiteral("were stored already and are not written twice"))) << log.text().toStdString();
+    EXPECT_EQ(QFileInfo(folder.filePath(RecorderJournal::fileName())).size(), 0);
+}
+
+TEST_F(RecorderTest, EachCommittedBatchIsMarkedDoneInTheJournalBeforeTheNextIsWritten)
+{
+    const QString journal = folder.filePath(RecorderJournal::fileName());
+    // What the journal still owed as each transaction began: a kill there replays exactly that.
+    std::vector<size_t> owedAtTransaction;
+    Recorder::Options options;
+    options.retryInterval = 20ms;
+    std::atomic<bool> away{true};
+    options.beforeTransaction = [&] {
+        if (away)
+            return false;
+        QFile file(journal);
+        owedAtTransaction.push_back(file.open(QIODevice::ReadOnly) ? RecorderJournal::decode(file.readAll()).events.size() : 0);
+        return true;
+    };
+    Recorder r(base, options);
+    r.start(Recorder::Connection::of(db.db()));
+    for (int b = 0; b < 5; ++b) {
+        std::vector<TTMDM::EventRow> batch;
+        for (int i = 0; i < 10; ++i)
+            batch.push_back({at(b * 10 + i), 1, TTMDM::evSwitchOn, QStringLiteral("e")});
+        r.events(std::move(batch));
+    }
+    EXPECT_FALSE(r.flush());
+    away = false;
+    ASSERT_TRUE(r.flush());
+    EXPECT_EQ(owedAtTransaction, (std::vector<size_t>{50, 40, 30, 20, 10}));
+    EXPECT_EQ(events().size(), 50u);
+}
+
+TEST_F(RecorderTest, AWriteThatHangsHoldsUpNeitherTheCountersFileNorTheStop)
+{
+    const QString counters = folder.filePath(TSVBase::counterFileName());
+    Recorder::Options options;
+    options.retryInterval = 20ms;
+    options.stopWriting = 200ms;
+    options.stopDeadline = 600ms;
+    options.stallWarning = 100ms;
+    std::atomic<bool> hangs{true};
+    std::atomic<bool> inside{false};
+    options.beforeTransaction = [&] {
+        inside = true;
+        while (hangs) // a lock, or a server that does not answer
+            std::this_thread::sleep_for(1ms);
+        return true;
+    };
+    LogCapture log;
+    auto r = std::make_unique<Recorder>(base, options);
+    r->start(Recorder::Connection::of(db.db()));
+    r->events({{at(1), 1, TTMDM::evSwitchOn, QStringLiteral("waits")}});
+    while (!inside)
+        std::this_thread::sleep_for(1ms);
+    r->saveCounters(base.copyForSave());
+    r->hourlyRows({hourly(1, 0, 4)});
+    for (int i = 0; i < 500 && !QFileInfo::exists(counters); ++i)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(QFileInfo::exists(counters)) << "the counters file waited for the database";
+
+    auto stopped = std::async(std::launch::async, [&] { r->stop(); });
+    ASSERT_EQ(stopped.wait_for(30s), std::future_status::ready) << "the stop waited for the database";
+    EXPECT_TRUE(r->leftBehind());
+    EXPECT_TRUE(r->endedWhole()) << "everything waiting is in the journal";
+    const RecorderJournal::Contents owed = RecorderJournal::decode(folder.read(RecorderJournal::fileName()));
+    EXPECT_EQ(owed.events.size(), 1u);
+    EXPECT_EQ(owed.hourlyRows.size(), 1u);
+    EXPECT_TRUE(log.text().contains(QStringLiteral("A database write has waited"))) << log.text().toStdString();
+    hangs = false;
+    r.reset();
+}
+
+TEST_F(RecorderTest, RowsOfJournalAppendsThatFailAreKeptAndWrittenInOrderWhenTheDiskTakesThemAgain)
+{
+    const QString journal = folder.filePath(RecorderJournal::fileName());
+    const auto owed = [&] {
+        QStringList texts;
+        for (const TTMDM::EventRow &row : RecorderJournal::decode(folder.read(RecorderJournal::fileName())).events)
+            texts << row.text;
+        return texts;
+    };
+    // A file-size limit as the full disk: writes fail with EFBIG instead of killing the process.
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto limitTo = [&](rlim_t bytes) {
+        rlimit limit = previous;
+        limit.rlim_cur = bytes;
+        return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    };
+    LogCapture log;
+    auto r = make();
+    down = true;
+    r->events({{at(1), 1, TTMDM::evSwitchOn, QStringLiteral("a")}});
+    EXPECT_FALSE(r->flush());
+    ASSERT_EQ(owed(), QStringList{QStringLiteral("a")});
+
+    ASSERT_TRUE(limitTo(rlim_t(QFileInfo(journal).size())));
+    r->events({{at(2), 1, TTMDM::evSwitchOn, QStringLiteral("b")}});
+    r->events({{at(3), 1, TTMDM::evSwitchOn, QStringLiteral("c")}});
+    EXPECT_FALSE(r->flush());
+    EXPECT_EQ(owed(), QStringList{QStringLiteral("a")});
+    ASSERT_TRUE(limitTo(previous.rlim_cur));
+    for (int i = 0; i < 300 && !log.text().contains(QStringLiteral("is written again")); ++i)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(owed(), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+    EXPECT_TRUE(log.text().contains(QStringLiteral("is written again"))) << log.text().toStdString();
+
+    // Full at the end: what is not in the file is said to be lost, and the end is not whole.
+    ASSERT_TRUE(limitTo(rlim_t(QFileInfo(journal).size())));
+    r->events({{at(4), 1, TTMDM::evSwitchOn, QStringLiteral("d")}});
+    r->stop();
+    ASSERT_TRUE(limitTo(previous.rlim_cur));
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_FALSE(r->endedWhole());
+    EXPECT_TRUE(log.text().contains(QStringLiteral("At the end 3 event rows and 0 hourly rows wait in the journal")))
+        << log.text().toStdString();
+    EXPECT_TRUE(log.text().contains(QStringLiteral("At the end 1 event rows and 0 hourly rows could not be saved")))
+        << log.text().toStdString();
+    EXPECT_EQ(owed().size(), 3);
+}
+
+TEST_F(RecorderTest, ADatabaseFileDeletedUnderTheConnectionTakesNoRows)
+{
+    auto r = make();
+    r->events({{at(1), 1, TTMDM::evSwitchOn, QStringLiteral("stored")}});
+    ASSERT_TRUE(r->flush());
+    ASSERT_EQ(::unlink(QFile::encodeName(db.filePath()).constData()), 0);
+    r->events({{at(2), 1, TTMDM::evSwitchOn, QStringLiteral("would vanish with the file")}});
+    EXPECT_FALSE(r->flush());
+    EXPECT_EQ(r->waitingEvents(), 1);
+    const RecorderJournal::Contents owed = RecorderJournal::decode(folder.read(RecorderJournal::fileName()));
+    EXPECT_EQ(owed.events.size(), 1u);
+}
+
+TEST_F(RecorderTest, RowsReplayedAtStartAreNeverSetAsideForTheCapacity)
+{
+    std::vector<TTMDM::EventRow> owedEvents;
+    for (int i = 0; i < 15; ++i)
+        owedEvents.push_back({at(i), 1, TTMDM::evSwitchOn, QStringLiteral("e%1").arg(i)});
+    folder.write(RecorderJournal::fileName(), journalOf(owedEvents, {}));
+    auto r = make(10);
+    ASSERT_TRUE(r->flush());
+    EXPECT_EQ(events().size(), 15u);
+    EXPECT_EQ(r->droppedEvents(), 0u);
 }
 
 } // namespace
