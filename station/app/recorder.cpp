@@ -519,9 +519,9 @@ void Recorder::setAside(const std::vector<Row> &rows, const QString &reason)
     if (m_setAside && m_setAside->append(rows, reason))
         return;
     // Not in the file: the log is the last place the rows are kept.
-    qCritical("The set-aside file %s cannot be written; the %d %s rows set aside (%s) are only here:",
-              qUtf8Printable(setAsidePath()), int(rows.size()), kindName(static_cast<const Row *>(nullptr)),
-              qUtf8Printable(reason));
+    qCritical("The set-aside file %s cannot be written (%s); the %d %s rows set aside (%s) are only here:",
+              qUtf8Printable(setAsidePath()), qUtf8Printable(m_setAside ? m_setAside->errorString() : QString()),
+              int(rows.size()), kindName(static_cast<const Row *>(nullptr)), qUtf8Printable(reason));
     for (const Row &row : rows)
         qCritical("  %s", qUtf8Printable(describe(row)));
 }

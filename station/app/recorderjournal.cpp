@@ -1,7 +1,8 @@
 #include "station/app/recorderjournal.h"
 
+#include "station/app/durableappend.h"
+
 #include <QFile>
-#include <QFileInfo>
 #include <QtDebug>
 #include <QtEndian>
 
@@ -61,29 +62,6 @@ QByteArray payloadOf(RecorderJournal::Kind kind, quint64 seq, int size)
     payload[0] = char(kind);
     putU64(payload.data(), SeqOffset, seq);
     return payload;
-}
-
-bool writeAll(int fd, const char *data, qint64 size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size_t(size));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= n;
-    }
-    return true;
-}
-
-void syncFolderOf(const QString &path)
-{
-    const int dir = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
 }
 
 } // namespace
@@ -254,7 +232,7 @@ bool RecorderJournal::open(Contents *owed)
     const QString temporary = m_path + QStringLiteral(".tmp");
     const QByteArray tmp = QFile::encodeName(temporary);
     const int fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    bool ok = fd >= 0 && ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && writeAll(fd, image.constData(), image.size())
+    bool ok = fd >= 0 && ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && DurableAppend::writeAll(fd, image.constData(), image.size())
               && ::fsync(fd) == 0;
     if (fd >= 0)
         ok = ::close(fd) == 0 && ok;
@@ -264,7 +242,7 @@ bool RecorderJournal::open(Contents *owed)
         ::unlink(tmp.constData());
         return false;
     }
-    syncFolderOf(m_path);
+    DurableAppend::syncFolderOf(m_path);
     m_fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
     m_size = image.size();
     return m_fd >= 0;
@@ -274,11 +252,10 @@ bool RecorderJournal::append(const QByteArray &records)
 {
     if (m_fd < 0)
         return false;
-    if (writeAll(m_fd, records.constData(), records.size()) && ::fdatasync(m_fd) == 0) {
-        m_size += records.size();
+    bool cutBack = true;
+    if (DurableAppend::append(m_fd, records, &m_size, &cutBack))
         return true;
-    }
-    if (::ftruncate(m_fd, m_size) != 0)
+    if (!cutBack)
         qWarning("The recorder's journal %s could not be cut back after a failed write", qUtf8Printable(m_path));
     return false;
 }

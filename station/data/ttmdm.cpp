@@ -262,24 +262,26 @@ const QString &hourlyInsert()
     return sql;
 }
 
-void bindEvent(QSqlQuery &q, const TTMDM::EventRow &row)
+void bindEvent(QSqlQuery &q, const TTMDM::EventRow &given)
 {
+    const TTMDM::EventRow row = TTMDM::storedForm(given);
     q.bindValue(QStringLiteral(":czas"), row.czas.toQDateTime());
     q.bindValue(QStringLiteral(":sv"), row.sv);
     q.bindValue(QStringLiteral(":mode"), row.mode);
-    q.bindValue(QStringLiteral(":ev"), columnText(row.text, TTMDM::EventTextLength));
+    q.bindValue(QStringLiteral(":ev"), row.text);
 }
 
-void bindHourly(QSqlQuery &q, const TTMDM::HourlyRow &row)
+void bindHourly(QSqlQuery &q, const TTMDM::HourlyRow &given)
 {
+    const TTMDM::HourlyRow row = TTMDM::storedForm(given);
     q.bindValue(QStringLiteral(":CZAS"), row.czas.toQDateTime());
     q.bindValue(QStringLiteral(":Z"), row.zmiana);
     q.bindValue(QStringLiteral(":SV"), row.sv);
     q.bindValue(QStringLiteral(":D_L"), row.d_l);
     q.bindValue(QStringLiteral(":D_G"), static_cast<double>(row.d_g));
-    q.bindValue(QStringLiteral(":D_TIME"), std::min(row.d_time, TTMDM::HourlySecondsCap));
-    q.bindValue(QStringLiteral(":d_NONE"), std::min(row.d_none, TTMDM::HourlySecondsCap));
-    q.bindValue(QStringLiteral(":D_TMP"), std::min(row.d_tmp, TTMDM::HourlySecondsCap));
+    q.bindValue(QStringLiteral(":D_TIME"), row.d_time);
+    q.bindValue(QStringLiteral(":d_NONE"), row.d_none);
+    q.bindValue(QStringLiteral(":D_TMP"), row.d_tmp);
 }
 
 // One prepared statement executed for every row, all in one transaction.
@@ -326,6 +328,22 @@ bool withText(const Rows &rows, QString *error, bool (*write)(QSqlDatabase &, co
 }
 
 } // namespace
+
+TTMDM::EventRow TTMDM::storedForm(const EventRow &row)
+{
+    EventRow stored = row;
+    stored.text = columnText(row.text, EventTextLength);
+    return stored;
+}
+
+TTMDM::HourlyRow TTMDM::storedForm(const HourlyRow &row)
+{
+    HourlyRow stored = row;
+    stored.d_time = std::min(row.d_time, HourlySecondsCap);
+    stored.d_none = std::min(row.d_none, HourlySecondsCap);
+    stored.d_tmp = std::min(row.d_tmp, HourlySecondsCap);
+    return stored;
+}
 
 bool TTMDM::writeEvents(QSqlDatabase &db, const std::vector<EventRow> &rows, QSqlError *error)
 {

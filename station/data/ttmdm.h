@@ -73,6 +73,11 @@ public:
         QString text;
     };
 
+    // The row as its insert stores it: the text as the column keeps it (characters outside code
+    // page 1250 as '?', cut to 200), the seconds capped at 3,600.
+    static EventRow storedForm(const EventRow &row);
+    static HourlyRow storedForm(const HourlyRow &row);
+
     // The rows in one transaction on the given open connection, in order: all stored or none.
     // Texts are cut to 200 characters and hourly seconds capped at 3,600 as the single-row
     // writers do. False with the reason in error when nothing was stored.

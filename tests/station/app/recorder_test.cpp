@@ -2,6 +2,7 @@
 // while the database is away (in memory and in the journal), drained at the stop, bounded when
 // the outage lasts; rows the database refuses cost only themselves.
 #include "station/app/recorder.h"
+#include "station/app/setasidefile.h"
 
 #include "framework/helpers/clock.h"
 #include "station/engine/tsvbase.h"
@@ -215,7 +216,7 @@ TEST_F(RecorderTest, StopDrainsTheQueueAndCountsWhatCouldNotBeWritten)
     EXPECT_EQ(events().size(), 2u);
 }
 
-TEST_F(RecorderTest, ALongOutageDropsTheOldestRowsBeyondTheCapacity)
+TEST_F(RecorderTest, ALongOutageSetsTheOldestRowsBeyondTheCapacityAside)
 {
     auto r = make(10);
     down = true;
@@ -224,6 +225,12 @@ TEST_F(RecorderTest, ALongOutageDropsTheOldestRowsBeyondTheCapacity)
     EXPECT_FALSE(r->flush());
     EXPECT_LE(r->waitingEvents(), 10);
     EXPECT_EQ(r->droppedEvents() + quint64(r->waitingEvents()), 15u);
+    // Kept whole in the set-aside file, and no longer owed by the journal.
+    const QString aside = QString::fromUtf8(folder.read(SetAsideFile::fileName()));
+    EXPECT_EQ(aside.count(QStringLiteral("INSERT INTO log_ev")), int(r->droppedEvents())) << aside.toStdString();
+    EXPECT_TRUE(aside.contains(QStringLiteral("_UTF8 'e0'"))) << aside.toStdString();
+    EXPECT_EQ(RecorderJournal::decode(folder.read(RecorderJournal::fileName())).events.size(),
+              size_t(r->waitingEvents()));
     down = false;
     ASSERT_TRUE(r->flush());
     const auto stored = events();
@@ -309,14 +316,17 @@ TEST_F(RecorderTest, RowsTheDatabaseRefusesAreSetAsideAndEverythingElseIsWritten
     EXPECT_EQ(r->refusedHourlyRows(), 2u);
     EXPECT_EQ(r->droppedEvents() + r->droppedHourlyRows(), 0u);
     EXPECT_EQ(r->waitingEvents() + r->waitingHourlyRows(), 0);
-    // Each refused row is logged with what it held, so it can be entered by hand.
+    // Each refused row is kept whole in the set-aside file, and the log says where.
+    const QString aside = QString::fromUtf8(folder.read(SetAsideFile::fileName()));
+    for (const char *row : {"'2026-03-10 13:58:02.0000', 3, 1, _UTF8 'm3 on'", "'2026-03-10 13:58:04.0000', 3, 2, _UTF8 'm3 off'",
+                            "'2026-03-10 13:58:00.0000', 1, 2, 0, -5,", "'2026-03-10 13:58:00.0000', 1, 0, 0, 1,"})
+        EXPECT_TRUE(aside.contains(QString::fromUtf8(row))) << row << "\n" << aside.toStdString();
+    EXPECT_EQ(aside.count(QStringLiteral("INSERT INTO")), 4) << aside.toStdString();
     const QString said = log.text();
     EXPECT_TRUE(said.contains(QStringLiteral("event row of machine 3 at 2026-03-10T13:58:02, mode 1, \"m3 on\"")))
         << said.toStdString();
-    EXPECT_TRUE(said.contains(QStringLiteral("\"m3 off\""))) << said.toStdString();
-    EXPECT_TRUE(said.contains(QStringLiteral("hourly row of machine 2 at 2026-03-10T13:58:00, shift 1, cycles -5")))
+    EXPECT_TRUE(said.contains(QStringLiteral("set aside in ") + folder.filePath(SetAsideFile::fileName())))
         << said.toStdString();
-    EXPECT_TRUE(said.contains(QStringLiteral("hourly row of machine 0"))) << said.toStdString();
 
     // A database that is away is no reason to set anything aside.
     down = true;
@@ -662,6 +672,39 @@ TEST_F(RecorderTest, RowsReplayedAtStartAreNeverSetAsideForTheCapacity)
     ASSERT_TRUE(r->flush());
     EXPECT_EQ(events().size(), 15u);
     EXPECT_EQ(r->droppedEvents(), 0u);
+}
+
+TEST_F(RecorderTest, ADatabaseThatRefusesEveryRowIsSaidToAndTheRowsAreKeptWhole)
+{
+    // The identity generator set back below the stored ids: every insert hits the primary key.
+    QSqlDatabase connection = db.db();
+    QString error;
+    // Each failed insert still takes a number: enough stored ids for every try below.
+    std::vector<TTMDM::EventRow> stored;
+    for (int i = 0; i < 20; ++i)
+        stored.push_back({at(0), 1, TTMDM::evSwitchOn, QStringLiteral("stored before")});
+    ASSERT_TRUE(TTMDM::writeEvents(connection, stored, &error)) << error.toStdString();
+    QSqlQuery ddl(connection);
+    ASSERT_TRUE(ddl.exec(QStringLiteral("ALTER TABLE log_ev ALTER COLUMN id RESTART WITH 0"))) << ddl.lastError().text().toStdString();
+
+    LogCapture log;
+    Recorder::Options options;
+    options.retryInterval = 20ms;
+    options.refusingAll = 0ms;
+    Recorder r(base, options);
+    r.start(Recorder::Connection::of(db.db()));
+    r.events({{at(1), 5, TTMDM::evSwitchOn, QStringLiteral("valid 1")}});
+    ASSERT_TRUE(r.flush());
+    r.events({{at(2), 5, TTMDM::evSwitchOff, QStringLiteral("valid 2")}});
+    ASSERT_TRUE(r.flush());
+    EXPECT_EQ(r.refusedEvents(), 2u);
+    const QString aside = QString::fromUtf8(folder.read(SetAsideFile::fileName()));
+    EXPECT_TRUE(aside.contains(QStringLiteral("_UTF8 'valid 1'")) && aside.contains(QStringLiteral("_UTF8 'valid 2'")))
+        << aside.toStdString();
+    EXPECT_TRUE(aside.contains(QStringLiteral("(code -803)"))) << aside.toStdString();
+    EXPECT_TRUE(log.text().contains(QStringLiteral("The database has refused every event row")))
+        << log.text().toStdString();
+    EXPECT_TRUE(log.text().contains(QStringLiteral("it refuses all rows, not these rows"))) << log.text().toStdString();
 }
 
 } // namespace
