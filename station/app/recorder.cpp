@@ -192,8 +192,23 @@ void Recorder::hourlyRows(std::vector<TTMDM::HourlyRow> rows)
     enqueue(m_hourly, m_hourlyProgress, std::move(rows));
 }
 
-template<class Row>
-void Recorder::enqueue(Queue<Row> &queue, Progress &progress, std::vector<Row> rows)
+Recorder::WaitingEvent Recorder::packLocked(TTMDM::EventRow row)
+{
+    auto it = m_textNumbers.constFind(row.text);
+    if (it == m_textNumbers.constEnd()) {
+        it = m_textNumbers.insert(row.text, quint32(m_texts.size()));
+        m_texts.push_back(std::move(row.text));
+    }
+    return {row.czas.days(), row.sv, row.mode, *it};
+}
+
+TTMDM::EventRow Recorder::unpackLocked(const WaitingEvent &row) const
+{
+    return {TDateTime(row.czas), row.sv, row.mode, m_texts[row.text]};
+}
+
+template<class Stored, class Row>
+void Recorder::enqueue(Queue<Stored> &queue, Progress &progress, std::vector<Row> rows)
 {
     if (rows.empty())
         return;
@@ -203,7 +218,11 @@ void Recorder::enqueue(Queue<Row> &queue, Progress &progress, std::vector<Row> r
         return;
     }
     progress.waiting += int(rows.size());
-    queue.push_back({std::move(rows), 0, false});
+    std::vector<Stored> waiting;
+    waiting.reserve(rows.size());
+    for (Row &row : rows)
+        waiting.push_back(packLocked(std::move(row)));
+    queue.push_back({std::move(waiting), 0, false});
     trimLocked();
     if (!m_failing)
         m_wake.notify_one();
@@ -276,6 +295,8 @@ void Recorder::release(bool discard)
     if (discard) {
         m_events.clear();
         m_hourly.clear();
+        m_texts.clear();
+        m_textNumbers.clear();
         m_counters.reset();
         m_failing = false;
         m_discardJournal = true;
@@ -319,8 +340,8 @@ void Recorder::trimLocked()
                 progress.finished = batch.firstSeq + quint64(rows) - 1;
                 m_owedInJournal -= rows;
             }
-            overflow.insert(overflow.end(), std::make_move_iterator(batch.rows.begin()),
-                            std::make_move_iterator(batch.rows.end()));
+            for (const auto &row : batch.rows)
+                overflow.push_back(unpackLocked(row));
             queue.pop_front();
         }
     };
@@ -649,9 +670,10 @@ Recorder::Outcome Recorder::writeBatch(QSqlDatabase &db, Batch<Row> &batch, Prog
     return outcome;
 }
 
-template<class Row>
-Recorder::Outcome Recorder::drain(QSqlDatabase &db, Queue<Row> &queue, Progress &progress, QString *error)
+template<class Stored>
+Recorder::Outcome Recorder::drain(QSqlDatabase &db, Queue<Stored> &queue, Progress &progress, QString *error)
 {
+    using Row = std::decay_t<decltype(unpackLocked(std::declval<const Stored &>()))>;
     const bool events = std::is_same_v<Row, TTMDM::EventRow>;
     for (;;) {
         Batch<Row> batch;
@@ -664,8 +686,22 @@ Recorder::Outcome Recorder::drain(QSqlDatabase &db, Queue<Row> &queue, Progress 
             // Numbered first, so that the journal holds the batch whatever the write does.
             journalNewLocked();
             m_diskWake.notify_one();
-            batch = std::move(queue.front());
-            queue.pop_front();
+            // After an outage the batches that waited go together in one transaction, up to a
+            // replay batch's size: a backlog of a main tick's few rows at a time drains at the
+            // pace of large batches. Otherwise a batch is a transaction of its own.
+            batch.firstSeq = queue.front().firstSeq;
+            batch.uncertain = queue.front().uncertain;
+            while (!queue.empty()) {
+                const Batch<Stored> &next = queue.front();
+                const quint64 follows = batch.firstSeq ? batch.firstSeq + batch.rows.size() : 0;
+                if (!batch.rows.empty()
+                    && (!m_failing || next.firstSeq != follows || next.uncertain != batch.uncertain
+                        || batch.rows.size() + next.rows.size() > ReplayBatch))
+                    break;
+                for (const Stored &row : next.rows)
+                    batch.rows.push_back(unpackLocked(row));
+                queue.pop_front();
+            }
             m_batchOut = true;
             m_batchOutIsEvents = events;
             m_batchOutFirstSeq = batch.firstSeq;
@@ -677,8 +713,17 @@ Recorder::Outcome Recorder::drain(QSqlDatabase &db, Queue<Row> &queue, Progress 
         {
             std::lock_guard<std::mutex> guard(m_lock);
             m_batchOut = false;
-            if (!batch.rows.empty())
-                queue.push_front(std::move(batch));
+            if (!batch.rows.empty()) {
+                Batch<Stored> back{{}, batch.firstSeq, batch.uncertain};
+                back.rows.reserve(batch.rows.size());
+                for (Row &row : batch.rows)
+                    back.rows.push_back(packLocked(std::move(row)));
+                queue.push_front(std::move(back));
+            }
+            if (m_events.empty() && !(m_batchOut && m_batchOutIsEvents)) {
+                m_texts.clear();
+                m_textNumbers.clear();
+            }
             trimLocked();
             m_roundDone.notify_all();
         }
@@ -701,7 +746,7 @@ void Recorder::journalNewLocked()
             m_owedInJournal += int(it->rows.size());
             m_backlogRows += int(it->rows.size());
             for (const auto &row : it->rows)
-                m_journalBacklog += encode(m_nextSeq++, row);
+                m_journalBacklog += encode(m_nextSeq++, unpackLocked(row));
         }
     };
     number(m_events);
@@ -801,7 +846,9 @@ void Recorder::writeDisk()
         }
         if (appended) {
             holdsRows = true;
-            m_journalBacklog.remove(0, rowBytes);
+            // A copy of what is left, not the same buffer cut at the front: a backlog that grew
+            // while the disk was away would keep its size for good.
+            m_journalBacklog = m_journalBacklog.size() > rowBytes ? m_journalBacklog.mid(rowBytes) : QByteArray();
             m_backlogRows -= rows;
             m_appendedThrough = std::max(m_appendedThrough, through);
             m_eventProgress.marked = m_eventProgress.durable = std::max(m_eventProgress.durable, markEvents);
@@ -857,13 +904,15 @@ void Recorder::replayJournal()
     // up before it is written. Never set aside for the capacity here: they were kept before.
     quint64 seq = 1;
     const auto putFront = [&](auto &queue, Progress &progress, auto &rows) {
-        using Row = typename std::decay_t<decltype(rows)>::value_type;
-        Queue<Row> replayed;
+        using Stored = typename std::decay_t<decltype(queue)>::value_type;
+        std::decay_t<decltype(queue)> replayed;
         for (size_t i = 0; i < rows.size(); i += ReplayBatch) {
             const size_t end = std::min(rows.size(), i + ReplayBatch);
-            replayed.push_back({std::vector<Row>(std::make_move_iterator(rows.begin() + qsizetype(i)),
-                                                 std::make_move_iterator(rows.begin() + qsizetype(end))),
-                                seq, true});
+            Stored batch{{}, seq, true};
+            batch.rows.reserve(end - i);
+            for (size_t k = i; k < end; ++k)
+                batch.rows.push_back(packLocked(std::move(rows[k])));
+            replayed.push_back(std::move(batch));
             seq += end - i;
         }
         progress.waiting += int(rows.size());

@@ -10,6 +10,7 @@
 #include "station/engine/stationdata.h"
 #include "station/engine/tsvstan.h"
 
+#include <QHash>
 #include <QString>
 
 #include <chrono>
@@ -192,10 +193,24 @@ private:
     };
     enum class Outcome { Written, Unreachable, ConnectionFailed, Interrupted };
 
-    template<class Row>
-    void enqueue(Queue<Row> &queue, Progress &progress, std::vector<Row> rows);
-    template<class Row>
-    Outcome drain(QSqlDatabase &db, Queue<Row> &queue, Progress &progress, QString *error);
+    // An event row as it waits: its text one of the recorder's texts, so that a day of 64
+    // machines' rows (a few texts each) takes 24 bytes a row.
+    struct WaitingEvent
+    {
+        double czas;
+        qint32 sv;
+        qint32 mode;
+        quint32 text;
+    };
+    WaitingEvent packLocked(TTMDM::EventRow row);
+    TTMDM::EventRow unpackLocked(const WaitingEvent &row) const;
+    static TTMDM::HourlyRow packLocked(TTMDM::HourlyRow row) { return row; }
+    static const TTMDM::HourlyRow &unpackLocked(const TTMDM::HourlyRow &row) { return row; }
+
+    template<class Stored, class Row>
+    void enqueue(Queue<Stored> &queue, Progress &progress, std::vector<Row> rows);
+    template<class Stored>
+    Outcome drain(QSqlDatabase &db, Queue<Stored> &queue, Progress &progress, QString *error);
     template<class Row>
     Outcome writeBatch(QSqlDatabase &db, Batch<Row> &batch, Progress &progress, QString *error);
     template<class Row>
@@ -237,8 +252,11 @@ private:
     std::condition_variable m_wake;
     std::condition_variable m_diskWake;
     std::condition_variable m_roundDone;
-    Queue<TTMDM::EventRow> m_events;
+    Queue<WaitingEvent> m_events;
     Queue<TTMDM::HourlyRow> m_hourly;
+    // The texts of waiting event rows, emptied whenever no event row waits.
+    std::vector<QString> m_texts;
+    QHash<QString, quint32> m_textNumbers;
     Progress m_eventProgress;
     Progress m_hourlyProgress;
     Overflow m_overflow;

@@ -418,11 +418,11 @@ TEST_F(RecorderTest, RowsCommittedBeforeTheDatabaseWentAwayAgainAreNotReplayed)
             r->events({{at(i), 1, TTMDM::evSwitchOn, QStringLiteral("e%1").arg(i)}});
         r->hourlyRows({hourly(1, 0, 1)});
         EXPECT_FALSE(r->flush());
-        // Back for two transactions only: the hourly row and the first event batch.
-        transactionsLeft = 2;
+        // Back for one transaction only: the hourly row.
+        transactionsLeft = 1;
         down = false;
         EXPECT_FALSE(r->flush());
-        EXPECT_EQ(r->waitingEvents(), 2);
+        EXPECT_EQ(r->waitingEvents(), 3);
         EXPECT_EQ(r->waitingHourlyRows(), 0);
         r->stop();
     }
@@ -548,15 +548,16 @@ TEST_F(RecorderTest, EachCommittedBatchIsMarkedDoneInTheJournalBeforeTheNextIsWr
     r.start(Recorder::Connection::of(db.db()));
     for (int b = 0; b < 5; ++b) {
         std::vector<TTMDM::EventRow> batch;
-        for (int i = 0; i < 10; ++i)
-            batch.push_back({at(b * 10 + i), 1, TTMDM::evSwitchOn, QStringLiteral("e")});
+        for (int i = 0; i < 200; ++i)
+            batch.push_back({at(b * 200 + i), 1, TTMDM::evSwitchOn, QStringLiteral("e")});
         r.events(std::move(batch));
     }
     EXPECT_FALSE(r.flush());
     away = false;
     ASSERT_TRUE(r.flush());
-    EXPECT_EQ(owedAtTransaction, (std::vector<size_t>{50, 40, 30, 20, 10}));
-    EXPECT_EQ(events().size(), 50u);
+    // The backlog goes in transactions of up to 500 rows: 400, 400, 200.
+    EXPECT_EQ(owedAtTransaction, (std::vector<size_t>{1000, 600, 200}));
+    EXPECT_EQ(events().size(), 1000u);
 }
 
 TEST_F(RecorderTest, AWriteThatHangsHoldsUpNeitherTheCountersFileNorTheStop)

@@ -1,0 +1,210 @@
+// The recorder's replay and drain, each checked for exactly once: 50,000 event rows and the 64
+// hourly rows of one hour, written by a Recorder over a fresh station database file
+//   replay:         the journal a killed run left, written at start-up
+//   replay, half:   the same after the killed run had committed half of it unmarked (each
+//                   batch is looked up before it is written)
+//   drain:          the rows queued while the database took none, written when it takes them
+// and the memory of the rows kept at the capacity (a day of 64 machines' events at the highest
+// rate, 31 days of their hourly rows) while the database takes none.
+//
+//   recorder_bench [event rows]
+#include "bench/benchdatabase.h"
+#include "bench/benchtiming.h"
+
+#include "framework/helpers/clock.h"
+#include "station/app/recorder.h"
+#include "station/app/recorderjournal.h"
+#include "station/engine/tsvbase.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QVariant>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const TDateTime T0 = TDateTime::encode(2026, 3, 10, 6, 0, 0);
+
+std::vector<TTMDM::EventRow> eventRows(int count)
+{
+    static const QString texts[] = {QStringLiteral("Praca"), QStringLiteral("Postój"),
+                                    QStringLiteral("Wznowienie pracy po 00:05:12")};
+    std::vector<TTMDM::EventRow> rows;
+    rows.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+        rows.push_back({TDateTime(T0.days() + (i * 0.05) / TDateTime::SecondsPerDay), 1 + i % 64, 1 + i % 2,
+                        texts[i % 3]});
+    return rows;
+}
+
+std::vector<TTMDM::HourlyRow> hourRows()
+{
+    std::vector<TTMDM::HourlyRow> rows;
+    for (int sv = 1; sv <= 64; ++sv)
+        rows.push_back({TDateTime(T0.days() + 1.0 / 24), 1, sv, 100 + sv, 150.5f, 3000, 500, 100});
+    return rows;
+}
+
+long long statusKb(const char *field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+struct Rig
+{
+    QTemporaryDir dir;
+    QSqlDatabase db;
+    ManualClock clock;
+    Lampy lampy;
+    std::unique_ptr<TSVBase> base;
+    std::atomic<bool> down{false};
+
+    explicit Rig(const QString &name)
+    {
+        db = openFreshStationDatabase(dir, name);
+        base = std::make_unique<TSVBase>(dir.path() + u'/', clock, lampy);
+    }
+    std::unique_ptr<Recorder> recorder()
+    {
+        Recorder::Options options;
+        options.retryInterval = 50ms;
+        options.beforeTransaction = [this] { return !down.load(); };
+        auto r = std::make_unique<Recorder>(*base, options);
+        r->start(Recorder::Connection::of(db));
+        return r;
+    }
+    QString journal() const { return dir.filePath(RecorderJournal::fileName()); }
+    // Rows stored, and rows stored more than once.
+    std::pair<long long, long long> stored(const char *table, const char *key)
+    {
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("select count(*) from %1").arg(QLatin1String(table)));
+        q.next();
+        const long long all = q.value(0).toLongLong();
+        q.exec(QStringLiteral("select count(*) from (select %2 from %1 group by %2 having count(*) > 1)")
+                   .arg(QLatin1String(table), QLatin1String(key)));
+        q.next();
+        return {all, q.value(0).toLongLong()};
+    }
+};
+
+QByteArray journalOf(const std::vector<TTMDM::EventRow> &events, const std::vector<TTMDM::HourlyRow> &hourly)
+{
+    QByteArray bytes;
+    quint64 seq = 0;
+    for (const TTMDM::EventRow &row : events)
+        bytes += RecorderJournal::encodeEvent(++seq, row);
+    for (const TTMDM::HourlyRow &row : hourly)
+        bytes += RecorderJournal::encodeHourly(++seq, row);
+    return bytes;
+}
+
+void report(const char *what, int rows, double ms, Rig &rig)
+{
+    const auto [events, eventTwice] = rig.stored("log_ev", "czas, sv, mode, ev");
+    const auto [hourly, hourlyTwice] = rig.stored("raporth", "czas, sv");
+    std::printf("%-14s %6d rows  %8.0f ms  %8.0f rows/s   stored %lld events (%lld twice), %lld hourly (%lld twice)%s\n",
+                what, rows, ms, rows / (ms / 1000.0), events, eventTwice, hourly, hourlyTwice,
+                QFileInfo(rig.journal()).size() == 0 ? "" : "  JOURNAL NOT EMPTY");
+}
+
+void replay(int count, bool halfStored)
+{
+    Rig rig(QStringLiteral("replay"));
+    const auto events = eventRows(count);
+    const auto hourly = hourRows();
+    if (halfStored) {
+        QString error;
+        TTMDM::writeEvents(rig.db, {events.begin(), events.begin() + count / 2}, &error);
+        TTMDM::writeHourlyRows(rig.db, {hourly.begin(), hourly.begin() + 32}, &error);
+    }
+    QFile f(rig.journal());
+    f.open(QIODevice::WriteOnly);
+    f.write(journalOf(events, hourly));
+    f.close();
+    const auto t0 = SteadyClock::now();
+    auto r = rig.recorder();
+    r->flush(600s);
+    const double ms = msSince(t0);
+    r.reset();
+    report(halfStored ? "replay, half" : "replay", count + 64, ms, rig);
+}
+
+void drain(int count)
+{
+    Rig rig(QStringLiteral("drain"));
+    auto r = rig.recorder();
+    rig.down = true;
+    const auto events = eventRows(count);
+    // As the station queues them: a main tick's worth at a time.
+    for (size_t i = 0; i < events.size(); i += 20)
+        r->events({events.begin() + qsizetype(i), events.begin() + qsizetype(std::min(events.size(), i + 20))});
+    r->hourlyRows(hourRows());
+    r->flush(60s);
+    const auto t0 = SteadyClock::now();
+    rig.down = false;
+    r->flush(600s);
+    const double ms = msSince(t0);
+    r.reset();
+    report("drain", count + 64, ms, rig);
+}
+
+void capacity()
+{
+    Rig rig(QStringLiteral("capacity"));
+    const long long before = statusKb("VmRSS:");
+    auto r = rig.recorder();
+    rig.down = true;
+    const Recorder::Options defaults;
+    const auto events = eventRows(20000);
+    const auto t0 = SteadyClock::now();
+    // Faster than any floor, yet at the pace the journal takes them: an outage fills the queue
+    // over a day, with the disk long done with each row before the next comes.
+    for (int queued = 0; queued < defaults.eventCapacity; queued += 20) {
+        r->events({events.begin() + (queued % 20000), events.begin() + (queued % 20000) + 20});
+        if (queued % 20000 == 0)
+            r->flush(60s);
+    }
+    const auto hour = hourRows();
+    for (int queued = 0; queued < defaults.hourlyCapacity; queued += 64)
+        r->hourlyRows(hour);
+    r->flush(600s);
+    const double ms = msSince(t0);
+    std::printf("capacity       %d event rows and %d hourly rows waiting (%llu set aside), queued and journaled in "
+                "%.0f ms; journal %.0f MB; memory %lld MB before, %lld MB at the limit, peak %lld MB\n",
+                r->waitingEvents(), r->waitingHourlyRows(),
+                static_cast<unsigned long long>(r->droppedEvents() + r->droppedHourlyRows()), ms,
+                QFileInfo(rig.journal()).size() / 1e6, before / 1024, statusKb("VmRSS:") / 1024,
+                statusKb("VmHWM:") / 1024);
+    rig.down = false;
+    r->discardAll();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const int count = argc > 1 ? std::atoi(argv[1]) : 50000;
+    replay(count, false);
+    replay(count, true);
+    drain(count);
+    if (argc <= 2)
+        capacity();
+    return 0;
+}
