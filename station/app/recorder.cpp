@@ -881,7 +881,7 @@ void Recorder::replayJournal()
     if (m_options.journal) {
         journal = std::make_unique<RecorderJournal>(m_svBase.folder() + RecorderJournal::fileName());
         if (!journal->open(&owed)) {
-            qWarning("The recorder's journal %s cannot be written: waiting rows are kept in memory only",
+            qWarning("The recorder runs without its journal %s: waiting rows are kept in memory only",
                      qUtf8Printable(journal->path()));
             journal.reset();
             // Replayed only what the journal can afterwards mark done.

@@ -2,13 +2,17 @@
 
 #include "station/app/durableappend.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QtDebug>
 #include <QtEndian>
 
 #include <array>
 #include <bit>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
@@ -22,17 +26,28 @@ constexpr int BodyOffset = 9;
 constexpr int EventTextOffset = 27;
 constexpr int HourlySize = 45;
 constexpr int FinishedSize = 10;
+// Damaged regions past this many are counted, not each logged.
+constexpr int LoggedRegions = 20;
+// The compacted file goes to disk in pieces of about this size.
+constexpr qsizetype WriteChunk = 1 << 20;
 
-constexpr std::array<quint32, 256> crcTable()
+// CRC-32 eight bytes at a time ("slicing by 8"): a journal of a hundred megabytes is checked
+// twice at every start.
+using CrcTables = std::array<std::array<quint32, 256>, 8>;
+
+constexpr CrcTables crcTables()
 {
-    std::array<quint32, 256> table{};
+    CrcTables t{};
     for (quint32 i = 0; i < 256; ++i) {
         quint32 c = i;
         for (int k = 0; k < 8; ++k)
             c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[i] = c;
+        t[0][i] = c;
     }
-    return table;
+    for (int k = 1; k < 8; ++k)
+        for (int i = 0; i < 256; ++i)
+            t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFFu];
+    return t;
 }
 
 void putU32(char *p, int off, quint32 v) { qToLittleEndian<quint32>(v, p + off); }
@@ -41,37 +56,446 @@ void putU64(char *p, int off, quint64 v) { qToLittleEndian<quint64>(v, p + off);
 void putF64(char *p, int off, double v) { putU64(p, off, std::bit_cast<quint64>(v)); }
 void putF32(char *p, int off, float v) { putU32(p, off, std::bit_cast<quint32>(v)); }
 
+quint16 getU16(const char *p, int off) { return qFromLittleEndian<quint16>(p + off); }
 quint32 getU32(const char *p, int off) { return qFromLittleEndian<quint32>(p + off); }
 qint32 getI32(const char *p, int off) { return qFromLittleEndian<qint32>(p + off); }
 quint64 getU64(const char *p, int off) { return qFromLittleEndian<quint64>(p + off); }
 double getF64(const char *p, int off) { return std::bit_cast<double>(getU64(p, off)); }
 float getF32(const char *p, int off) { return std::bit_cast<float>(getU32(p, off)); }
 
-// The payload in its frame: length, checksum, payload.
-QByteArray framed(const QByteArray &payload)
+// Appends one framed record of the given payload size; fill writes the payload after its kind
+// and number.
+template <typename Fill>
+void appendRecord(QByteArray &out, RecorderJournal::Kind kind, quint64 seq, qsizetype size, Fill fill)
 {
-    QByteArray record(RecorderJournal::FrameSize, '\0');
-    putU32(record.data(), 0, quint32(payload.size()));
-    putU32(record.data(), 4, RecorderJournal::crc32(payload));
-    return record + payload;
+    const qsizetype at = out.size();
+    out.resize(at + RecorderJournal::FrameSize + size);
+    char *record = out.data() + at;
+    char *p = record + RecorderJournal::FrameSize;
+    p[0] = char(kind);
+    putU64(p, SeqOffset, seq);
+    fill(p);
+    putU32(record, 0, quint32(size));
+    putU32(record, 4, RecorderJournal::crc32(QByteArrayView(p, size)));
 }
 
-QByteArray payloadOf(RecorderJournal::Kind kind, quint64 seq, int size)
+// text: the row's text in UTF-8, already cut to the column.
+void appendEvent(QByteArray &out, quint64 seq, const TTMDM::EventRow &row, QByteArrayView text)
 {
-    QByteArray payload(size, '\0');
-    payload[0] = char(kind);
-    putU64(payload.data(), SeqOffset, seq);
-    return payload;
+    appendRecord(out, RecorderJournal::EventKind, seq, EventTextOffset + text.size(), [&](char *p) {
+        putF64(p, BodyOffset, row.czas.days());
+        putI32(p, 17, row.sv);
+        putI32(p, 21, row.mode);
+        qToLittleEndian<quint16>(quint16(text.size()), p + 25);
+        if (!text.isEmpty())
+            std::memcpy(p + EventTextOffset, text.data(), size_t(text.size()));
+    });
+}
+
+QByteArray eventText(const TTMDM::EventRow &row)
+{
+    // The column keeps 200 characters; a longer text is cut here as the insert would cut it.
+    return row.text.left(TTMDM::EventTextLength).toUtf8();
+}
+
+void appendHourly(QByteArray &out, quint64 seq, const TTMDM::HourlyRow &row)
+{
+    appendRecord(out, RecorderJournal::HourlyKind, seq, HourlySize, [&](char *p) {
+        putF64(p, BodyOffset, row.czas.days());
+        putI32(p, 17, row.zmiana);
+        putI32(p, 21, row.sv);
+        putI32(p, 25, row.d_l);
+        putF32(p, 29, row.d_g);
+        putI32(p, 33, row.d_time);
+        putI32(p, 37, row.d_none);
+        putI32(p, 41, row.d_tmp);
+    });
+}
+
+// One intact record as read: its payload stays in the reader's buffer.
+struct Record
+{
+    quint8 kind;
+    quint64 seq;
+    const char *payload;
+    quint32 length;
+};
+
+enum class Fit { Intact, Short, Bad };
+
+bool lengthInRange(quint32 length)
+{
+    return length >= quint32(FinishedSize) && length <= RecorderJournal::MaxPayload;
+}
+
+// Whether an intact record starts at p, with avail bytes from there; Short when more bytes are
+// needed to tell. The cheap tests (length, kind, the size of the kind) go before the checksum, so
+// the search through a long damaged run seldom computes one.
+Fit fitAt(const char *p, qint64 avail)
+{
+    if (avail < RecorderJournal::FrameSize)
+        return Fit::Short;
+    const quint32 length = getU32(p, 0);
+    if (!lengthInRange(length))
+        return Fit::Bad;
+    if (avail < RecorderJournal::FrameSize + 1)
+        return Fit::Short;
+    const char *payload = p + RecorderJournal::FrameSize;
+    switch (quint8(payload[0])) {
+    case RecorderJournal::EventKind:
+        if (length < quint32(EventTextOffset))
+            return Fit::Bad;
+        if (avail < RecorderJournal::FrameSize + EventTextOffset)
+            return Fit::Short;
+        if (length != quint32(EventTextOffset) + getU16(payload, 25))
+            return Fit::Bad;
+        break;
+    case RecorderJournal::HourlyKind:
+        if (length != quint32(HourlySize))
+            return Fit::Bad;
+        break;
+    case RecorderJournal::FinishedKind:
+        if (length != quint32(FinishedSize))
+            return Fit::Bad;
+        if (avail < RecorderJournal::FrameSize + FinishedSize)
+            return Fit::Short;
+        if (payload[BodyOffset] != char(RecorderJournal::EventKind) && payload[BodyOffset] != char(RecorderJournal::HourlyKind))
+            return Fit::Bad;
+        break;
+    default:
+        return Fit::Bad;
+    }
+    if (avail < RecorderJournal::FrameSize + qint64(length))
+        return Fit::Short;
+    return RecorderJournal::crc32(QByteArrayView(payload, qsizetype(length))) == getU32(p, 4) ? Fit::Intact : Fit::Bad;
+}
+
+// Why the record at p does not fit, in the order a reader finds out: its frame, then its
+// checksum, then its contents. p holds the whole record the length claims, or the file ends.
+const char *whyNot(const char *p, qint64 avail)
+{
+    if (avail < RecorderJournal::FrameSize)
+        return "a record cut short";
+    const quint32 length = getU32(p, 0);
+    if (!lengthInRange(length))
+        return "an impossible record length";
+    if (avail < RecorderJournal::FrameSize + qint64(length))
+        return "a record cut short";
+    if (RecorderJournal::crc32(QByteArrayView(p + RecorderJournal::FrameSize, qsizetype(length))) != getU32(p, 4))
+        return "a bad checksum";
+    return "an unknown record";
+}
+
+struct Damage
+{
+    qint64 at;
+    qint64 bytes;
+    const char *why;
+};
+
+// Finds the records in the bytes of a journal handed to it piece by piece. A record that does
+// not check out starts a damaged region; the search goes on byte by byte to the next offset where
+// a record does, so one bad record costs only its own bytes.
+class RecordScanner
+{
+public:
+    // bytes start at byte base of the file and follow the bytes handed before; end: nothing
+    // follows them. Each intact record goes to onRecord and each damaged region, once it has
+    // ended, to onDamage. Returns how many bytes were used; the rest (the start of a record
+    // that goes on past them) must come again at the front of the next call.
+    template <typename OnRecord, typename OnDamage>
+    qint64 feed(QByteArrayView bytes, qint64 base, bool end, OnRecord &&onRecord, OnDamage &&onDamage)
+    {
+        const char *data = bytes.data();
+        const qint64 size = bytes.size();
+        qint64 at = 0;
+        while (at < size) {
+            const char *p = data + at;
+            const qint64 avail = size - at;
+            // Where records follow one another the whole record its length claims is awaited, so
+            // that damage is told apart from a record split between two pieces.
+            if (!end && m_damageAt < 0
+                && (avail < RecorderJournal::FrameSize
+                    || (lengthInRange(getU32(p, 0)) && avail < RecorderJournal::FrameSize + qint64(getU32(p, 0)))))
+                break;
+            const Fit fit = fitAt(p, avail);
+            if (fit == Fit::Short && !end)
+                break;
+            if (fit == Fit::Intact) {
+                if (m_damageAt >= 0) {
+                    onDamage(Damage{m_damageAt, base + at - m_damageAt, m_why});
+                    m_damageAt = -1;
+                }
+                const quint32 length = getU32(p, 0);
+                const char *payload = p + RecorderJournal::FrameSize;
+                onRecord(Record{quint8(payload[0]), getU64(payload, SeqOffset), payload, length});
+                at += RecorderJournal::FrameSize + qint64(length);
+            } else {
+                if (m_damageAt < 0) {
+                    m_damageAt = base + at;
+                    m_why = whyNot(p, avail);
+                }
+                ++at;
+            }
+        }
+        if (end && m_damageAt >= 0) {
+            onDamage(Damage{m_damageAt, base + size - m_damageAt, m_why});
+            m_damageAt = -1;
+        }
+        return at;
+    }
+
+private:
+    qint64 m_damageAt = -1;
+    const char *m_why = nullptr;
+};
+
+// Event texts repeat (a few per machine), so the rows read share one string per text instead of
+// each holding a copy of its own: two million rows would otherwise be two million strings. Bounded:
+// when full it starts afresh, and the strings already handed out stay shared as they are.
+class TextPool
+{
+public:
+    QString text(const char *utf8, qsizetype size)
+    {
+        const auto it = m_texts.constFind(QByteArray::fromRawData(utf8, size));
+        if (it != m_texts.cend())
+            return *it;
+        QString text = QString::fromUtf8(utf8, size);
+        if (m_texts.size() >= MaxTexts)
+            m_texts.clear();
+        m_texts.insert(QByteArray(utf8, size), text);
+        return text;
+    }
+
+private:
+    static constexpr qsizetype MaxTexts = 4096;
+    QHash<QByteArray, QString> m_texts;
+};
+
+// The first reading: what is finished, what was damaged, and a bound on the rows still owed.
+class Survey
+{
+public:
+    void record(const Record &r)
+    {
+        if (r.kind == RecorderJournal::FinishedKind) {
+            quint64 &mark = m_finished[quint8(r.payload[BodyOffset])];
+            mark = std::max(mark, r.seq);
+        } else {
+            m_rows[r.kind].add(r.seq);
+        }
+    }
+    void damage(const Damage &d, RecorderJournal::Contents *out)
+    {
+        if (out->damagedRegions == 0) {
+            out->damagedAt = d.at;
+            out->damage = QString::fromLatin1(d.why);
+        }
+        ++out->damagedRegions;
+        out->damagedBytes += d.bytes;
+    }
+    quint64 finished(quint8 kind) const { return m_finished[kind]; }
+    // No more than this many rows of the kind are still owed.
+    size_t owedBound(quint8 kind) const { return m_rows[kind].above(m_finished[kind]); }
+
+private:
+    // The rows of a kind in blocks of consecutive records, each with its highest number: a block
+    // whose highest number is finished is finished whole. Rows are numbered in the order they are
+    // appended, so at most one block is counted too many.
+    class RowBlocks
+    {
+    public:
+        void add(quint64 seq)
+        {
+            if (m_blocks.empty() || m_blocks.back().count == BlockRows)
+                m_blocks.push_back({seq, 0});
+            Block &b = m_blocks.back();
+            b.highest = std::max(b.highest, seq);
+            ++b.count;
+        }
+        size_t above(quint64 mark) const
+        {
+            size_t n = 0;
+            for (const Block &b : m_blocks)
+                if (b.highest > mark)
+                    n += b.count;
+            return n;
+        }
+
+    private:
+        static constexpr size_t BlockRows = 1024;
+        struct Block
+        {
+            quint64 highest;
+            size_t count;
+        };
+        std::vector<Block> m_blocks;
+    };
+
+    quint64 m_finished[3] = {0, 0, 0};
+    RowBlocks m_rows[3];
+};
+
+// The second reading: the rows still owed, in the order they were taken.
+class Collector
+{
+public:
+    Collector(const Survey &survey, RecorderJournal::Contents *out) : m_survey(survey), m_out(out)
+    {
+        out->events.reserve(survey.owedBound(RecorderJournal::EventKind));
+        out->hourlyRows.reserve(survey.owedBound(RecorderJournal::HourlyKind));
+    }
+    void record(const Record &r)
+    {
+        if (r.kind == RecorderJournal::FinishedKind || r.seq <= m_survey.finished(r.kind))
+            return;
+        const char *p = r.payload;
+        if (r.kind == RecorderJournal::EventKind) {
+            TTMDM::EventRow &row = m_out->events.emplace_back();
+            row.czas = TDateTime(getF64(p, BodyOffset));
+            row.sv = getI32(p, 17);
+            row.mode = getI32(p, 21);
+            row.text = m_texts.text(p + EventTextOffset, qsizetype(r.length) - EventTextOffset);
+        } else {
+            TTMDM::HourlyRow &row = m_out->hourlyRows.emplace_back();
+            row.czas = TDateTime(getF64(p, BodyOffset));
+            row.zmiana = getI32(p, 17);
+            row.sv = getI32(p, 21);
+            row.d_l = getI32(p, 25);
+            row.d_g = getF32(p, 29);
+            row.d_time = getI32(p, 33);
+            row.d_none = getI32(p, 37);
+            row.d_tmp = getI32(p, 41);
+        }
+    }
+
+private:
+    const Survey &m_survey;
+    RecorderJournal::Contents *m_out;
+    TextPool m_texts;
+};
+
+// Hands the file behind fd, from its start, to feed in pieces of ReadChunk bytes; what feed did
+// not use comes again in front of the next piece. False with errno on a read error.
+template <typename Feed>
+bool readInChunks(int fd, Feed feed)
+{
+    // Room for one piece and what a record split at its end left over.
+    std::vector<char> buffer(size_t(RecorderJournal::ReadChunk + RecorderJournal::FrameSize + RecorderJournal::MaxPayload));
+    qint64 kept = 0;
+    qint64 base = 0;
+    for (;;) {
+        ssize_t n;
+        do
+            n = ::pread(fd, buffer.data() + kept, size_t(RecorderJournal::ReadChunk), base + kept);
+        while (n < 0 && errno == EINTR);
+        if (n < 0)
+            return false;
+        const qint64 avail = kept + n;
+        const qint64 used = feed(QByteArrayView(buffer.data(), qsizetype(avail)), base, n == 0);
+        if (n == 0)
+            return true;
+        kept = avail - used;
+        std::memmove(buffer.data(), buffer.data() + used, size_t(kept));
+        base += used;
+    }
+}
+
+// Writes the rows as the compacted journal, numbered 1..n, events first, a piece at a time.
+bool writeCompacted(int fd, const RecorderJournal::Contents &rows)
+{
+    QByteArray piece;
+    piece.reserve(WriteChunk + RecorderJournal::FrameSize + RecorderJournal::MaxPayload);
+    const auto flushIfFull = [&](bool last) {
+        if (piece.size() < WriteChunk && !last)
+            return true;
+        const bool ok = DurableAppend::writeAll(fd, piece.constData(), piece.size());
+        piece.resize(0);
+        return ok;
+    };
+    // Rows read back share few strings: each is encoded once. The strings stay alive in rows while
+    // the cache holds their addresses.
+    QHash<std::pair<const QChar *, qsizetype>, QByteArray> utf8;
+    quint64 seq = 0;
+    for (const TTMDM::EventRow &row : rows.events) {
+        const std::pair<const QChar *, qsizetype> key(row.text.constData(), row.text.size());
+        auto it = utf8.constFind(key);
+        if (it == utf8.cend()) {
+            if (utf8.size() >= 4096)
+                utf8.clear();
+            it = utf8.insert(key, eventText(row));
+        }
+        appendEvent(piece, ++seq, row, *it);
+        if (!flushIfFull(false))
+            return false;
+    }
+    for (const TTMDM::HourlyRow &row : rows.hourlyRows) {
+        appendHourly(piece, ++seq, row);
+        if (!flushIfFull(false))
+            return false;
+    }
+    return flushIfFull(true);
+}
+
+// How the file was set aside, so that it can be put back.
+enum class Aside { None, Linked, Renamed };
+
+// Keeps the file at path under a dated name beside it that no other file has. A regular file is
+// given the second name first (a hard link): the journal stays where it is until its replacement
+// is renamed over it, so no crash in between leaves the folder without it.
+Aside keepAside(const QByteArray &path, bool regularFile, QByteArray *keptAs)
+{
+    const QByteArray stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss")).toLatin1();
+    for (int n = 1; n < 1000; ++n) {
+        const QByteArray name = path + '.' + stamp + (n > 1 ? '-' + QByteArray::number(n) : QByteArray()) + ".damaged";
+        if (regularFile) {
+            if (::link(path.constData(), name.constData()) == 0) {
+                *keptAs = name;
+                return Aside::Linked;
+            }
+            if (errno == EEXIST)
+                continue;
+            // A file system without hard links: the file is moved instead.
+        }
+        if (::renameat2(AT_FDCWD, path.constData(), AT_FDCWD, name.constData(), RENAME_NOREPLACE) == 0) {
+            *keptAs = name;
+            return Aside::Renamed;
+        }
+        if (errno == EEXIST)
+            continue;
+        if (errno != EINVAL)
+            return Aside::None;
+        // A file system that cannot refuse to replace: asked first.
+        struct stat st;
+        if (::lstat(name.constData(), &st) == 0)
+            continue;
+        if (::rename(path.constData(), name.constData()) == 0) {
+            *keptAs = name;
+            return Aside::Renamed;
+        }
+        return Aside::None;
+    }
+    errno = EEXIST;
+    return Aside::None;
 }
 
 } // namespace
 
 quint32 RecorderJournal::crc32(QByteArrayView bytes)
 {
-    static constexpr std::array<quint32, 256> table = crcTable();
+    static constexpr CrcTables t = crcTables();
     quint32 c = 0xFFFFFFFFu;
-    for (const char b : bytes)
-        c = table[(c ^ quint8(b)) & 0xFFu] ^ (c >> 8);
+    const char *p = bytes.data();
+    qsizetype n = bytes.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        const quint32 lo = getU32(p, 0) ^ c;
+        const quint32 hi = getU32(p, 4);
+        c = t[7][lo & 0xFFu] ^ t[6][(lo >> 8) & 0xFFu] ^ t[5][(lo >> 16) & 0xFFu] ^ t[4][lo >> 24]
+            ^ t[3][hi & 0xFFu] ^ t[2][(hi >> 8) & 0xFFu] ^ t[1][(hi >> 16) & 0xFFu] ^ t[0][hi >> 24];
+    }
+    for (; n > 0; ++p, --n)
+        c = t[0][(c ^ quint8(*p)) & 0xFFu] ^ (c >> 8);
     return c ^ 0xFFFFFFFFu;
 }
 
@@ -82,117 +506,34 @@ QString RecorderJournal::fileName()
 
 QByteArray RecorderJournal::encodeEvent(quint64 seq, const TTMDM::EventRow &row)
 {
-    // The column keeps 200 characters; a longer text is cut here as the insert would cut it.
-    const QByteArray text = row.text.left(TTMDM::EventTextLength).toUtf8();
-    QByteArray payload = payloadOf(EventKind, seq, EventTextOffset);
-    char *p = payload.data();
-    putF64(p, BodyOffset, row.czas.days());
-    putI32(p, 17, row.sv);
-    putI32(p, 21, row.mode);
-    qToLittleEndian<quint16>(quint16(text.size()), p + 25);
-    return framed(payload + text);
+    QByteArray out;
+    appendEvent(out, seq, row, eventText(row));
+    return out;
 }
 
 QByteArray RecorderJournal::encodeHourly(quint64 seq, const TTMDM::HourlyRow &row)
 {
-    QByteArray payload = payloadOf(HourlyKind, seq, HourlySize);
-    char *p = payload.data();
-    putF64(p, BodyOffset, row.czas.days());
-    putI32(p, 17, row.zmiana);
-    putI32(p, 21, row.sv);
-    putI32(p, 25, row.d_l);
-    putF32(p, 29, row.d_g);
-    putI32(p, 33, row.d_time);
-    putI32(p, 37, row.d_none);
-    putI32(p, 41, row.d_tmp);
-    return framed(payload);
+    QByteArray out;
+    appendHourly(out, seq, row);
+    return out;
 }
 
 QByteArray RecorderJournal::encodeFinished(Kind kind, quint64 through)
 {
-    QByteArray payload = payloadOf(FinishedKind, through, FinishedSize);
-    payload[BodyOffset] = char(kind);
-    return framed(payload);
+    QByteArray out;
+    appendRecord(out, FinishedKind, through, FinishedSize, [&](char *p) { p[BodyOffset] = char(kind); });
+    return out;
 }
 
 RecorderJournal::Contents RecorderJournal::decode(QByteArrayView bytes)
 {
-    struct Numbered
-    {
-        quint64 seq;
-        TTMDM::EventRow event;
-        TTMDM::HourlyRow hourly;
-    };
-    std::vector<Numbered> events;
-    std::vector<Numbered> hourly;
-    quint64 finished[3] = {0, 0, 0};
     Contents out;
-
-    qint64 at = 0;
-    const qint64 size = bytes.size();
-    const auto damaged = [&](const char *why) {
-        out.damagedAt = at;
-        out.damagedBytes = size - at;
-        out.damage = QString::fromLatin1(why);
-    };
-    while (at < size) {
-        if (size - at < FrameSize) {
-            damaged("a record cut short");
-            break;
-        }
-        const char *frame = bytes.data() + at;
-        const quint32 length = getU32(frame, 0);
-        if (length > MaxPayload || length < FinishedSize) {
-            damaged("an impossible record length");
-            break;
-        }
-        if (size - at - FrameSize < qint64(length)) {
-            damaged("a record cut short");
-            break;
-        }
-        const QByteArrayView payload(frame + FrameSize, qsizetype(length));
-        if (crc32(payload) != getU32(frame, 4)) {
-            damaged("a bad checksum");
-            break;
-        }
-        const char *p = payload.data();
-        const quint8 kind = quint8(p[0]);
-        const quint64 seq = getU64(p, SeqOffset);
-        if (kind == EventKind && length >= quint32(EventTextOffset)
-            && length == quint32(EventTextOffset) + qFromLittleEndian<quint16>(p + 25)) {
-            Numbered n{seq, {}, {}};
-            n.event.czas = TDateTime(getF64(p, BodyOffset));
-            n.event.sv = getI32(p, 17);
-            n.event.mode = getI32(p, 21);
-            n.event.text = QString::fromUtf8(p + EventTextOffset, qsizetype(length) - EventTextOffset);
-            events.push_back(std::move(n));
-        } else if (kind == HourlyKind && length == quint32(HourlySize)) {
-            Numbered n{seq, {}, {}};
-            n.hourly.czas = TDateTime(getF64(p, BodyOffset));
-            n.hourly.zmiana = getI32(p, 17);
-            n.hourly.sv = getI32(p, 21);
-            n.hourly.d_l = getI32(p, 25);
-            n.hourly.d_g = getF32(p, 29);
-            n.hourly.d_time = getI32(p, 33);
-            n.hourly.d_none = getI32(p, 37);
-            n.hourly.d_tmp = getI32(p, 41);
-            hourly.push_back(std::move(n));
-        } else if (kind == FinishedKind && length == quint32(FinishedSize)
-                   && (p[BodyOffset] == char(EventKind) || p[BodyOffset] == char(HourlyKind))) {
-            quint64 &mark = finished[quint8(p[BodyOffset])];
-            mark = std::max(mark, seq);
-        } else {
-            damaged("an unknown record");
-            break;
-        }
-        at += FrameSize + qint64(length);
-    }
-    for (Numbered &n : events)
-        if (n.seq > finished[EventKind])
-            out.events.push_back(std::move(n.event));
-    for (Numbered &n : hourly)
-        if (n.seq > finished[HourlyKind])
-            out.hourlyRows.push_back(n.hourly);
+    Survey survey;
+    RecordScanner first;
+    first.feed(bytes, 0, true, [&](const Record &r) { survey.record(r); }, [&](const Damage &d) { survey.damage(d, &out); });
+    Collector collector(survey, &out);
+    RecordScanner second;
+    second.feed(bytes, 0, true, [&](const Record &r) { collector.record(r); }, [](const Damage &) {});
     return out;
 }
 
@@ -207,45 +548,160 @@ RecorderJournal::~RecorderJournal()
 bool RecorderJournal::open(Contents *owed)
 {
     *owed = {};
-    QFile file(m_path);
-    if (file.exists()) {
-        if (file.open(QIODevice::ReadOnly)) {
-            *owed = decode(file.readAll());
-        } else {
-            qWarning("The recorder's journal %s cannot be read: %s", qUtf8Printable(m_path), qUtf8Printable(file.errorString()));
-        }
-        file.close();
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
     }
-    if (owed->damagedBytes > 0)
-        qWarning("The recorder's journal %s is damaged at byte %lld (%s): the last %lld bytes are skipped",
-                 qUtf8Printable(m_path), static_cast<long long>(owed->damagedAt), qUtf8Printable(owed->damage),
-                 static_cast<long long>(owed->damagedBytes));
+    const QByteArray path = QFile::encodeName(m_path);
+    const QByteArray shownPath = m_path.toUtf8();
+    const char *shown = shownPath.constData();
+    const auto rowsOwed = [&] {
+        return std::pair(static_cast<long long>(owed->events.size()), static_cast<long long>(owed->hourlyRows.size()));
+    };
+    // Nothing is replayed from a journal that is left as it was: its rows are the next start's.
+    const auto leaveRows = [&] {
+        owed->events = {};
+        owed->hourlyRows = {};
+    };
 
-    // Written back whole: a damaged tail must not stay in front of the records appended next.
-    QByteArray image;
-    quint64 seq = 0;
-    for (const TTMDM::EventRow &row : owed->events)
-        image += encodeEvent(++seq, row);
-    for (const TTMDM::HourlyRow &row : owed->hourlyRows)
-        image += encodeHourly(++seq, row);
+    // Read twice, a piece at a time: first for what is finished and what is damaged, then for
+    // the rows still owed.
+    bool exists = true;
+    bool regular = false;
+    QByteArray unreadable;
+    struct stat st;
+    if (::stat(path.constData(), &st) != 0) {
+        exists = errno != ENOENT;
+        if (exists)
+            unreadable = std::strerror(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        unreadable = "not a regular file";
+    } else {
+        regular = true;
+        const int in = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        if (in < 0) {
+            unreadable = std::strerror(errno);
+        } else {
+            Survey survey;
+            RecordScanner first;
+            const auto onDamage = [&](const Damage &d) {
+                survey.damage(d, owed);
+                if (owed->damagedRegions <= LoggedRegions)
+                    qWarning("The recorder's journal %s is damaged at byte %lld (%s): %lld bytes are skipped", shown,
+                             static_cast<long long>(d.at), d.why, static_cast<long long>(d.bytes));
+            };
+            bool read = readInChunks(in, [&](QByteArrayView bytes, qint64 base, bool end) {
+                return first.feed(bytes, base, end, [&](const Record &r) { survey.record(r); }, onDamage);
+            });
+            if (read) {
+                Collector collector(survey, owed);
+                RecordScanner second;
+                read = readInChunks(in, [&](QByteArrayView bytes, qint64 base, bool end) {
+                    return second.feed(bytes, base, end, [&](const Record &r) { collector.record(r); }, [](const Damage &) {});
+                });
+            }
+            if (!read) {
+                unreadable = std::strerror(errno);
+                *owed = {};
+            }
+            ::close(in);
+        }
+    }
+    if (owed->damagedRegions > LoggedRegions)
+        qWarning("The recorder's journal %s has %d damaged regions in all, %lld bytes that are skipped", shown,
+                 owed->damagedRegions, static_cast<long long>(owed->damagedBytes));
+    if (!unreadable.isEmpty())
+        qWarning("The recorder's journal %s cannot be read: %s", shown, unreadable.constData());
 
-    const QString temporary = m_path + QStringLiteral(".tmp");
-    const QByteArray tmp = QFile::encodeName(temporary);
-    const int fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    bool ok = fd >= 0 && ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && DurableAppend::writeAll(fd, image.constData(), image.size())
-              && ::fsync(fd) == 0;
-    if (fd >= 0)
-        ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(tmp.constData(), QFile::encodeName(m_path).constData()) == 0;
-    if (!ok) {
-        qWarning("The recorder's journal %s cannot be written: %s", qUtf8Printable(m_path), std::strerror(errno));
-        ::unlink(tmp.constData());
+    // The new image, beside the old file until it is whole on disk.
+    const QByteArray temporary = path + ".tmp";
+    const int out = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    bool written = out >= 0 && ::fchmod(out, S_IRUSR | S_IWUSR) == 0 && writeCompacted(out, *owed) && ::fsync(out) == 0;
+    int error = errno;
+    if (out >= 0 && ::close(out) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
+        ::unlink(temporary.constData());
+        if (exists) {
+            const auto [events, hourly] = rowsOwed();
+            qWarning("The recorder's journal %s cannot be rewritten (%s): it is left as it is, and its %lld event rows "
+                     "and %lld hourly rows stay in it for the next start",
+                     shown, std::strerror(error), events, hourly);
+        } else {
+            qWarning("The recorder's journal %s cannot be written: %s", shown, std::strerror(error));
+        }
+        leaveRows();
+        return false;
+    }
+
+    // A file that could not be read whole is never replaced: it is kept for a person to look into.
+    const bool keepOld = !unreadable.isEmpty() || owed->damagedRegions > 0;
+    QByteArray keptAs;
+    Aside aside = Aside::None;
+    if (keepOld) {
+        aside = keepAside(path, regular, &keptAs);
+        if (aside == Aside::None) {
+            error = errno;
+            ::unlink(temporary.constData());
+            const QByteArray said = QByteArrayLiteral("The recorder's journal ") + shown
+                                    + (unreadable.isEmpty() ? QByteArrayLiteral(" is damaged") : QByteArrayLiteral(" cannot be read"))
+                                    + " and cannot be kept aside (" + std::strerror(error)
+                                    + "): it is left as it is and nothing is replayed from it";
+            qWarning("%s", said.constData());
+            std::fprintf(stderr, "%s\n", said.constData());
+            leaveRows();
+            return false;
+        }
+    }
+    if (::rename(temporary.constData(), path.constData()) != 0) {
+        error = errno;
+        ::unlink(temporary.constData());
+        // The old file back where it was, under its one name.
+        if (aside == Aside::Linked)
+            ::unlink(keptAs.constData());
+        else if (aside == Aside::Renamed)
+            ::rename(keptAs.constData(), path.constData());
+        const auto [events, hourly] = rowsOwed();
+        qWarning("The recorder's journal %s cannot be rewritten (%s): it is left as it is, and its %lld event rows "
+                 "and %lld hourly rows stay in it for the next start",
+                 shown, std::strerror(error), events, hourly);
+        leaveRows();
         return false;
     }
     DurableAppend::syncFolderOf(m_path);
-    m_fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    m_size = image.size();
-    return m_fd >= 0;
+    if (keepOld) {
+        owed->keptAs = QFile::decodeName(keptAs);
+        if (regular)
+            ::chmod(keptAs.constData(), S_IRUSR | S_IWUSR);
+        const auto [events, hourly] = rowsOwed();
+        QByteArray said = QByteArrayLiteral("The recorder's journal ") + shown;
+        if (!unreadable.isEmpty())
+            said += " cannot be read (" + unreadable + "): it is kept as " + keptAs + " and a new, empty journal is started";
+        else
+            said += " is damaged (" + QByteArray::number(owed->damagedBytes) + " bytes skipped in "
+                    + QByteArray::number(owed->damagedRegions) + (owed->damagedRegions == 1 ? " region" : " regions")
+                    + "): it is kept as " + keptAs + " and the new journal holds the "
+                    + QByteArray::number(events) + " event rows and " + QByteArray::number(hourly)
+                    + " hourly rows its intact records still owe";
+        qWarning("%s", said.constData());
+        std::fprintf(stderr, "%s\n", said.constData());
+    }
+
+    m_fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    struct stat written_st;
+    if (m_fd < 0 || ::fstat(m_fd, &written_st) != 0) {
+        qWarning("The recorder's journal %s cannot be opened for appending: %s; its rows stay in it for the next start",
+                 shown, std::strerror(errno));
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+        leaveRows();
+        return false;
+    }
+    m_size = written_st.st_size;
+    return true;
 }
 
 bool RecorderJournal::append(const QByteArray &records)

@@ -40,12 +40,21 @@ public:
     {
         std::vector<TTMDM::EventRow> events;
         std::vector<TTMDM::HourlyRow> hourlyRows;
-        // Bytes from the first damaged record (cut short, a bad checksum, an unknown kind) to
-        // the end; they are skipped.
+        // Damaged records (cut short, a bad checksum, an impossible length, an unknown kind) are
+        // skipped up to the next record that checks out: the bytes skipped in all, the damaged
+        // regions they form, and where the first one starts and why it failed.
         qint64 damagedBytes = 0;
+        int damagedRegions = 0;
         qint64 damagedAt = 0;
         QString damage;
+        // Set by open() when the file could not be read whole: the name it is kept under beside
+        // the journal, for a person to look into.
+        QString keptAs;
     };
+
+    // The file is read in pieces of this size, so that a journal of millions of rows is never
+    // held whole in memory.
+    static constexpr qint64 ReadChunk = 1 << 20;
 
     static QByteArray encodeEvent(quint64 seq, const TTMDM::EventRow &row);
     static QByteArray encodeHourly(quint64 seq, const TTMDM::HourlyRow &row);
@@ -63,8 +72,11 @@ public:
 
     // Reads what the file owes (logging any damage), writes it back compacted under new numbers
     // 1..n (events first, then hourly rows) through a temporary file and a rename, and opens the
-    // file for appending. False when the file cannot be written: the recorder then keeps its
-    // rows in memory only. What was read is returned either way.
+    // file for appending. A file that cannot be read whole (unreadable, or with damaged records)
+    // is first kept aside under a dated name beside it; the rows it still owes from its intact
+    // records go into the new file. False when the file cannot be kept aside, rewritten or
+    // opened: the recorder then keeps its rows in memory only, nothing is returned and the file
+    // is left as it was, so that its rows are replayed at the next start and only then.
     bool open(Contents *owed);
     bool isOpen() const { return m_fd >= 0; }
     QString path() const { return m_path; }

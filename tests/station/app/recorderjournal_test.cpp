@@ -1,16 +1,27 @@
 // The recorder's journal file: its record codec read back after the ways a file ends up damaged
-// (a crash mid-append, a flipped byte, nothing at all), and the file kept owner-only and compacted.
+// (a crash mid-append, a flipped byte, nothing at all), and the file kept owner-only and compacted;
+// a file that cannot be read whole kept aside, never replaced, and a large one read in pieces.
 #include "station/app/recorderjournal.h"
 
+#include "tests/support/addressspacelimit.h"
+#include "tests/support/qstringprinter.h"
 #include "tests/support/tempfolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <algorithm>
 #include <functional>
+#include <mutex>
+#include <set>
 #include <tuple>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -41,6 +52,73 @@ QStringList texts(const RecorderJournal::Contents &c)
     for (const TTMDM::EventRow &row : c.events)
         out << row.text;
     return out;
+}
+
+// What the journal logs while it lives. Not passed on, so that what reaches standard error is
+// only what the journal prints there itself.
+class JournalLog
+{
+public:
+    JournalLog()
+    {
+        s_text.clear();
+        s_previous = qInstallMessageHandler(&JournalLog::handle);
+    }
+    ~JournalLog() { qInstallMessageHandler(s_previous); }
+    QString text() const
+    {
+        std::lock_guard<std::mutex> guard(s_lock);
+        return s_text;
+    }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext &, const QString &message)
+    {
+        std::lock_guard<std::mutex> guard(s_lock);
+        s_text += message + u'\n';
+    }
+    static inline std::mutex s_lock;
+    static inline QString s_text;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+// What is printed on standard error while it lives.
+class JournalStandardError
+{
+public:
+    JournalStandardError()
+    {
+        std::fflush(stderr);
+        m_saved = ::dup(STDERR_FILENO);
+        m_file = std::tmpfile();
+        ::dup2(::fileno(m_file), STDERR_FILENO);
+    }
+    ~JournalStandardError()
+    {
+        std::fflush(stderr);
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+        std::fclose(m_file);
+    }
+    QString text() const
+    {
+        std::fflush(stderr);
+        QFile f;
+        if (!f.open(::dup(::fileno(m_file)), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+            return {};
+        f.seek(0);
+        return QString::fromUtf8(f.readAll());
+    }
+
+private:
+    int m_saved = -1;
+    std::FILE *m_file = nullptr;
+};
+
+// The names in a folder, files, folders and pipes alike.
+QStringList journalFolderEntries(const TempFolder &folder)
+{
+    return QDir(folder.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 TEST(RecorderJournalCodec, RowsComeBackInOrderWithEveryFieldAndTheirStampedTimes)
@@ -90,40 +168,86 @@ TEST(RecorderJournalCodec, FinishedMarksLeaveOnlyWhatIsStillOwed)
     EXPECT_EQ(c.hourlyRows[0].sv, 2);
 }
 
-TEST(RecorderJournalCodec, ADamagedRecordAndEverythingAfterItIsSkipped)
+QByteArray flipped(QByteArray bytes, int at)
+{
+    bytes[at] = char(bytes[at] ^ 0x40);
+    return bytes;
+}
+
+TEST(RecorderJournalCodec, OnlyTheDamagedBytesAreSkippedAndTheRecordsAfterThemAreRead)
 {
     const QByteArray a = RecorderJournal::encodeEvent(1, event(1, QStringLiteral("a")));
     const QByteArray b = RecorderJournal::encodeEvent(2, event(2, QStringLiteral("b")));
     const QByteArray c = RecorderJournal::encodeEvent(3, event(3, QStringLiteral("c")));
-    const auto flip = [](QByteArray bytes, int at) {
-        bytes[at] = char(bytes[at] ^ 0x40);
-        return bytes;
-    };
+    const QByteArray d = RecorderJournal::encodeEvent(4, event(4, QStringLiteral("d")));
+    // A length in range that reaches past the end of the file.
+    QByteArray longB = b;
+    longB[0] = char(0xA0);
+    longB[1] = char(0x0F);
+    QByteArray noise;
+    quint32 state = 12345;
+    for (int i = 0; i < 300; ++i) {
+        state = state * 1103515245u + 12345u;
+        noise += char(state >> 24);
+    }
     struct Case
     {
         const char *name;
         QByteArray file;
         QStringList kept;
         qint64 damagedBytes;
+        int regions;
+        qint64 damagedAt;
+        const char *why;
     };
     const Case cases[] = {
-        {"an empty file", QByteArray(), {}, 0},
-        {"whole records", a + b + c, {"a", "b", "c"}, 0},
-        {"the last record cut in its payload", a + b + c.left(c.size() - 3), {"a", "b"}, c.size() - 3},
-        {"the last record cut in its frame", a + b + c.left(5), {"a", "b"}, 5},
-        {"a bad checksum at the end", a + b + flip(c, 20), {"a", "b"}, c.size()},
-        {"a bad checksum in the middle", a + flip(b, 20) + c, {"a"}, b.size() + c.size()},
-        {"an impossible length", a + flip(b, 3) + c, {"a"}, b.size() + c.size()},
-        {"zeros after a crash", a + QByteArray(64, '\0'), {"a"}, 64},
+        {"an empty file", QByteArray(), {}, 0, 0, 0, ""},
+        {"whole records", a + b + c, {"a", "b", "c"}, 0, 0, 0, ""},
+        {"the last record cut in its payload", a + b + c.left(c.size() - 3), {"a", "b"}, c.size() - 3, 1, a.size() + b.size(),
+         "a record cut short"},
+        {"the last record cut in its frame", a + b + c.left(5), {"a", "b"}, 5, 1, a.size() + b.size(), "a record cut short"},
+        {"a bad checksum at the end", a + b + flipped(c, 20), {"a", "b"}, c.size(), 1, a.size() + b.size(), "a bad checksum"},
+        {"zeros after a crash", a + QByteArray(64, '\0'), {"a"}, 64, 1, a.size(), "an impossible record length"},
+        {"a bad checksum in the middle", a + flipped(b, 20) + c, {"a", "c"}, b.size(), 1, a.size(), "a bad checksum"},
+        {"a flipped kind in the middle", a + flipped(b, 8) + c, {"a", "c"}, b.size(), 1, a.size(), "a bad checksum"},
+        {"an impossible length in the middle", a + flipped(b, 3) + c, {"a", "c"}, b.size(), 1, a.size(),
+         "an impossible record length"},
+        {"a length past the end in the middle", a + longB + c, {"a", "c"}, b.size(), 1, a.size(), "a record cut short"},
+        {"a record zeroed in the middle", a + QByteArray(b.size(), '\0') + c, {"a", "c"}, b.size(), 1, a.size(),
+         "an impossible record length"},
+        {"random bytes between records", a + noise + b + c, {"a", "b", "c"}, noise.size(), 1, a.size(), nullptr},
+        {"a torn record with records after it", a + c.left(12) + b, {"a", "b"}, 12, 1, a.size(), "a bad checksum"},
+        {"two damaged regions", a + flipped(b, 20) + c + noise + d, {"a", "c", "d"}, b.size() + noise.size(), 2, a.size(),
+         "a bad checksum"},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
         const RecorderJournal::Contents got = RecorderJournal::decode(k.file);
         EXPECT_EQ(texts(got), k.kept);
         EXPECT_EQ(got.damagedBytes, k.damagedBytes);
-        EXPECT_EQ(got.damagedAt, k.damagedBytes ? k.file.size() - k.damagedBytes : 0);
-        EXPECT_EQ(got.damage.isEmpty(), k.damagedBytes == 0);
+        EXPECT_EQ(got.damagedRegions, k.regions);
+        EXPECT_EQ(got.damagedAt, k.damagedAt);
+        if (k.why) {
+            EXPECT_EQ(got.damage, QString::fromLatin1(k.why));
+        }
     }
+}
+
+TEST(RecorderJournalCodec, FinishedMarksAfterADamagedRegionStillApply)
+{
+    QByteArray file;
+    for (quint64 seq = 1; seq <= 4; ++seq)
+        file += RecorderJournal::encodeEvent(seq, event(1, QStringLiteral("e%1").arg(seq)));
+    file += RecorderJournal::encodeHourly(5, hourly(1, 1)) + RecorderJournal::encodeHourly(6, hourly(2, 2));
+    file += flipped(RecorderJournal::encodeEvent(7, event(1, QStringLiteral("e7"))), 30);
+    file += RecorderJournal::encodeFinished(RecorderJournal::EventKind, 3);
+    file += RecorderJournal::encodeFinished(RecorderJournal::HourlyKind, 5);
+    file += RecorderJournal::encodeEvent(8, event(1, QStringLiteral("e8")));
+    const RecorderJournal::Contents c = RecorderJournal::decode(file);
+    EXPECT_EQ(texts(c), QStringList({"e4", "e8"}));
+    ASSERT_EQ(c.hourlyRows.size(), 1u);
+    EXPECT_EQ(c.hourlyRows[0].sv, 2);
+    EXPECT_EQ(c.damagedRegions, 1);
 }
 
 TEST(RecorderJournalFile, OpeningSkipsADamagedTailSoThatLaterAppendsAreRead)
@@ -168,6 +292,304 @@ TEST(RecorderJournalFile, AFolderThatCannotBeWrittenIsReportedNotHidden)
     EXPECT_FALSE(journal.open(&owed));
     EXPECT_FALSE(journal.isOpen());
     EXPECT_FALSE(journal.append(RecorderJournal::encodeEvent(1, event(1, QStringLiteral("a")))));
+}
+
+TEST(RecorderJournalFile, ADamagedJournalIsKeptAsideAndTheRowsOfItsIntactRecordsGoOnInANewOne)
+{
+    TempFolder folder;
+    const QString path = folder.filePath(RecorderJournal::fileName());
+    const QByteArray damagedRecord = flipped(RecorderJournal::encodeEvent(2, event(1, QStringLiteral("b"))), 20);
+    const QByteArray original = RecorderJournal::encodeEvent(1, event(1, QStringLiteral("a"))) + damagedRecord
+                                + RecorderJournal::encodeEvent(3, event(1, QStringLiteral("c")))
+                                + RecorderJournal::encodeHourly(4, hourly(4, 4))
+                                + RecorderJournal::encodeFinished(RecorderJournal::EventKind, 1);
+    const qint64 damagedAt = RecorderJournal::encodeEvent(1, event(1, QStringLiteral("a"))).size();
+
+    QStringList keptAs;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        folder.write(RecorderJournal::fileName(), original);
+        JournalLog log;
+        JournalStandardError standardError;
+        RecorderJournal journal(path);
+        RecorderJournal::Contents owed;
+        ASSERT_TRUE(journal.open(&owed));
+        EXPECT_EQ(texts(owed), QStringList({"c"}));
+        EXPECT_EQ(owed.hourlyRows.size(), 1u);
+        EXPECT_EQ(owed.damagedBytes, damagedRecord.size());
+        EXPECT_EQ(owed.damagedRegions, 1);
+
+        // The original, byte for byte, under a dated name beside the journal.
+        ASSERT_FALSE(owed.keptAs.isEmpty());
+        EXPECT_EQ(QFileInfo(owed.keptAs).absolutePath(), QFileInfo(path).absolutePath());
+        EXPECT_TRUE(QFileInfo(owed.keptAs).fileName().startsWith(RecorderJournal::fileName() + u'.')) << owed.keptAs.toStdString();
+        EXPECT_TRUE(owed.keptAs.endsWith(QStringLiteral(".damaged"))) << owed.keptAs.toStdString();
+        QFile kept(owed.keptAs);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), original);
+        keptAs << owed.keptAs;
+
+        const QString said = log.text();
+        EXPECT_TRUE(said.contains(QStringLiteral("damaged at byte %1 (a bad checksum): %2 bytes are skipped")
+                                      .arg(damagedAt)
+                                      .arg(damagedRecord.size())))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains(owed.keptAs)) << said.toStdString();
+        EXPECT_TRUE(standardError.text().contains(owed.keptAs)) << standardError.text().toStdString();
+
+        // The new journal owes just those rows, without damage, and takes appends.
+        ASSERT_TRUE(journal.append(RecorderJournal::encodeEvent(9, event(1, QStringLiteral("d")))));
+        const RecorderJournal::Contents now = RecorderJournal::decode(folder.read(RecorderJournal::fileName()));
+        EXPECT_EQ(now.damagedBytes, 0);
+        EXPECT_EQ(texts(now), QStringList({"c", "d"}));
+        EXPECT_EQ(now.hourlyRows.size(), 1u);
+    }
+    // A second damaged journal, within the same second or not, never takes the first one's place.
+    EXPECT_NE(keptAs[0], keptAs[1]);
+    QStringList expected = {RecorderJournal::fileName(), QFileInfo(keptAs[0]).fileName(), QFileInfo(keptAs[1]).fileName()};
+    expected.sort();
+    EXPECT_EQ(journalFolderEntries(folder), expected);
+}
+
+TEST(RecorderJournalFile, AJournalThatCannotBeReadIsKeptAsideAndANewOneIsStarted)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(const TempFolder &, const QString &)> make;
+    };
+    const Case cases[] = {
+        {"a folder in its place",
+         [](const TempFolder &folder, const QString &) {
+             folder.write(RecorderJournal::fileName() + QStringLiteral("/inside"), "kept");
+         }},
+        {"a pipe in its place",
+         [](const TempFolder &, const QString &path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path), 0600), 0); }},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        TempFolder folder;
+        const QString path = folder.filePath(RecorderJournal::fileName());
+        k.make(folder, path);
+        JournalLog log;
+        JournalStandardError standardError;
+        RecorderJournal journal(path);
+        RecorderJournal::Contents owed;
+        ASSERT_TRUE(journal.open(&owed));
+        EXPECT_TRUE(owed.events.empty());
+        ASSERT_FALSE(owed.keptAs.isEmpty());
+        EXPECT_TRUE(owed.keptAs.endsWith(QStringLiteral(".damaged"))) << owed.keptAs.toStdString();
+        EXPECT_EQ(journalFolderEntries(folder), QStringList({RecorderJournal::fileName(), QFileInfo(owed.keptAs).fileName()}));
+        if (QFileInfo(owed.keptAs).isDir()) {
+            EXPECT_EQ(folder.read(QFileInfo(owed.keptAs).fileName() + QStringLiteral("/inside")), "kept");
+        }
+        EXPECT_TRUE(log.text().contains(owed.keptAs)) << log.text().toStdString();
+        EXPECT_TRUE(standardError.text().contains(owed.keptAs)) << standardError.text().toStdString();
+        EXPECT_TRUE(QFileInfo(path).isFile());
+        ASSERT_TRUE(journal.append(RecorderJournal::encodeEvent(1, event(1, QStringLiteral("new")))));
+        EXPECT_EQ(texts(RecorderJournal::decode(folder.read(RecorderJournal::fileName()))), QStringList({"new"}));
+    }
+}
+
+TEST(RecorderJournalFile, AJournalThatCannotBeKeptAsideIsLeftAsItIsAndNothingIsReplayed)
+{
+    // A name so long that no longer name fits beside it in the folder.
+    const QString name = QString(240, u'j');
+    const QByteArray damaged = RecorderJournal::encodeEvent(1, event(1, QStringLiteral("a")))
+                               + flipped(RecorderJournal::encodeEvent(2, event(1, QStringLiteral("b"))), 20)
+                               + RecorderJournal::encodeEvent(3, event(1, QStringLiteral("c")));
+    struct Case
+    {
+        const char *name;
+        bool folderInItsPlace;
+    };
+    for (const Case &k : {Case{"damaged records", false}, Case{"a folder in its place", true}}) {
+        SCOPED_TRACE(k.name);
+        TempFolder folder;
+        const QString path = folder.filePath(name);
+        folder.write(k.folderInItsPlace ? name + QStringLiteral("/inside") : name, damaged);
+        JournalLog log;
+        JournalStandardError standardError;
+        RecorderJournal journal(path);
+        RecorderJournal::Contents owed;
+        EXPECT_FALSE(journal.open(&owed));
+        EXPECT_FALSE(journal.isOpen());
+        EXPECT_TRUE(owed.events.empty());
+        EXPECT_TRUE(owed.hourlyRows.empty());
+        EXPECT_EQ(journalFolderEntries(folder), QStringList({name}));
+        EXPECT_EQ(folder.read(k.folderInItsPlace ? name + QStringLiteral("/inside") : name), damaged);
+        EXPECT_TRUE(log.text().contains(QStringLiteral("cannot be kept aside"))) << log.text().toStdString();
+        EXPECT_TRUE(standardError.text().contains(QStringLiteral("cannot be kept aside"))) << standardError.text().toStdString();
+    }
+}
+
+TEST(RecorderJournalFile, AJournalThatCannotBeRewrittenKeepsItsRowsForTheNextStartAndReplaysNoneNow)
+{
+    const QByteArray whole = RecorderJournal::encodeEvent(1, event(1, QStringLiteral("a")))
+                             + RecorderJournal::encodeEvent(2, event(1, QStringLiteral("b")))
+                             + RecorderJournal::encodeHourly(3, hourly(4, 4));
+    const QByteArray damaged = whole + flipped(RecorderJournal::encodeEvent(4, event(1, QStringLiteral("c"))), 20);
+    for (const QByteArray &original : {whole, damaged}) {
+        SCOPED_TRACE(original.size());
+        TempFolder folder;
+        const QString path = folder.filePath(RecorderJournal::fileName());
+        folder.write(RecorderJournal::fileName(), original);
+        // The temporary file cannot be created: a folder has its name.
+        ASSERT_TRUE(QDir().mkpath(path + QStringLiteral(".tmp")));
+        {
+            JournalLog log;
+            RecorderJournal journal(path);
+            RecorderJournal::Contents owed;
+            EXPECT_FALSE(journal.open(&owed));
+            EXPECT_TRUE(owed.events.empty()) << "replayed now and again at the next start";
+            EXPECT_TRUE(owed.hourlyRows.empty());
+            EXPECT_EQ(folder.read(RecorderJournal::fileName()), original);
+            EXPECT_EQ(journalFolderEntries(folder),
+                      QStringList({RecorderJournal::fileName(), RecorderJournal::fileName() + QStringLiteral(".tmp")}));
+            EXPECT_TRUE(log.text().contains(QStringLiteral("2 event rows and 1 hourly rows stay in it for the next start")))
+                << log.text().toStdString();
+        }
+        ASSERT_TRUE(QDir().rmdir(path + QStringLiteral(".tmp")));
+        RecorderJournal journal(path);
+        RecorderJournal::Contents owed;
+        ASSERT_TRUE(journal.open(&owed));
+        EXPECT_EQ(texts(owed), QStringList({"a", "b"}));
+        EXPECT_EQ(owed.hourlyRows.size(), 1u);
+    }
+}
+
+// A journal of a few pieces, numbered 1..n, whose records lie across the borders of the pieces
+// it is read in; the texts repeat.
+struct JournalInPieces
+{
+    QByteArray bytes;
+    std::vector<qint64> starts; // of each record, and the end of the last
+    std::vector<QString> texts;
+};
+
+JournalInPieces journalInPieces(qint64 size)
+{
+    const QStringList machineTexts = {QStringLiteral("Załączenie maszyny"), QStringLiteral("Wyłączenie"),
+                                      QStringLiteral("Awaria czujnika: przekroczony czas cyklu na stanowisku"), QString()};
+    JournalInPieces j;
+    for (quint64 seq = 1; j.bytes.size() < size; ++seq) {
+        const QString text = machineTexts[int(seq % 7) % machineTexts.size()] + QString::number(seq % 5);
+        j.starts.push_back(j.bytes.size());
+        j.texts.push_back(text);
+        j.bytes += RecorderJournal::encodeEvent(seq, event(int(seq % 64), text, int(seq)));
+    }
+    j.starts.push_back(j.bytes.size());
+    return j;
+}
+
+TEST(RecorderJournalFile, AJournalOfManyPiecesReadsAsTheSameBytesDecodedWhole)
+{
+    constexpr qint64 Piece = RecorderJournal::ReadChunk;
+    JournalInPieces j = journalInPieces(3 * Piece + 5000);
+    // Damage across the first border, damage whose search for the next record crosses the
+    // second, and a length in range just before the third, so that the record is judged only
+    // once all of it is read.
+    struct Span
+    {
+        qint64 at;
+        qint64 size;
+    };
+    const Span spans[] = {{Piece - 10, 30}, {2 * Piece - 30, 25}};
+    for (const Span &s : spans)
+        for (qint64 i = s.at; i < s.at + s.size; ++i)
+            j.bytes[i] = char(0xFF);
+    const auto recordAt = [&](qint64 offset) {
+        return size_t(std::upper_bound(j.starts.begin(), j.starts.end(), offset) - j.starts.begin() - 1);
+    };
+    const size_t stretched = recordAt(3 * Piece - 40);
+    j.bytes[j.starts[stretched]] = char(0xA0);
+    j.bytes[j.starts[stretched] + 1] = char(0x0F);
+    // Rows up to a third are finished, and the mark comes after the damage.
+    const quint64 finishedThrough = quint64(j.texts.size() / 3);
+    j.bytes += RecorderJournal::encodeFinished(RecorderJournal::EventKind, finishedThrough);
+
+    std::set<size_t> lost = {stretched};
+    qint64 lostBytes = j.starts[stretched + 1] - j.starts[stretched];
+    for (const Span &s : spans) {
+        const size_t first = recordAt(s.at);
+        const size_t last = recordAt(s.at + s.size - 1);
+        for (size_t r = first; r <= last; ++r)
+            lost.insert(r);
+        lostBytes += j.starts[last + 1] - j.starts[first];
+    }
+    QStringList expected;
+    for (size_t r = finishedThrough; r + 1 < j.starts.size(); ++r)
+        if (!lost.count(r))
+            expected << j.texts[r];
+
+    TempFolder folder;
+    const QString path = folder.filePath(RecorderJournal::fileName());
+    folder.write(RecorderJournal::fileName(), j.bytes);
+    const RecorderJournal::Contents whole = RecorderJournal::decode(j.bytes);
+    RecorderJournal journal(path);
+    RecorderJournal::Contents owed;
+    ASSERT_TRUE(journal.open(&owed));
+    for (const RecorderJournal::Contents *c : {&whole, static_cast<const RecorderJournal::Contents *>(&owed)}) {
+        EXPECT_EQ(texts(*c), expected);
+        EXPECT_EQ(c->damagedRegions, 3);
+        EXPECT_EQ(c->damagedBytes, lostBytes);
+        EXPECT_EQ(c->damagedAt, j.starts[recordAt(spans[0].at)]);
+    }
+    ASSERT_EQ(owed.events.size(), whole.events.size());
+    for (size_t i = 0; i < owed.events.size(); ++i)
+        ASSERT_EQ(std::tuple(owed.events[i].czas.days(), owed.events[i].sv),
+                  std::tuple(whole.events[i].czas.days(), whole.events[i].sv));
+
+    // Rows of one text share one string.
+    QHash<QString, QString> firstOfText;
+    for (const TTMDM::EventRow &row : owed.events) {
+        const auto it = firstOfText.constFind(row.text);
+        if (it == firstOfText.cend())
+            firstOfText.insert(row.text, row.text);
+        else if (!row.text.isEmpty()) {
+            ASSERT_TRUE(row.text.isSharedWith(*it)) << row.text.toStdString();
+        }
+    }
+
+    const RecorderJournal::Contents rewritten = RecorderJournal::decode(folder.read(RecorderJournal::fileName()));
+    EXPECT_EQ(rewritten.damagedBytes, 0);
+    EXPECT_EQ(texts(rewritten), expected);
+}
+
+TEST(RecorderJournalFile, AJournalLargerThanTheMemoryLeftIsReadAndRewrittenInPieces)
+{
+    // 64,000 rows of 200-character texts (42 MB), three in four still owed; a few texts.
+    TempFolder folder;
+    const QString path = folder.filePath(RecorderJournal::fileName());
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        QByteArray piece;
+        for (quint64 seq = 1; seq <= 64000; ++seq) {
+            const QString text = QString(199, QChar(0x20AC)) + QString::number(seq % 4);
+            piece += RecorderJournal::encodeEvent(seq, event(int(seq % 64), text));
+            if (piece.size() > (1 << 20)) {
+                ASSERT_EQ(file.write(piece), piece.size());
+                piece.clear();
+            }
+        }
+        piece += RecorderJournal::encodeFinished(RecorderJournal::EventKind, 16000);
+        ASSERT_EQ(file.write(piece), piece.size());
+    }
+    ASSERT_GT(QFileInfo(path).size(), 40'000'000);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child exits 0 when the rows came back within 12 MB more than it had; a read of the
+    // whole file, a whole image of the new one or a string per row would not fit.
+    EXPECT_EXIT(
+        {
+            if (!limitAddressSpace(12u << 20))
+                std::_Exit(3);
+            RecorderJournal journal(path);
+            RecorderJournal::Contents owed;
+            const bool opened = journal.open(&owed);
+            std::_Exit(opened && owed.events.size() == 48000u && owed.events.back().text.endsWith(u'0') ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
