@@ -155,24 +155,42 @@ struct DataBlock
     qint64 dataAt;      // offset of its data, past the reserved area
 };
 
-// Walks the data block headers of every folder, straight from the file; *folderCount gets the
-// header's folder count. False when the headers cannot be walked, or when visit returned false.
-bool walkDataBlocks(QFile &f, const std::function<bool(const DataBlock &)> &visit, int *folderCount = nullptr)
+// What the cabinet header says about the data blocks: where each folder's blocks start and how
+// many there are, with the reserved bytes each block header carries.
+struct BlockLayout
+{
+    struct Folder
+    {
+        qint64 firstBlock;
+        int blocks;
+    };
+    std::vector<Folder> folders;
+    int dataReserve = 0;
+    qint64 fileSize = 0;
+};
+
+enum class LayoutRead { Read, NotACabinet, CountsTooLarge };
+
+// Reads the header and the folder table. Counts that the file cannot hold are refused before
+// anything is allocated for them or walked: the folder table must lie within the file, and every
+// data block takes at least its header's bytes of the file, so all folders' blocks together fit
+// in its size. Without this bound a few kilobytes of folders that all claim one long chain of
+// blocks make a walk per folder over the whole chain.
+LayoutRead readBlockLayout(QFile &f, BlockLayout *layout)
 {
     auto readAt = [&](qint64 pos, qint64 n) { return f.seek(pos) ? f.read(n) : QByteArray(); };
+    const qint64 fileSize = f.size();
     const QByteArray head = readAt(0, 36);
     if (head.size() != 36 || !head.startsWith("MSCF"))
-        return false;
+        return LayoutRead::NotACabinet;
     const int folders = int(le16(head, 26));
-    if (folderCount)
-        *folderCount = folders;
     const int flags = int(le16(head, 30));
     qint64 pos = 36;
     int folderReserve = 0, dataReserve = 0;
     if (flags & 0x0004) { // reserved areas present
         const QByteArray r = readAt(pos, 4);
         if (r.size() != 4)
-            return false;
+            return LayoutRead::NotACabinet;
         folderReserve = quint8(r[2]);
         dataReserve = quint8(r[3]);
         pos += 4 + le16(r, 0);
@@ -183,22 +201,49 @@ bool walkDataBlocks(QFile &f, const std::function<bool(const DataBlock &)> &visi
         const QByteArray rest = readAt(pos, 512);
         const qsizetype end = rest.indexOf('\0');
         if (end < 0)
-            return false;
+            return LayoutRead::NotACabinet;
         pos += end + 1;
     }
-    for (int i = 0; i < folders; ++i) {
-        const QByteArray folder = readAt(pos + qint64(i) * (8 + folderReserve), 8);
-        if (folder.size() != 8)
-            return false;
-        qint64 block = le32(folder, 0);
-        const int blocks = int(le16(folder, 4));
-        for (int b = 0; b < blocks; ++b) {
-            const QByteArray h = readAt(block, 8);
+    const qint64 folderSize = 8 + folderReserve;
+    if (pos + qint64(folders) * folderSize > fileSize)
+        return LayoutRead::CountsTooLarge;
+    const QByteArray table = readAt(pos, qint64(folders) * folderSize);
+    if (table.size() != qint64(folders) * folderSize)
+        return LayoutRead::NotACabinet;
+    qint64 blocks = 0;
+    for (int i = 0; i < folders; ++i)
+        blocks += le16(table, i * folderSize + 4);
+    if (blocks * (8 + dataReserve) > fileSize)
+        return LayoutRead::CountsTooLarge;
+    layout->folders.clear();
+    layout->folders.reserve(size_t(folders));
+    for (int i = 0; i < folders; ++i)
+        layout->folders.push_back({qint64(le32(table, i * folderSize)), int(le16(table, i * folderSize + 4))});
+    layout->dataReserve = dataReserve;
+    layout->fileSize = fileSize;
+    return LayoutRead::Read;
+}
+
+// Walks the data block headers of every folder, straight from the file. False when the headers
+// cannot be walked, or when visit returned false. The blocks of a cabinet never share bytes, so
+// the blocks walked span no more than the file holds, whatever their headers claim: a walk that
+// would go past that stops, and the reads stay within the file's size in count and in bytes.
+bool walkDataBlocks(QFile &f, const BlockLayout &layout, const std::function<bool(const DataBlock &)> &visit)
+{
+    qint64 spanLeft = layout.fileSize;
+    for (std::size_t i = 0; i < layout.folders.size(); ++i) {
+        qint64 block = layout.folders[i].firstBlock;
+        for (int b = 0; b < layout.folders[i].blocks; ++b) {
+            const QByteArray h = f.seek(block) ? f.read(8) : QByteArray();
             if (h.size() != 8)
                 return false;
-            if (!visit(DataBlock{i, block, h, block + 8 + dataReserve}))
+            const qint64 span = 8 + layout.dataReserve + le16(h, 4);
+            spanLeft -= span;
+            if (spanLeft < 0)
                 return false;
-            block += 8 + dataReserve + le16(h, 4);
+            if (!visit(DataBlock{int(i), block, h, block + 8 + layout.dataReserve}))
+                return false;
+            block += span;
         }
     }
     return true;
@@ -212,17 +257,16 @@ std::vector<qint64> folderDataLengths(const QString &path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    std::vector<qint64> lengths;
-    int folders = 0;
-    const bool walked = walkDataBlocks(f, [&](const DataBlock &b) {
-        if (size_t(b.folder) >= lengths.size())
-            lengths.resize(size_t(b.folder) + 1, 0);
+    BlockLayout layout;
+    if (readBlockLayout(f, &layout) != LayoutRead::Read)
+        return {};
+    std::vector<qint64> lengths(layout.folders.size(), 0);
+    const bool walked = walkDataBlocks(f, layout, [&](const DataBlock &b) {
         lengths[size_t(b.folder)] += le16(b.head, 6);
         return true;
-    }, &folders);
+    });
     if (!walked)
         return {};
-    lengths.resize(size_t(folders), 0);
     return lengths;
 }
 
@@ -252,11 +296,11 @@ struct MissingChecksum
 // Data blocks whose checksum field is 0, which the format defines as "no checksum" and libgcab
 // takes for a wrong one, with the sums they would carry. A file that does not walk gives what was
 // found so far: libgcab then judges the rest as it is.
-std::vector<MissingChecksum> blocksWithoutChecksum(QFile &f)
+std::vector<MissingChecksum> blocksWithoutChecksum(QFile &f, const BlockLayout &layout)
 {
     constexpr qint64 mostData = 0x8000 + 6144; // the format's largest compressed block
     std::vector<MissingChecksum> out;
-    walkDataBlocks(f, [&](const DataBlock &b) {
+    walkDataBlocks(f, layout, [&](const DataBlock &b) {
         if (le32(b.head, 0) != 0)
             return true;
         const qint64 size = le16(b.head, 4);
@@ -546,8 +590,15 @@ bool TCABFile::read(TProcessMode mode)
     std::unique_ptr<QTemporaryFile> filledIn;
     {
         QFile archive(CABFile);
-        if (archive.open(QIODevice::ReadOnly)) {
-            const std::vector<MissingChecksum> missing = blocksWithoutChecksum(archive);
+        BlockLayout layout;
+        const LayoutRead layoutRead =
+            archive.open(QIODevice::ReadOnly) ? readBlockLayout(archive, &layout) : LayoutRead::NotACabinet;
+        if (layoutRead == LayoutRead::CountsTooLarge)
+            return fail(ECABFileError::ArchiveUnreadable, CABFile,
+                        QStringLiteral("more folders or data blocks than the file can hold"));
+        // Anything else that is no cabinet is libgcab's to refuse, in its own words.
+        if (layoutRead == LayoutRead::Read) {
+            const std::vector<MissingChecksum> missing = blocksWithoutChecksum(archive, layout);
             if (!missing.empty()) {
                 filledIn = withChecksumsFilledIn(archive, missing);
                 if (!filledIn)

@@ -1,21 +1,27 @@
 #include "framework/dbtools/dbbackupservice.h"
 
+#include "framework/helpers/foldersync.h"
 #include "framework/helpers/tmytime.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <ibase.h>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 DbConnectionName DbConnectionName::split(const QString &connectionName)
@@ -176,14 +182,60 @@ bool isLocalServer(const QString &server)
         || host == QLatin1StringView("[::1]");
 }
 
+// A backup being written lives beside its target as "<target>.<pid>.<six letters or digits>",
+// <pid> the process that started it: one whose process is gone was killed half way, and nothing
+// else in the folder is ever named so.
+QString temporaryNameStem(const QString &target)
+{
+    return target + QLatin1Char('.') + QString::number(::getpid()) + QLatin1Char('.');
+}
+
 QString unusedNameBeside(const QString &target)
 {
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (;;) {
-        const QString name = target + QLatin1Char('.')
-            + QString::number(QRandomGenerator::system()->generate64(), 36);
+        QString name = temporaryNameStem(target);
+        for (int i = 0; i < 6; ++i)
+            name += QLatin1Char(letters[QRandomGenerator::system()->bounded(int(sizeof letters - 1))]);
         if (!QFileInfo::exists(name))
             return name;
     }
+}
+
+// Removes what killed backups of the same database left beside target: the temporary files of
+// any minute's backup of it (of target itself when its name does not follow backupFileNameFor)
+// whose process no longer runs. A process that still runs (this one among them) may be writing
+// its file, so that file stays; a process number taken again by another program keeps a leftover
+// until a later backup.
+void removeLeftoversBeside(const QString &target)
+{
+    const QFileInfo fi(target);
+    static const QRegularExpression dated(QStringLiteral("^(.*)_\\d+_\\d\\d_\\d\\d_\\d\\d_\\d\\d\\.gbk$"));
+    const QRegularExpressionMatch m = dated.match(fi.fileName());
+    const QString backups = m.hasMatch()
+        ? QRegularExpression::escape(m.captured(1)) + QStringLiteral("_\\d+_\\d\\d_\\d\\d_\\d\\d_\\d\\d\\.gbk")
+        : QRegularExpression::escape(fi.fileName());
+    const QRegularExpression leftover(QStringLiteral("^") + backups + QStringLiteral("\\.(\\d+)\\.[A-Za-z0-9]{6}$"));
+    const QDir folder = fi.absoluteDir();
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch l = leftover.match(name);
+        if (!l.hasMatch())
+            continue;
+        bool ok = false;
+        const qlonglong pid = l.captured(1).toLongLong(&ok);
+        if (!ok || pid <= 0 || pid > std::numeric_limits<pid_t>::max() || pid == ::getpid())
+            continue;
+        if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            QFile::remove(folder.filePath(name));
+    }
+}
+
+// The backup holds the whole database, every user's password hashes with it: owner only. A file
+// a server made as a user of its own stays as that server made it; this process may not change
+// it, and a copy of its own would be closed to that server when it restores.
+void makeOwnerOnly(const QString &file)
+{
+    ::chmod(QFile::encodeName(file).constData(), S_IRUSR | S_IWUSR);
 }
 
 // Flushed to disk, then renamed over the target in one step: a reader finds the old backup or
@@ -203,6 +255,8 @@ DbServiceResult replaceWith(const QString &written, const QString &target)
     }
     if (::rename(from.constData(), QFile::encodeName(target).constData()) != 0)
         return {false, QString::fromLocal8Bit(std::strerror(errno)) + QStringLiteral(": ") + target};
+    // The backup is whole once its name is on disk too; a failure here does not undo the rename.
+    syncFolderOf(target);
     return {true, {}};
 }
 
@@ -229,14 +283,17 @@ DbServiceResult DbBackupService::backup(const DbConnectionName &database, const 
     // here, so a remote server writes the target by its own name.
     // A server on this machine writes into a folder this process may not be allowed to change:
     // it too then writes the target by name.
+    const bool onThisMachine = database.embedded() || isLocalServer(database.server);
     const bool local = database.embedded()
-        || (isLocalServer(database.server) && QFileInfo(QFileInfo(backupFile).absolutePath()).isWritable());
+        || (onThisMachine && QFileInfo(QFileInfo(backupFile).absolutePath()).isWritable());
+    if (local)
+        removeLeftoversBeside(backupFile);
     QString writeTo = backupFile;
     std::unique_ptr<QTemporaryFile> temporary;
     if (database.embedded()) {
         // The engine of this process writes the file: made owner-only before it starts, since
         // it carries every user's password hashes; the engine truncates it and keeps the mode.
-        temporary = std::make_unique<QTemporaryFile>(backupFile + QStringLiteral(".XXXXXX"));
+        temporary = std::make_unique<QTemporaryFile>(temporaryNameStem(backupFile) + QStringLiteral("XXXXXX"));
         if (!temporary->open())
             return {false, temporary->errorString()};
         temporary->close();
@@ -251,6 +308,8 @@ DbServiceResult DbBackupService::backup(const DbConnectionName &database, const 
     request.tag(isc_spb_verbose);
     request.int4(isc_spb_options, isc_spb_bkp_ignore_limbo);
     DbServiceResult r = run(database.server, login, request, line);
+    if (r.ok && onThisMachine)
+        makeOwnerOnly(writeTo);
     if (writeTo == backupFile)
         return r;
     if (r.ok)

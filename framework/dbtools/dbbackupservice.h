@@ -51,8 +51,10 @@ public:
     // written under a temporary name beside backupFile and renamed over it only when whole, so a
     // failed run leaves whatever backupFile held; a remote server, whose folders this machine
     // cannot reach, or a local one writing where this process may not rename, writes backupFile
-    // itself. A backup of the embedded engine is created owner
-    // read/write only.
+    // itself. A backup on this machine ends owner read/write only (the embedded engine's is
+    // created so; a local server's is changed so when this process owns it), and its rename is
+    // flushed with the folder. Before it starts, a backup beside its target removes what killed
+    // backups of the same database left there.
     static DbServiceResult backup(const DbConnectionName &database, const DbServiceLogin &login,
                                   const QString &backupFile, const LineSink &line);
 

@@ -16,7 +16,14 @@ int g_fds[2] = {-1, -1};
 // Posted by the handler for the watcher: sem_post is one of the few calls a handler may make.
 sem_t g_watchSignal;
 std::atomic<bool> g_watching{false};
+// Putting the old handler back does not stop a handler already running on another thread. The
+// handler touches the pair and the semaphore only while the gate is open, counted in g_inHandler;
+// the bridge closes the gate and waits for the count to reach zero before it closes or destroys
+// either. A handler that finds the gate closed does nothing: its bridge is going.
+std::atomic<bool> g_gateOpen{false};
+std::atomic<int> g_inHandler{0};
 static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler reads the flag");
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler counts itself in");
 } // namespace
 
 SigtermBridge::SigtermBridge(QObject *parent) : QObject(parent)
@@ -28,6 +35,7 @@ SigtermBridge::SigtermBridge(QObject *parent) : QObject(parent)
     ::fcntl(g_fds[1], F_SETFL, ::fcntl(g_fds[1], F_GETFL) | O_NONBLOCK);
     m_notifier = new QSocketNotifier(qintptr(g_fds[1]), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &SigtermBridge::readSignal);
+    g_gateOpen.store(true);
 
     struct sigaction sa{};
     sa.sa_handler = &SigtermBridge::handler;
@@ -40,6 +48,12 @@ SigtermBridge::~SigtermBridge()
 {
     if (m_installed)
         ::sigaction(SIGTERM, &m_oldTerm, nullptr);
+    // Only the bridge that made the pair (it has the notifier) opened the gate.
+    if (m_notifier) {
+        g_gateOpen.store(false);
+        while (g_inHandler.load() != 0)
+            std::this_thread::yield();
+    }
     if (m_watcher.joinable()) {
         g_watching.store(false);
         {
@@ -82,10 +96,16 @@ void SigtermBridge::watch(std::chrono::milliseconds grace, const std::function<v
 void SigtermBridge::handler(int signalNumber)
 {
     const int saved = errno;
-    const unsigned char byte = static_cast<unsigned char>(signalNumber);
-    [[maybe_unused]] const ssize_t n = ::write(g_fds[0], &byte, 1);
-    if (g_watching.load())
-        ::sem_post(&g_watchSignal);
+    // Counted in before the gate is looked at: a bridge that closed the gate and then saw no one
+    // inside knows that no one will touch its pair or semaphore any more.
+    g_inHandler.fetch_add(1);
+    if (g_gateOpen.load()) {
+        const unsigned char byte = static_cast<unsigned char>(signalNumber);
+        [[maybe_unused]] const ssize_t n = ::write(g_fds[0], &byte, 1);
+        if (g_watching.load())
+            ::sem_post(&g_watchSignal);
+    }
+    g_inHandler.fetch_sub(1);
     errno = saved;
 }
 

@@ -16,7 +16,8 @@ class QSocketNotifier;
 
 // The handler only writes the signal's number to a socket pair (and posts a semaphore for the
 // watcher); a notifier on the main thread reads it and emits terminateRequested(). One bridge at a
-// time; it puts the previous handlers back when destroyed.
+// time; it puts the previous handlers back when destroyed, and waits for a handler still running
+// on another thread before it closes the pair and destroys the semaphore.
 class SigtermBridge : public QObject
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "station/engine/tsvbase.h"
 
 #include "framework/helpers/clock.h"
+#include "framework/helpers/foldersync.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -55,17 +56,6 @@ bool readFileStart(const QString &path, char *data, qint64 size)
     }
     ::close(fd);
     return ok;
-}
-
-// Makes a finished rename survive a power cut; a failure here does not undo the save.
-void syncFolder(const QString &folder)
-{
-    const QByteArray name = QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder);
-    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
 }
 
 } // namespace
@@ -338,7 +328,8 @@ bool TSVBase::writeImage()
         QFile::remove(temporary);
         return false;
     }
-    syncFolder(m_folder);
+    // A failure here does not undo the save.
+    syncFolderOf(target);
     return true;
 }
 

@@ -660,6 +660,129 @@ TEST_F(CabCrafted, RefusedWholeWithNothingWritten)
     EXPECT_TRUE(cab.LastError().message().contains(QStringLiteral("big")));
 }
 
+// A stored cabinet of several folders, each holding one file ("f<folder>.txt") in one data block,
+// with `dataReserve` reserved bytes (zeros) in every block header; the header's reserve fields are
+// present when dataReserve is not 0.
+QByteArray craftFolders(const std::vector<QByteArray> &contents, quint8 dataReserve = 0)
+{
+    const int folders = int(contents.size());
+    const quint32 reserveFields = dataReserve ? 4 : 0;
+    const quint32 folderTable = 36 + reserveFields;
+    QByteArray fileTable;
+    for (int i = 0; i < folders; ++i) {
+        put32(fileTable, quint32(contents[size_t(i)].size()));
+        put32(fileTable, 0);
+        put16(fileTable, quint16(i));
+        put16(fileTable, (2020 - 1980) << 9 | 5 << 5 | 6);
+        put16(fileTable, 7 << 11 | 8 << 5 | 5);
+        put16(fileTable, 0x20);
+        fileTable.append("f" + QByteArray::number(i) + ".txt").append('\0');
+    }
+    const quint32 filesAt = folderTable + 8 * quint32(folders);
+    const quint32 dataAt = filesAt + quint32(fileTable.size());
+    QByteArray folderEntries, data;
+    for (const QByteArray &c : contents) {
+        put32(folderEntries, dataAt + quint32(data.size()));
+        put16(folderEntries, 1);
+        put16(folderEntries, 0); // stored
+        QByteArray sizes;
+        put16(sizes, quint16(c.size()));
+        put16(sizes, quint16(c.size()));
+        put32(data, cabChecksum(sizes, cabChecksum(c, 0)));
+        data.append(sizes).append(QByteArray(dataReserve, '\0')).append(c);
+    }
+    QByteArray cab("MSCF");
+    put32(cab, 0);
+    put32(cab, dataAt + quint32(data.size()));
+    put32(cab, 0);
+    put32(cab, filesAt);
+    put32(cab, 0);
+    cab.append(char(3)).append(char(1));
+    put16(cab, quint16(folders));
+    put16(cab, quint16(folders)); // files
+    put16(cab, dataReserve ? 0x0004 : 0);
+    put16(cab, 12345);
+    put16(cab, 0);
+    if (dataReserve) {
+        put16(cab, 0); // header reserve
+        cab.append(char(0)).append(char(dataReserve));
+    }
+    return cab + folderEntries + fileTable + data;
+}
+
+// Points every folder of a cabinet from craftFolders at the first folder's blocks and makes each
+// claim `blocks` of them.
+QByteArray allFoldersClaim(QByteArray cab, int blocks)
+{
+    const int folders = int(quint8(cab[26]) | quint8(cab[27]) << 8);
+    const qsizetype table = 36;
+    for (int i = 1; i < folders; ++i)
+        cab.replace(table + 8 * i, 4, cab.mid(table, 4));
+    for (int i = 0; i < folders; ++i) {
+        cab[table + 8 * i + 4] = char(blocks & 0xFF);
+        cab[table + 8 * i + 5] = char(blocks >> 8);
+    }
+    return cab;
+}
+
+// What a header claims about folders and data blocks is held against what the file can hold
+// before anything walks it: many folders that all claim one long chain of blocks would otherwise
+// make a walk per folder over the whole chain (seconds for a few kilobytes, hours for a megabyte).
+// Honest cabinets with several folders and reserved bytes still read.
+TEST_F(CabCrafted, HeaderCountsBeyondTheFileAreRefusedBeforeAnyWalk)
+{
+    using E = ECABFileError;
+    std::vector<QByteArray> many;
+    for (int i = 0; i < 300; ++i)
+        many.push_back({});
+    QByteArray folderTablePastTheEnd = craftFolders({"a", "b"});
+    folderTablePastTheEnd[26] = char(0xFF);
+    folderTablePastTheEnd[27] = char(0xFF);
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        int listed;     // NoError: listed, with one entry per folder
+        int extracted;  // NoError: extracted byte for byte
+    } cases[] = {
+        {"two folders", craftFolders({"alpha", "beta"}), E::NoError, E::NoError},
+        {"two folders, reserved bytes in every block", craftFolders({"alpha", "beta"}, 4), E::NoError, E::NoError},
+        // 300 folders over 300 empty blocks, each claiming all 300: 90,000 block headers, 720,000
+        // bytes of them, in a file of about 12 KB.
+        {"folders sharing one chain of blocks", allFoldersClaim(craftFolders(many), 300), E::ArchiveUnreadable,
+            E::ArchiveUnreadable},
+        {"a folder claiming more blocks than the file holds", allFoldersClaim(craftFolders({"alpha"}), 65535),
+            E::ArchiveUnreadable, E::ArchiveUnreadable},
+        {"a folder table past the end of the file", folderTablePastTheEnd, E::ArchiveUnreadable,
+            E::ArchiveUnreadable},
+        // Within the counts, but the blocks walked would span more than the file: the data of
+        // the other folders is not theirs.
+        {"folders sharing one block", allFoldersClaim(craftFolders({QByteArray(1000, 'x'), "", "", ""}), 1),
+            E::NoError, E::ExtractFailed},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(target.path()).removeRecursively();
+        QDir().mkpath(target.path());
+        writeFile(cab.CABFile, c.bytes);
+        cab.CABFileContents().Clear();
+        const int folders = int(quint8(c.bytes[26]) | quint8(c.bytes[27]) << 8);
+        EXPECT_EQ(cab.GetContents(), c.listed == E::NoError) << cab.LastError().message().toStdString();
+        EXPECT_EQ(cab.LastError().code(), c.listed) << cab.LastError().message().toStdString();
+        if (c.listed == E::NoError)
+            EXPECT_EQ(cab.CABFileContents().Count(), folders);
+        else
+            EXPECT_EQ(cab.CABFileContents().Count(), 0);
+        EXPECT_EQ(cab.ExtractAll(), c.extracted == E::NoError) << cab.LastError().message().toStdString();
+        EXPECT_EQ(cab.LastError().code(), c.extracted) << cab.LastError().message().toStdString();
+        if (c.extracted == E::NoError) {
+            EXPECT_EQ(bytesOf(target.filePath(QStringLiteral("f0.txt"))), QByteArray("alpha"));
+            EXPECT_EQ(bytesOf(target.filePath(QStringLiteral("f1.txt"))), QByteArray("beta"));
+        } else {
+            EXPECT_TRUE(treeOf(target.path()).isEmpty());
+        }
+    }
+}
+
 TEST_F(CabCrafted, AFileLinkAtATargetNameIsReplacedNotFollowed)
 {
     CraftedFile runnable = good();

@@ -1,10 +1,13 @@
 // Backups through the engine's services against real embedded databases: the backup restores and
-// its rows read back, the login never reaches what the operator sees, a failure stops the run.
+// its rows read back, the login never reaches what the operator sees, a failure stops the run,
+// what killed backups left is cleared by the next one.
 #include "framework/dbtools/databasebackup.h"
 
+#include "tests/support/endedprocess.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/testdatabase.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
@@ -152,6 +155,68 @@ TEST(DatabaseBackup, BacksUpEachDatabaseInTurn)
     EXPECT_EQ(rec.status.size(), 4);
     EXPECT_EQ(backupsIn(QFileInfo(main.filePath()).absolutePath()).size(), 1);
     EXPECT_EQ(backupsIn(QFileInfo(foto.filePath()).absolutePath()).size(), 1);
+}
+
+// A backup killed half way leaves its temporary file; the next backup of the database, of any
+// minute, removes those whose process is gone, and nothing else: not a file a running backup
+// writes, not another database's, not a name that only looks alike. The name a backup writes
+// under is taken from a real run, with the process swapped for one that has ended.
+TEST(DatabaseBackup, LeftoversOfKilledBackupsGoAtTheNextBackupAndNothingElseDoes)
+{
+    TestDatabase db;
+    const QString folder = QFileInfo(db.filePath()).absolutePath();
+    const QString self = QString::number(QCoreApplication::applicationPid());
+    const QString ended = QString::number(endedProcessId());
+    ASSERT_NE(ended, QStringLiteral("0"));
+
+    QString writing;
+    Recorded rec;
+    DatabaseBackup::Sink sink = rec.sink();
+    sink.output = [&](const QString &) {
+        const QStringList now = QDir(folder).entryList({QStringLiteral("test_2026_05_04_13_07.gbk?*")},
+                                                       QDir::Files | QDir::Hidden);
+        if (writing.isEmpty() && now.size() == 1)
+            writing = now.front();
+    };
+    DbServiceResult r = DatabaseBackup::run({db.filePath()}, login(), TDateTime::encode(2026, 5, 4, 13, 7), sink);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    ASSERT_TRUE(writing.contains(QLatin1Char('.') + self + QLatin1Char('.'))) << writing.toStdString();
+    QString killed = writing;
+    killed.replace(QLatin1Char('.') + self + QLatin1Char('.'), QLatin1Char('.') + ended + QLatin1Char('.'));
+
+    const struct
+    {
+        const char *what;
+        QString name;
+        bool removed;
+    } files[] = {
+        {"killed backup of an earlier minute", killed, true},
+        {"killed backup of the same minute", QStringLiteral("test_2026_05_04_13_08.gbk.") + ended + QStringLiteral(".aBcD9z"), true},
+        {"killed backup of another day", QStringLiteral("test_2025_12_31_23_59.gbk.") + ended + QStringLiteral(".Qwerty"), true},
+        {"backup this process writes", QStringLiteral("test_2026_05_04_13_07.gbk.") + self + QStringLiteral(".aBcDeF"), false},
+        {"backup a running process writes", QStringLiteral("test_2026_05_04_13_07.gbk.1.aBcDeF"), false},
+        {"good backup", QStringLiteral("test_2026_05_04_13_07.gbk"), false},
+        {"copy kept by hand", QStringLiteral("test_2026_05_04_13_07.gbk.backup"), false},
+        {"five letters", QStringLiteral("test_2026_05_04_13_07.gbk.") + ended + QStringLiteral(".aBcDe"), false},
+        {"seven letters", QStringLiteral("test_2026_05_04_13_07.gbk.") + ended + QStringLiteral(".aBcDeFg"), false},
+        {"another database's", QStringLiteral("inna_2026_05_04_13_07.gbk.") + ended + QStringLiteral(".aBcDeF"), false},
+        {"the database's name", QStringLiteral("test.fdb.") + ended + QStringLiteral(".aBcDeF"), false},
+    };
+    for (const auto &f : files) {
+        QFile file(folder + QLatin1Char('/') + f.name);
+        if (!file.exists()) {
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << f.what;
+            file.write("partial");
+        }
+    }
+    r = DatabaseBackup::run({db.filePath()}, login(), TDateTime::encode(2026, 5, 4, 13, 8), rec.sink());
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    for (const auto &f : files)
+        EXPECT_EQ(QFileInfo::exists(folder + QLatin1Char('/') + f.name), !f.removed) << f.what;
+    const QString made = folder + QStringLiteral("/test_2026_05_04_13_08.gbk");
+    ASSERT_TRUE(QFileInfo::exists(made));
+    EXPECT_EQ(QFileInfo(made).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+              QFile::ReadOwner | QFile::WriteOwner);
 }
 
 } // namespace

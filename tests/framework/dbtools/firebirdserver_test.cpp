@@ -1,10 +1,12 @@
 // Several stations share one Firebird server: the station's connection, the database size and a
-// backup through the server's services, against Debian's server started for this test alone
-// (its own configuration, lock folder and security database in a temporary folder, a free
-// loopback port, no system service). Without the server package the test is skipped.
+// backup through the server's services (owner-only, clearing what a killed backup left), against
+// Debian's server started for this test alone (its own configuration, lock folder and security
+// database in a temporary folder, a free loopback port, no system service). Without the server
+// package the test is skipped.
 #include "framework/dbtools/databasebackup.h"
 #include "framework/dbtools/dbinformation.h"
 
+#include "tests/support/endedprocess.h"
 #include "tests/support/firebirdserver.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/testdatabase.h"
@@ -58,6 +60,11 @@ TEST(FirebirdServerStations, ConnectSizeAndBackUpThroughTheServer)
         ASSERT_TRUE(size.has_value());
         EXPECT_GT(*size, 0);
 
+        // What a backup of an earlier day left when it was killed goes with this one.
+        const QString ended = QString::number(endedProcessId());
+        ASSERT_NE(ended, QStringLiteral("0"));
+        const QString leftover = QStringLiteral("tarvo_2026_01_01_22_00.gbk.") + ended + QStringLiteral(".aBcDeF");
+        fb.folder.write(leftover, "partial");
         QStringList lines;
         DatabaseBackup::Sink sink{[&](const QString &l) { lines.append(l); }, {},
                                   [&](const QString &l) { lines.append(l); }};
@@ -68,6 +75,10 @@ TEST(FirebirdServerStations, ConnectSizeAndBackUpThroughTheServer)
             EXPECT_FALSE(l.contains(Password));
         const QString backup = fb.folder.filePath(QStringLiteral("tarvo_2026_01_02_03_04.gbk"));
         ASSERT_TRUE(QFileInfo::exists(backup));
+        EXPECT_FALSE(QFileInfo::exists(fb.folder.filePath(leftover)));
+        // The server made the file as this process's user: owner only, as an embedded backup.
+        EXPECT_EQ(QFileInfo(backup).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+                  QFile::ReadOwner | QFile::WriteOwner);
 
         const QString restored = fb.folder.filePath(QStringLiteral("restored.fdb"));
         const DbServiceResult back = DbBackupService::restore(
