@@ -49,7 +49,9 @@ public:
         // The engine refuses a character-set module whose link resolves outside its root.
         if (!QFile::copy(system + QStringLiteral("/intl/libfbintl.so"), root.filePath(QStringLiteral("intl/libfbintl.so"))))
             m_error = QStringLiteral("the character-set module was not copied");
-        m_folder.write(QStringLiteral("root/firebird.conf"), "ServerMode = Classic\n");
+        // A process killed outright leaves its locks behind until a waiting one probes for dead
+        // owners, which it does each deadlock timeout: a second instead of ten.
+        m_folder.write(QStringLiteral("root/firebird.conf"), "ServerMode = Classic\nDeadlockTimeout = 1\n");
     }
 
     // Empty when the root is usable; else why not.
