@@ -4,68 +4,25 @@
 // The database is kept from the program by another process holding its event and hourly tables
 // (a transaction reserving them for protected write), as a second program or a long maintenance
 // job on the same database would: the station still connects and reads its configuration, but
-// every insert waits on the lock. Two processes can only share an embedded database with the
-// engine in classic mode, so both run on an engine root of this test's own (FIREBIRD) with
-// ServerMode = Classic and a lock folder of its own (FIREBIRD_LOCK).
+// every insert waits on the lock. Both run on an engine of the test's own in classic mode.
 #include "station/app/recorderjournal.h"
+#include "tests/station/app/classicengine.h"
 #include "tests/station/app/programrun.h"
 #include "tests/support/tempfolder.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <functional>
 
 #include <unistd.h>
 
 namespace {
-
-const QString EngineFolder = QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0");
-
-// An engine root with the system's engine files and a configuration of its own.
-QString makeClassicEngineRoot(const TempFolder &folder)
-{
-    const QDir root(folder.filePath(QStringLiteral("root")));
-    QDir().mkpath(root.filePath(QStringLiteral("intl")));
-    QDir().mkpath(folder.filePath(QStringLiteral("lock")));
-    for (const char *name : {"plugins", "UDF", "firebird.msg", "lib", "plugins.conf", "intl/fbintl.conf"})
-        QFile::link(EngineFolder + QLatin1Char('/') + QString::fromLatin1(name), root.filePath(QString::fromLatin1(name)));
-    // The engine refuses a character-set module whose link resolves outside its root.
-    if (!QFile::copy(EngineFolder + QStringLiteral("/intl/libfbintl.so"), root.filePath(QStringLiteral("intl/libfbintl.so"))))
-        return QStringLiteral("the character-set module was not copied");
-    folder.write(QStringLiteral("root/firebird.conf"), "ServerMode = Classic\n");
-    return QString();
-}
-
-QProcessEnvironment environment(const TempFolder &engine, const QString &home)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("FIREBIRD"), engine.filePath(QStringLiteral("root")));
-    env.insert(QStringLiteral("FIREBIRD_LOCK"), engine.filePath(QStringLiteral("lock")));
-    env.insert(QStringLiteral("TARVO_HOME"), home);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    return env;
-}
-
-bool waitUntil(const std::function<bool()> &condition, int limitMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > limitMs)
-            return false;
-        QThread::msleep(50);
-    }
-    return true;
-}
 
 // "yyyy-MM-dd hh:mm:ss.zzz|text" of every program event (sv 0) the journal still owes. To the
 // millisecond: two quick runs log the same texts within one second.
@@ -84,33 +41,19 @@ QStringList owedProgramEvents(const QString &journal)
 TEST(RecorderJournalProgram, RowsQueuedWhenTheProgramIsKilledDuringAnOutageAreWrittenOnceAtTheNextStart)
 {
     TempFolder home;
-    TempFolder engine;
     ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("bazy"))));
     const QString file = home.filePath(QStringLiteral("bazy/tarvominidb.fdb"));
     const QString journal = home.filePath(RecorderJournal::fileName());
     const QString created = createDemoDatabase(file);
     ASSERT_TRUE(created.isEmpty()) << created.toStdString();
-    const QString root = makeClassicEngineRoot(engine);
-    ASSERT_TRUE(root.isEmpty()) << root.toStdString();
-    const QProcessEnvironment env = environment(engine, home.path());
+    const ClassicEngine engine;
+    ASSERT_TRUE(engine.error().isEmpty()) << engine.error().toStdString();
+    const QProcessEnvironment env = engine.environment(home.path());
 
     // The other process: holds both tables until told to let go.
-    QProcess holder;
-    holder.setProcessEnvironment(env);
-    holder.setProcessChannelMode(QProcess::MergedChannels);
-    holder.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), file});
-    ASSERT_TRUE(holder.waitForStarted(10000));
-    holder.write("SET TRANSACTION WAIT RESERVING log_ev, raporth FOR PROTECTED WRITE;\n"
-                 "SELECT 'tables' || ' held' FROM rdb$database;\n");
-    QByteArray said;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            holder.waitForReadyRead(50);
-            said += holder.readAll();
-            return said.contains("tables held");
-        },
-        30000))
-        << said.toStdString();
+    IsqlSession holder;
+    ASSERT_TRUE(holder.start(env, file)) << holder.said().toStdString();
+    ASSERT_TRUE(holder.holdTables()) << holder.said().toStdString();
 
     QProcess program;
     program.setProcessEnvironment(env);
@@ -135,9 +78,7 @@ TEST(RecorderJournalProgram, RowsQueuedWhenTheProgramIsKilledDuringAnOutageAreWr
     ASSERT_GE(owed.size(), 2) << owed.join(u'\n').toStdString();
 
     // The database is back.
-    holder.write("ROLLBACK;\nQUIT;\n");
-    holder.closeWriteChannel();
-    ASSERT_TRUE(holder.waitForFinished(30000));
+    ASSERT_TRUE(holder.end());
 
     QProcess again;
     again.setProcessEnvironment(env);
