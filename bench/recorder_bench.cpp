@@ -103,17 +103,6 @@ struct Rig
     }
 };
 
-QByteArray journalOf(const std::vector<TTMDM::EventRow> &events, const std::vector<TTMDM::HourlyRow> &hourly)
-{
-    QByteArray bytes;
-    quint64 seq = 0;
-    for (const TTMDM::EventRow &row : events)
-        bytes += RecorderJournal::encodeEvent(++seq, row);
-    for (const TTMDM::HourlyRow &row : hourly)
-        bytes += RecorderJournal::encodeHourly(++seq, row);
-    return bytes;
-}
-
 void report(const char *what, int rows, double ms, Rig &rig)
 {
     const auto [events, eventTwice] = rig.stored("log_ev", "czas, sv, mode, ev");
@@ -135,7 +124,7 @@ void replay(int count, bool halfStored)
     }
     QFile f(rig.journal());
     f.open(QIODevice::WriteOnly);
-    f.write(journalOf(events, hourly));
+    f.write(RecorderJournal::encodeRows(events, hourly));
     f.close();
     const auto t0 = SteadyClock::now();
     auto r = rig.recorder();

@@ -518,6 +518,18 @@ QByteArray RecorderJournal::encodeHourly(quint64 seq, const TTMDM::HourlyRow &ro
     return out;
 }
 
+QByteArray RecorderJournal::encodeRows(const std::vector<TTMDM::EventRow> &events,
+                                       const std::vector<TTMDM::HourlyRow> &hourly)
+{
+    QByteArray bytes;
+    quint64 seq = 0;
+    for (const TTMDM::EventRow &row : events)
+        bytes += encodeEvent(++seq, row);
+    for (const TTMDM::HourlyRow &row : hourly)
+        bytes += encodeHourly(++seq, row);
+    return bytes;
+}
+
 QByteArray RecorderJournal::encodeFinished(Kind kind, quint64 through)
 {
     QByteArray out;

@@ -59,6 +59,8 @@ public:
     static QByteArray encodeEvent(quint64 seq, const TTMDM::EventRow &row);
     static QByteArray encodeHourly(quint64 seq, const TTMDM::HourlyRow &row);
     static QByteArray encodeFinished(Kind kind, quint64 through);
+    // Rows numbered 1..n, events first, as open() writes back what a journal owes.
+    static QByteArray encodeRows(const std::vector<TTMDM::EventRow> &events, const std::vector<TTMDM::HourlyRow> &hourly);
     static Contents decode(QByteArrayView bytes);
     static quint32 crc32(QByteArrayView bytes);
 

@@ -6,6 +6,7 @@
 
 #include "framework/helpers/clock.h"
 #include "station/engine/tsvbase.h"
+#include "tests/support/logcapture.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/testdatabase.h"
 
@@ -38,40 +39,6 @@ TDateTime at(int seconds)
 {
     return TDateTime(T0.days() + seconds / TDateTime::SecondsPerDay);
 }
-
-// Everything logged while it lives, from any thread.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        {
-            std::lock_guard<std::mutex> guard(s_lock);
-            s_text.clear();
-        }
-        s_previous = qInstallMessageHandler(&LogCapture::handle);
-    }
-    ~LogCapture() { qInstallMessageHandler(s_previous); }
-    QString text() const
-    {
-        std::lock_guard<std::mutex> guard(s_lock);
-        return s_text;
-    }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
-    {
-        {
-            std::lock_guard<std::mutex> guard(s_lock);
-            s_text += message + u'\n';
-        }
-        if (s_previous)
-            s_previous(type, context, message);
-    }
-    static inline std::mutex s_lock;
-    static inline QString s_text;
-    static inline QtMessageHandler s_previous = nullptr;
-};
 
 TTMDM::HourlyRow hourly(int sv, int seconds, qint32 d_l)
 {
@@ -484,18 +451,6 @@ TEST_F(RecorderTest, NothingLeftToRetryLeavesTheThreadAsleep)
     EXPECT_EQ(QFileInfo(folder.filePath(RecorderJournal::fileName())).size(), 0);
 }
 
-// The journal as a run that was killed left it: rows numbered 1..n, events first.
-QByteArray journalOf(const std::vector<TTMDM::EventRow> &events, const std::vector<TTMDM::HourlyRow> &hourly)
-{
-    QByteArray bytes;
-    quint64 seq = 0;
-    for (const TTMDM::EventRow &row : events)
-        bytes += RecorderJournal::encodeEvent(++seq, row);
-    for (const TTMDM::HourlyRow &row : hourly)
-        bytes += RecorderJournal::encodeHourly(++seq, row);
-    return bytes;
-}
-
 TEST_F(RecorderTest, ReplayedRowsThatAKilledRunHadCommittedAreNotWrittenAgain)
 {
     // A run committed some batches and was killed before the journal said so.
@@ -512,7 +467,7 @@ TEST_F(RecorderTest, ReplayedRowsThatAKilledRunHadCommittedAreNotWrittenAgain)
         << error.toStdString();
     // Two rows alike in every stored value are two rows: one stored, one still owed.
     owedEvents.push_back(owedEvents[5]);
-    folder.write(RecorderJournal::fileName(), journalOf(owedEvents, owedHourly));
+    folder.write(RecorderJournal::fileName(), RecorderJournal::encodeRows(owedEvents, owedHourly));
 
     LogCapture log;
     auto r = make();
@@ -668,7 +623,7 @@ TEST_F(RecorderTest, RowsReplayedAtStartAreNeverSetAsideForTheCapacity)
     std::vector<TTMDM::EventRow> owedEvents;
     for (int i = 0; i < 15; ++i)
         owedEvents.push_back({at(i), 1, TTMDM::evSwitchOn, QStringLiteral("e%1").arg(i)});
-    folder.write(RecorderJournal::fileName(), journalOf(owedEvents, {}));
+    folder.write(RecorderJournal::fileName(), RecorderJournal::encodeRows(owedEvents, {}));
     auto r = make(10);
     ASSERT_TRUE(r->flush());
     EXPECT_EQ(events().size(), 15u);

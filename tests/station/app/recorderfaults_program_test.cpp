@@ -72,18 +72,6 @@ SeededRows seededRows(int events)
     return rows;
 }
 
-// The journal as the recorder leaves it: numbered 1..n, events first, then the hourly rows.
-QByteArray journalOf(const SeededRows &rows)
-{
-    QByteArray bytes;
-    quint64 seq = 0;
-    for (const TTMDM::EventRow &row : rows.events)
-        bytes += RecorderJournal::encodeEvent(++seq, row);
-    for (const TTMDM::HourlyRow &row : rows.hourly)
-        bytes += RecorderJournal::encodeHourly(++seq, row);
-    return bytes;
-}
-
 // One row as the database gives it back: the time to the millisecond and the columns that tell
 // rows apart.
 QString eventKey(const TTMDM::EventRow &row)
@@ -342,7 +330,7 @@ protected:
 TEST_F(RecorderFaultsProgram, JournalReplayKilledAtRandomMomentsWritesEveryRowOnce)
 {
     const SeededRows rows = seededRows(50000);
-    writeJournal(journalOf(rows));
+    writeJournal(RecorderJournal::encodeRows(rows.events, rows.hourly));
 
     IsqlSession counter;
     ASSERT_TRUE(counter.start(m_env, m_file)) << counter.said().toStdString();
@@ -375,7 +363,7 @@ TEST_F(RecorderFaultsProgram, JournalReplayKilledAtRandomMomentsWritesEveryRowOn
 TEST_F(RecorderFaultsProgram, DrainKilledHalfwayWritesEveryRowOnce)
 {
     const SeededRows rows = seededRows(20000);
-    writeJournal(journalOf(rows));
+    writeJournal(RecorderJournal::encodeRows(rows.events, rows.hourly));
     IsqlSession holder;
     ASSERT_TRUE(holder.start(m_env, m_file)) << holder.said().toStdString();
     ASSERT_TRUE(holder.holdTables()) << holder.said().toStdString();

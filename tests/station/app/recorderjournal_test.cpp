@@ -3,6 +3,7 @@
 // a file that cannot be read whole kept aside, never replaced, and a large one read in pieces.
 #include "station/app/recorderjournal.h"
 
+#include "tests/support/logcapture.h"
 #include "tests/support/addressspacelimit.h"
 #include "tests/support/qstringprinter.h"
 #include "tests/support/tempfolder.h"
@@ -53,34 +54,6 @@ QStringList texts(const RecorderJournal::Contents &c)
         out << row.text;
     return out;
 }
-
-// What the journal logs while it lives. Not passed on, so that what reaches standard error is
-// only what the journal prints there itself.
-class JournalLog
-{
-public:
-    JournalLog()
-    {
-        s_text.clear();
-        s_previous = qInstallMessageHandler(&JournalLog::handle);
-    }
-    ~JournalLog() { qInstallMessageHandler(s_previous); }
-    QString text() const
-    {
-        std::lock_guard<std::mutex> guard(s_lock);
-        return s_text;
-    }
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext &, const QString &message)
-    {
-        std::lock_guard<std::mutex> guard(s_lock);
-        s_text += message + u'\n';
-    }
-    static inline std::mutex s_lock;
-    static inline QString s_text;
-    static inline QtMessageHandler s_previous = nullptr;
-};
 
 // What is printed on standard error while it lives.
 class JournalStandardError
@@ -309,7 +282,7 @@ TEST(RecorderJournalFile, ADamagedJournalIsKeptAsideAndTheRowsOfItsIntactRecords
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
         folder.write(RecorderJournal::fileName(), original);
-        JournalLog log;
+        LogCapture log(false); // not passed on: standard error holds only what the journal prints there
         JournalStandardError standardError;
         RecorderJournal journal(path);
         RecorderJournal::Contents owed;
@@ -371,7 +344,7 @@ TEST(RecorderJournalFile, AJournalThatCannotBeReadIsKeptAsideAndANewOneIsStarted
         TempFolder folder;
         const QString path = folder.filePath(RecorderJournal::fileName());
         k.make(folder, path);
-        JournalLog log;
+        LogCapture log(false);
         JournalStandardError standardError;
         RecorderJournal journal(path);
         RecorderJournal::Contents owed;
@@ -408,7 +381,7 @@ TEST(RecorderJournalFile, AJournalThatCannotBeKeptAsideIsLeftAsItIsAndNothingIsR
         TempFolder folder;
         const QString path = folder.filePath(name);
         folder.write(k.folderInItsPlace ? name + QStringLiteral("/inside") : name, damaged);
-        JournalLog log;
+        LogCapture log(false);
         JournalStandardError standardError;
         RecorderJournal journal(path);
         RecorderJournal::Contents owed;
@@ -437,7 +410,7 @@ TEST(RecorderJournalFile, AJournalThatCannotBeRewrittenKeepsItsRowsForTheNextSta
         // The temporary file cannot be created: a folder has its name.
         ASSERT_TRUE(QDir().mkpath(path + QStringLiteral(".tmp")));
         {
-            JournalLog log;
+            LogCapture log(false);
             RecorderJournal journal(path);
             RecorderJournal::Contents owed;
             EXPECT_FALSE(journal.open(&owed));
