@@ -300,6 +300,7 @@ void Recorder::release(bool discard)
         m_counters.reset();
         m_failing = false;
         m_discardJournal = true;
+        ++m_discards;
         m_journalBacklog.clear();
         m_backlogRows = 0;
         m_owedInJournal = 0;
@@ -573,7 +574,8 @@ void Recorder::noteRefusals(Progress &progress, const char *kind, size_t refused
 template<class Row>
 void Recorder::finishLocked(std::unique_lock<std::mutex> &lock, Batch<Row> &batch, Progress &progress, size_t count)
 {
-    if (count == 0)
+    // Discarded while it was being written: nothing of it is counted any more.
+    if (count == 0 || m_batchOutDiscards != m_discards)
         return;
     progress.waiting -= int(count);
     if (!batch.firstSeq)
@@ -598,6 +600,13 @@ Recorder::Outcome Recorder::writeBatch(QSqlDatabase &db, Batch<Row> &batch, Prog
     bool connectionFailed = false;
     if (!transactionAllowed(db, error, &connectionFailed))
         return Outcome::ConnectionFailed;
+    {
+        // A connection that took long to come (an attach to a server that does not answer) may
+        // find the writing held or the stop's time over meanwhile.
+        std::lock_guard<std::mutex> guard(m_lock);
+        if ((m_held && !m_stopping) || writeCut() || m_batchOutDiscards != m_discards)
+            return Outcome::Interrupted;
+    }
     QSqlError sqlError;
     // Rows that may be stored already are looked up first; only the others are written.
     std::vector<bool> stored(batch.rows.size(), false);
@@ -703,6 +712,7 @@ Recorder::Outcome Recorder::drain(QSqlDatabase &db, Queue<Stored> &queue, Progre
                 queue.pop_front();
             }
             m_batchOut = true;
+            m_batchOutDiscards = m_discards;
             m_batchOutIsEvents = events;
             m_batchOutFirstSeq = batch.firstSeq;
             m_batchOutRows = int(batch.rows.size());
@@ -713,7 +723,7 @@ Recorder::Outcome Recorder::drain(QSqlDatabase &db, Queue<Stored> &queue, Progre
         {
             std::lock_guard<std::mutex> guard(m_lock);
             m_batchOut = false;
-            if (!batch.rows.empty()) {
+            if (!batch.rows.empty() && m_batchOutDiscards == m_discards) {
                 Batch<Stored> back{{}, batch.firstSeq, batch.uncertain};
                 back.rows.reserve(batch.rows.size());
                 for (Row &row : batch.rows)
@@ -813,6 +823,12 @@ void Recorder::writeDisk()
                 m_journalBacklog.clear();
                 m_backlogRows = 0;
                 clear = clear || holdsRows;
+                if (!clear) {
+                    // The file holds nothing: marks would say nothing it does not say already.
+                    m_appendedThrough = std::max(m_appendedThrough, m_backlogThrough);
+                    for (Progress *p : {&m_eventProgress, &m_hourlyProgress})
+                        p->marked = p->durable = p->finished;
+                }
             } else {
                 records = m_journalBacklog;
                 rowBytes = records.size();

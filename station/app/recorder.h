@@ -286,6 +286,10 @@ private:
     bool m_tryNow = false;
     // A batch is out of its queue being written: since when, and its rows for the end's count.
     bool m_batchOut = false;
+    // Discards so far (release(true)), and as the batch out was taken: a batch taken before a
+    // discard is dropped when it comes back.
+    quint64 m_discards = 0;
+    quint64 m_batchOutDiscards = 0;
     bool m_batchOutIsEvents = false;
     quint64 m_batchOutFirstSeq = 0;
     int m_batchOutRows = 0;

@@ -663,4 +663,33 @@ TEST_F(RecorderTest, ADatabaseThatRefusesEveryRowIsSaidToAndTheRowsAreKeptWhole)
     EXPECT_TRUE(log.text().contains(QStringLiteral("it refuses all rows, not these rows"))) << log.text().toStdString();
 }
 
+TEST_F(RecorderTest, AHoldWaitsForAWriteThatHangsOnlyUntilItsDeadline)
+{
+    Recorder::Options options;
+    options.retryInterval = 20ms;
+    options.holdDeadline = 100ms;
+    std::atomic<bool> hangs{true};
+    std::atomic<bool> inside{false};
+    options.beforeTransaction = [&] {
+        inside = true;
+        while (hangs)
+            std::this_thread::sleep_for(1ms);
+        return true;
+    };
+    Recorder r(base, options);
+    r.start(Recorder::Connection::of(db.db()));
+    r.events({{at(1), 1, TTMDM::evSwitchOn, QStringLiteral("before the wipe")}});
+    while (!inside)
+        std::this_thread::sleep_for(1ms);
+    auto held = std::async(std::launch::async, [&] { return r.hold(); });
+    ASSERT_EQ(held.wait_for(30s), std::future_status::ready) << "the hold waited for the database";
+    EXPECT_FALSE(held.get()) << "the write could not be stopped, and the hold says so";
+    hangs = false;
+    r.release(true);
+    r.events({{at(2), 1, TTMDM::evSwitchOn, QStringLiteral("after the wipe")}});
+    ASSERT_TRUE(r.flush());
+    // What was queued before the hold never lands after it.
+    EXPECT_EQ(events(), (std::vector<std::tuple<qint64, int, QString>>{{2, 1, QStringLiteral("after the wipe")}}));
+}
+
 } // namespace
