@@ -1049,6 +1049,12 @@ QString Recorder::setAsidePath() const
     return m_svBase.folder() + SetAsideFile::fileName();
 }
 
+bool Recorder::started() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_started;
+}
+
 bool Recorder::endedWhole() const
 {
     std::lock_guard<std::mutex> guard(m_lock);

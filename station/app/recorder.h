@@ -136,6 +136,8 @@ public:
     // queued after it is written. Safe from any thread and from several at once: every call
     // returns once the first is done.
     void stop();
+    // start() was called: there is a database to write to.
+    bool started() const;
     // After stop(): the last counters copy is in the counters file and every row not written is
     // in the journal. Otherwise stop() said what was lost.
     bool endedWhole() const;

@@ -552,7 +552,8 @@ void Station::shutdown()
         }
         return;
     }
-    if (!m_closeLogged)
+    // A start-up that never reached the database has no run to close in it.
+    if (!m_closeLogged && m_recorder.started())
         closeByOperator();
     m_timer1.stop();
     // The link first: the engine then counts its last pass on inputs that no longer change.
@@ -581,7 +582,7 @@ bool Station::shutdownFromOutside()
     if (!m_shutdownOwner.compare_exchange_strong(owner, Owner::Outside))
         return false;
     const TDateTime now = m_clock.now();
-    if (!m_closeLogged)
+    if (!m_closeLogged && m_recorder.started())
         m_recorder.events({{now, 0, TTMDM::evProgram, QStringLiteral("Zamknięcie programu")}});
     // The link stays: the window thread may still reach it, and the process's end closes the
     // port. With the engine stopped its input word no longer counts.

@@ -151,6 +151,13 @@ QString SupervisorEditLogic::rangeRefusal(const NumberBox &box)
     return u"Pole \"%1\" przyjmuje wartości od %2 do %3 !"_s.arg(QString::fromUtf8(box.caption)).arg(box.min).arg(box.max);
 }
 
+QString SupervisorEditLogic::nameRefusal(const Fields &fields)
+{
+    if (!fields.use || !fields.nazwa.trimmed().isEmpty())
+        return {};
+    return u"Pole \"Nazwa\" nie może być puste !"_s;
+}
+
 QString SupervisorEditLogic::warnings(const Fields &f)
 {
     QString w;

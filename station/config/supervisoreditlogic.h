@@ -112,6 +112,11 @@ public:
     // "Pole "<caption>" przyjmuje wartości od <min> do <max> !"
     static QString rangeRefusal(const NumberBox &box);
 
+    // An active supervisor without a machine name (spaces only count as none): the grid, the
+    // reports and the charts would name the machine with nothing. "Pole "Nazwa" nie może być
+    // puste !"; empty when the name may stand.
+    static QString nameRefusal(const Fields &fields);
+
     // The warning lines "OK" collects, in order; empty when there is nothing to warn about.
     static QString warnings(const Fields &fields);
     // The question asked before saving despite warnings.

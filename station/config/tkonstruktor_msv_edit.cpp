@@ -466,6 +466,11 @@ void TKONSTRUKTOR_MSV_EDIT::XiButton6Click()
             spin->setFocus();
         return;
     }
+    if (const QString refusal = Logic::nameRefusal(fields); !refusal.isEmpty()) {
+        m_services.dialog.OK_Info(refusal);
+        m_nazwa->setFocus();
+        return;
+    }
     const QString warnings = Logic::warnings(fields);
     if (!warnings.isEmpty() && !m_services.dialog.YesNo(Logic::warningQuestion(warnings)))
         return;

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <chrono>
 #include <csignal>
 #include <memory>
@@ -295,6 +297,8 @@ TEST(Program, UnusableDatabaseEndsWithItsFileNamedAndCreatesNothing)
             << run.standardError.toStdString();
         EXPECT_EQ(run.standardError.contains(QStringLiteral("scripts/create-db.sh")), c.hint)
             << run.standardError.toStdString();
+        // Nothing was counted, so nothing can have been lost.
+        EXPECT_FALSE(run.standardError.contains(QStringLiteral("never written"))) << run.standardError.toStdString();
 
         EXPECT_EQ(QFileInfo::exists(file), !c.content.isNull());
         if (!c.content.isNull()) {
@@ -336,9 +340,20 @@ TEST(Program, ProgramFolderThatCannotBeWrittenIsReported)
                                                 | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
             ASSERT_TRUE(QFile::setPermissions(home, readOnly));
             ASSERT_TRUE(QFile::setPermissions(top.path(), readOnly));
-            if (::geteuid() == 0)
+            if (::geteuid() == 0) {
                 prefix = {QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
                           QStringLiteral("--clear-groups"), QStringLiteral("--")};
+                // A build that user cannot reach (a checkout in root's home) says nothing of the
+                // program: the case is left out rather than failed.
+                QProcess reach;
+                reach.start(prefix.first(), prefix.mid(1) + QStringList{QStringLiteral("test"), QStringLiteral("-x"),
+                                                                       QStringLiteral(TARVO_PROGRAM)});
+                if (!reach.waitForFinished(10000) || reach.exitCode() != 0) {
+                    QFile::setPermissions(top.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+                    std::printf("[ SKIPPED CASE ] %s: user nobody cannot run %s\n", c.name, TARVO_PROGRAM);
+                    continue;
+                }
+            }
         }
 
         const ProgramRun run =

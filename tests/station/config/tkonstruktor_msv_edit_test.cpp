@@ -469,6 +469,45 @@ TEST_F(SupervisorEditor, NumbersTypedPastTheirLimitsAreKeptAndOkNamesTheLimits)
     EXPECT_EQ(we->value(), 1);
 }
 
+// An active machine needs a name: "OK" refuses an empty one as it refuses a number past its
+// limits, and writes nothing; an inactive supervisor may stay unnamed.
+TEST_F(SupervisorEditor, AnActiveMachineWithoutANameIsRefused)
+{
+    const struct
+    {
+        const char *name;
+        bool active;
+        QString typed;
+        bool refused;
+    } cases[] = {
+        {"Empty", true, QString(), true},
+        {"SpacesOnly", true, u"   "_s, true},
+        {"Named", true, u"Prasa 7"_s, false},
+        {"InactiveEmpty", false, QString(), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        open();
+        control<QCheckBox>(u"CheckBox2"_s)->setChecked(c.active);
+        control<QLineEdit>(u"Edit1"_s)->setText(c.typed);
+        if (!c.active)
+            dialog.answer(u"YesNo"_s, true); // "not active": saved all the same
+        click(u"XiButton6"_s);
+        const auto infos = dialog.calls(u"OK_Info"_s);
+        if (c.refused) {
+            ASSERT_EQ(infos.size(), 1);
+            EXPECT_EQ(infos[0].texts.value(0), u"Pole \"Nazwa\" nie może być puste !"_s);
+            EXPECT_TRUE(editor->isVisible());
+            EXPECT_EQ(published(), sampleRecord()) << "nothing written";
+        } else {
+            EXPECT_TRUE(infos.isEmpty());
+            EXPECT_EQ(published().nazwa, c.typed);
+        }
+        dialog.clear();
+    }
+}
+
 TEST_F(SupervisorEditor, GniazdShowsRoundedHalvesToEvenAndIsWrittenAsShown)
 {
     const struct
