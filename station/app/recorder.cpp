@@ -224,8 +224,7 @@ void Recorder::enqueue(Queue<Stored> &queue, Progress &progress, std::vector<Row
         waiting.push_back(packLocked(std::move(row)));
     queue.push_back({std::move(waiting), 0, false});
     trimLocked();
-    if (!m_failing)
-        m_wake.notify_one();
+    m_wake.notify_one();
     m_diskWake.notify_one();
 }
 
@@ -249,19 +248,25 @@ void Recorder::saveCounters(std::unique_ptr<StanyNadzorcow> copy)
 void Recorder::writeCounters(std::unique_ptr<StanyNadzorcow> copy, quint64 number)
 {
     std::lock_guard<std::mutex> file(m_countersFileLock);
-    // A newer copy is in the file already (a thread that woke late with an older one).
-    if (number <= m_countersWritten)
-        return;
+    {
+        // A newer copy is in the file already (a thread that woke late with an older one), or
+        // the copy was taken before the recorded data were wiped.
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (number <= m_countersWritten || number <= m_countersDiscarded)
+            return;
+    }
     const bool saved = m_svBase.SaveOnDisc(*copy);
-    if (saved)
-        m_countersWritten = number;
-    else
+    if (!saved)
         qWarning("The counters file could not be saved");
     std::lock_guard<std::mutex> guard(m_lock);
+    if (saved) {
+        m_countersWritten = number;
+        m_countersDone = std::max(m_countersDone, number);
+    }
     if (number >= m_countersPending || saved)
         m_countersSaved = saved;
     // Tried again by the disk thread while no newer copy is waiting.
-    if (!saved && !m_counters && m_started && !m_diskEnded && !m_diskGiveUp) {
+    if (!saved && !m_counters && m_started && !m_diskEnded && !m_diskGiveUp && number > m_countersDiscarded) {
         m_counters = std::move(copy);
         m_countersPending = number;
     }
@@ -280,10 +285,12 @@ bool Recorder::hold()
 {
     std::unique_lock<std::mutex> lock(m_lock);
     m_held = true;
-    if (m_roundDone.wait_for(lock, m_options.holdDeadline, [this] { return !m_batchOut; }))
+    // The disk thread too: a counters copy it is writing must be in the file before the wipe.
+    const auto idle = [this] { return !m_batchOut && !m_diskBusy; };
+    if (m_roundDone.wait_for(lock, m_options.holdDeadline, idle))
         return true;
     cancelWriteLocked(lock);
-    if (m_roundDone.wait_for(lock, 2s, [this] { return !m_batchOut; }))
+    if (m_roundDone.wait_for(lock, 2s, idle))
         return true;
     qWarning("A database write did not end when the recording was held; it goes on behind the hold");
     return false;
@@ -298,6 +305,8 @@ void Recorder::release(bool discard)
         m_texts.clear();
         m_textNumbers.clear();
         m_counters.reset();
+        m_countersDiscarded = m_countersGiven;
+        m_countersSaved = true;
         m_failing = false;
         m_discardJournal = true;
         ++m_discards;
@@ -328,7 +337,8 @@ void Recorder::trimLocked()
     // kind is out being written, as it is older than every batch left in the queue and the
     // journal marks a kind's rows done only in their order.
     quint64 setAsideNow[2] = {0, 0};
-    const auto trim = [&](auto &queue, Progress &progress, int capacity, auto &overflow, quint64 &count, bool events) {
+    const auto trim = [&](auto &queue, Progress &progress, int capacity, auto &overflow, auto &uncertainOverflow,
+                          quint64 &count, bool events) {
         if (m_batchOut && m_batchOutIsEvents == events)
             return;
         while (progress.waiting > capacity && !queue.empty()) {
@@ -342,12 +352,14 @@ void Recorder::trimLocked()
                 m_owedInJournal -= rows;
             }
             for (const auto &row : batch.rows)
-                overflow.push_back(unpackLocked(row));
+                (batch.uncertain ? uncertainOverflow : overflow).push_back(unpackLocked(row));
             queue.pop_front();
         }
     };
-    trim(m_events, m_eventProgress, m_options.eventCapacity, m_overflow.events, setAsideNow[0], true);
-    trim(m_hourly, m_hourlyProgress, m_options.hourlyCapacity, m_overflow.hourly, setAsideNow[1], false);
+    trim(m_events, m_eventProgress, m_options.eventCapacity, m_overflow.events, m_overflow.uncertainEvents,
+         setAsideNow[0], true);
+    trim(m_hourly, m_hourlyProgress, m_options.hourlyCapacity, m_overflow.hourly, m_overflow.uncertainHourly,
+         setAsideNow[1], false);
     if (setAsideNow[0] || setAsideNow[1]) {
         m_diskWake.notify_one();
         qWarning("The database took no rows for too long: the oldest %llu event rows and %llu hourly rows are set "
@@ -368,7 +380,7 @@ bool Recorder::flush(std::chrono::milliseconds timeout)
     m_wake.notify_one();
     m_diskWake.notify_one();
     const bool done = m_roundDone.wait_for(lock, timeout, [&] {
-        const bool diskDone = !m_diskBusy && !m_counters && m_overflow.events.empty() && m_overflow.hourly.empty()
+        const bool diskDone = !m_diskBusy && !m_counters && m_overflow.size() == 0
                               && (journalCaughtUpLocked() || !m_journalWorks);
         return (m_roundsDone >= target && diskDone) || m_stopped;
     });
@@ -389,6 +401,7 @@ void Recorder::stop()
         if (m_eventProgress.waiting || m_hourlyProgress.waiting)
             qWarning("%d event rows and %d hourly rows were never written", m_eventProgress.waiting,
                      m_hourlyProgress.waiting);
+        m_endedWhole = !m_eventProgress.waiting && !m_hourlyProgress.waiting && m_countersSaved;
         return;
     }
     const SteadyClock::time_point begun = SteadyClock::now();
@@ -408,9 +421,11 @@ void Recorder::stop()
     if (!m_roundDone.wait_until(lock, begun + m_options.stopDeadline, diskEnded)) {
         m_diskGiveUp = true;
         m_diskWake.notify_one();
+        m_roundDone.notify_all();
         m_roundDone.wait_for(lock, 200ms, diskEnded);
     }
     m_stopped = true;
+    m_roundDone.notify_all();
     reportEndLocked();
     const bool joinDb = m_dbEnded;
     const bool joinDisk = m_diskEnded;
@@ -449,7 +464,7 @@ int Recorder::unsavedLocked(bool events) const
                                  m_appendedThrough);
         }
     }
-    return unsaved + int(events ? m_overflow.events.size() : m_overflow.hourly.size());
+    return unsaved;
 }
 
 void Recorder::reportEndLocked()
@@ -458,6 +473,11 @@ void Recorder::reportEndLocked()
     const int lostHourly = std::min(m_hourlyProgress.waiting, unsavedLocked(false));
     const int keptEvents = m_eventProgress.waiting - lostEvents;
     const int keptHourly = m_hourlyProgress.waiting - lostHourly;
+    // Set aside for the capacity, and not yet in the set-aside file.
+    const int lostAside = int(m_overflow.size()) + m_asideInFlight;
+    if (lostAside)
+        qCritical("At the end %d rows set aside could not be written to %s and are lost", lostAside,
+                  qUtf8Printable(setAsidePath()));
     if (keptEvents || keptHourly)
         qWarning("At the end %d event rows and %d hourly rows wait in the journal for the next start", keptEvents,
                  keptHourly);
@@ -465,10 +485,11 @@ void Recorder::reportEndLocked()
         qCritical("At the end %d event rows and %d hourly rows could not be saved in the journal %s and are lost",
                   lostEvents, lostHourly,
                   qUtf8Printable(m_journal ? m_journal->path() : m_svBase.folder() + RecorderJournal::fileName()));
-    const bool countersWhole = !m_counters && m_countersSaved;
+    // The newest copy handed over is in the file (one taken before a discard is not wanted).
+    const bool countersWhole = m_countersDone >= m_countersGiven || m_countersDiscarded >= m_countersGiven;
     if (!countersWhole)
         qCritical("At the end the counters file could not be saved");
-    m_endedWhole = lostEvents == 0 && lostHourly == 0 && countersWhole;
+    m_endedWhole = lostEvents == 0 && lostHourly == 0 && lostAside == 0 && countersWhole;
 }
 
 void Recorder::cancelWriteLocked(std::unique_lock<std::mutex> &lock)
@@ -648,6 +669,13 @@ Recorder::Outcome Recorder::writeBatch(QSqlDatabase &db, Batch<Row> &batch, Prog
         if (stored[done])
             continue;
         const Row &row = batch.rows[done];
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            if ((m_held && !m_stopping) || writeCut() || m_batchOutDiscards != m_discards) {
+                outcome = Outcome::Interrupted;
+                break;
+            }
+        }
         if (!transactionAllowed(db, error, &connectionFailed)) {
             outcome = Outcome::ConnectionFailed;
             break;
@@ -791,7 +819,7 @@ void Recorder::writeDisk()
         if (m_diskGiveUp)
             break;
         const bool journalDue = m_journalOn && !journalCaughtUpLocked() && (m_journalWorks || now >= m_journalRetryAt);
-        const bool overflow = !m_overflow.events.empty() || !m_overflow.hourly.empty();
+        const bool overflow = m_overflow.size() > 0;
         const bool work = journalDue || overflow || (m_counters && (m_countersSaved || now >= m_journalRetryAt));
         if (!work) {
             const bool retrying = (m_journalOn && !journalCaughtUpLocked()) || m_counters;
@@ -806,12 +834,14 @@ void Recorder::writeDisk()
 
         Overflow aside;
         std::swap(aside, m_overflow);
+        m_asideInFlight = int(aside.size());
+        const quint64 discards = m_discards;
         std::unique_ptr<StanyNadzorcow> counters = std::move(m_counters);
         const quint64 countersNumber = m_countersPending;
         QByteArray records;
         int rows = 0;
         qsizetype rowBytes = 0;
-        quint64 through = 0;
+        quint64 through = m_backlogThrough;
         bool clear = false;
         const quint64 markEvents = m_eventProgress.finished;
         const quint64 markHourly = m_hourlyProgress.finished;
@@ -845,8 +875,12 @@ void Recorder::writeDisk()
 
         // Set-aside rows first: the marks that say they are done follow them.
         const QString beyond = QStringLiteral("the database took no rows for too long: beyond what is kept waiting");
+        const QString maybeStored = beyond + QStringLiteral("; they may be in the database already (a write of them "
+                                                            "did not say how it ended): look them up before loading");
         setAside(aside.events, beyond);
         setAside(aside.hourly, beyond);
+        setAside(aside.uncertainEvents, maybeStored);
+        setAside(aside.uncertainHourly, maybeStored);
         const bool cleared = clear && m_journal->clear();
         const bool appended = !records.isEmpty() && m_journal->append(records);
         if (counters)
@@ -854,13 +888,19 @@ void Recorder::writeDisk()
 
         lock.lock();
         m_diskBusy = false;
-        if (cleared) {
+        m_asideInFlight = 0;
+        // A discard meanwhile (release(true)) has done the bookkeeping of what this turn wrote.
+        const bool discarded = discards != m_discards;
+        if (cleared && !discarded) {
             holdsRows = false;
-            m_appendedThrough = std::max(m_appendedThrough, through ? through : m_backlogThrough);
+            if (records.isEmpty())
+                m_appendedThrough = std::max(m_appendedThrough, through);
             for (Progress *p : {&m_eventProgress, &m_hourlyProgress})
                 p->marked = p->durable = std::max(p->durable, p == &m_eventProgress ? markEvents : markHourly);
         }
-        if (appended) {
+        if (appended && discarded)
+            holdsRows = true;
+        if (appended && !discarded) {
             holdsRows = true;
             // A copy of what is left, not the same buffer cut at the front: a backlog that grew
             // while the disk was away would keep its size for good.
@@ -1013,8 +1053,9 @@ void Recorder::run()
                          m_eventProgress.waiting, m_hourlyProgress.waiting);
             else if (!failed && m_failing && !waiting())
                 qInfo("The database takes rows again");
+            // A queue emptied meanwhile (a discard) leaves nothing to retry.
             if (failed || !waiting())
-                m_failing = failed;
+                m_failing = failed && waiting();
             if (failed)
                 retryAt = SteadyClock::now() + m_options.retryInterval;
             m_writing = false;

@@ -192,6 +192,11 @@ private:
     {
         std::vector<TTMDM::EventRow> events;
         std::vector<TTMDM::HourlyRow> hourly;
+        // Of batches that may be in the database already: said so in the file.
+        std::vector<TTMDM::EventRow> uncertainEvents;
+        std::vector<TTMDM::HourlyRow> uncertainHourly;
+
+        size_t size() const { return events.size() + hourly.size() + uncertainEvents.size() + uncertainHourly.size(); }
     };
     enum class Outcome { Written, Unreachable, ConnectionFailed, Interrupted };
 
@@ -262,9 +267,12 @@ private:
     Progress m_eventProgress;
     Progress m_hourlyProgress;
     Overflow m_overflow;
+    int m_asideInFlight = 0; // overflow rows the disk thread is writing
     std::unique_ptr<StanyNadzorcow> m_counters;
     quint64 m_countersGiven = 0;   // copies handed over, numbered
     quint64 m_countersPending = 0; // the number of m_counters
+    quint64 m_countersDone = 0;    // the newest copy in the file
+    quint64 m_countersDiscarded = 0; // copies up to this one were handed over before a discard
     bool m_countersSaved = true;
     // Journal numbers: the next to give, and the newest row whose record is on disk.
     quint64 m_nextSeq = 1;

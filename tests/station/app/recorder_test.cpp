@@ -692,4 +692,19 @@ TEST_F(RecorderTest, AHoldWaitsForAWriteThatHangsOnlyUntilItsDeadline)
     EXPECT_EQ(events(), (std::vector<std::tuple<qint64, int, QString>>{{2, 1, QStringLiteral("after the wipe")}}));
 }
 
+TEST_F(RecorderTest, RowsQueuedAfterAWipeDuringAnOutageAreWrittenWithoutBeingAskedFor)
+{
+    auto r = make();
+    down = true;
+    r->events({{at(1), 1, TTMDM::evSwitchOn, QStringLiteral("wiped")}});
+    EXPECT_FALSE(r->flush());
+    r->discardAll();
+    down = false;
+    r->events({{at(2), 1, TTMDM::evSwitchOn, QStringLiteral("after the wipe")}});
+    // No flush: the recorder has to come to it on its own.
+    for (int i = 0; i < 500 && events().empty(); ++i)
+        std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(events(), (std::vector<std::tuple<qint64, int, QString>>{{2, 1, QStringLiteral("after the wipe")}}));
+}
+
 } // namespace
