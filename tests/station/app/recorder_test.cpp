@@ -707,4 +707,33 @@ TEST_F(RecorderTest, RowsQueuedAfterAWipeDuringAnOutageAreWrittenWithoutBeingAsk
     EXPECT_EQ(events(), (std::vector<std::tuple<qint64, int, QString>>{{2, 1, QStringLiteral("after the wipe")}}));
 }
 
+TEST_F(RecorderTest, AnOutageOfHoursKeepsEveryRowWaiting)
+{
+    // Over two hours of 64 machines at the highest event rate, and more than two days of their
+    // hourly rows: all kept, none set aside.
+    Recorder::Options options;
+    options.retryInterval = 20ms;
+    options.beforeTransaction = [] { return false; };
+    Recorder r(base, options);
+    r.start(Recorder::Connection::of(db.db()));
+    const int events = 64 * 2 * Recorder::EventsPerMachineHour + 600;
+    for (int i = 0; i < events; i += 600) {
+        std::vector<TTMDM::EventRow> batch;
+        for (int k = i; k < i + 600; ++k)
+            batch.push_back({at(k), 1 + k % 64, TTMDM::evSwitchOn, QStringLiteral("Praca")});
+        r.events(std::move(batch));
+    }
+    for (int hour = 0; hour < 50; ++hour) {
+        std::vector<TTMDM::HourlyRow> rows;
+        for (int sv = 1; sv <= 64; ++sv)
+            rows.push_back(hourly(sv, hour * 3600, hour));
+        r.hourlyRows(std::move(rows));
+    }
+    EXPECT_FALSE(r.flush());
+    EXPECT_EQ(r.droppedEvents(), 0u);
+    EXPECT_EQ(r.droppedHourlyRows(), 0u);
+    EXPECT_EQ(r.waitingEvents(), events);
+    EXPECT_EQ(r.waitingHourlyRows(), 64 * 50);
+}
+
 } // namespace
