@@ -276,13 +276,16 @@ TEST(ColumnReportLayout, PaperWideBandsAndTableReachTheRightMargin)
         for (qsizetype i = 0; i < heads.size(); ++i) {
             EXPECT_EQ(heads[i].text, t.columns[i].fname);
             EXPECT_NEAR(heads[i].rect.width(), t.columns[i].width * width / 692, 1.0) << heads[i].text.toStdString();
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_NEAR(heads[i].rect.left(), heads[i - 1].rect.right(), 0.01);
+            }
         }
         // The data boxes under them.
-        for (const ReportItem &i : first.items)
-            if (i.wrap)
+        for (const ReportItem &i : first.items) {
+            if (i.wrap) {
                 EXPECT_LE(i.rect.right(), right + 0.5) << i.text.toStdString();
+            }
+        }
     }
 }
 

@@ -346,9 +346,11 @@ TEST_F(ReportPreview, PageSetupLaysTheReportOutAgainOnTheChosenPaper)
     // the template's small gaps at its ends, as on portrait paper.
     const fw::ReportDocument &doc = window.document();
     const qreal between = doc.pageSize.width() - doc.margins.left() - doc.margins.right();
-    for (const fw::ReportItem &i : doc.pages.first().items)
-        if (i.kind == fw::ReportItem::Kind::Line)
+    for (const fw::ReportItem &i : doc.pages.first().items) {
+        if (i.kind == fw::ReportItem::Kind::Line) {
             EXPECT_GT(i.rect.width(), between - 30) << "of " << between;
+        }
+    }
 
     // What is exported and printed is what is shown.
     const QString path = folder.filePath(QStringLiteral("poziomo.pdf"));
