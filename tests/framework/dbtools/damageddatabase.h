@@ -1,7 +1,8 @@
 // A station database whose data pages are damaged half way through one table: it attaches and
 // its metadata and first rows read, so a backup of it fails part-way, after gbak has created its
 // file and written into it (a file that is no database at all fails at the attach, before gbak
-// writes anything).
+// writes anything). Backed up through a server only: the embedded engine of Firebird 3.0 that
+// failed on such a file crashes when the process ends (in fb_shutdown).
 #pragma once
 
 #include "tests/support/testdatabase.h"
