@@ -22,12 +22,19 @@ namespace {
 constexpr StoredColor::TColor GridBackground = 0xF0F8FF;
 
 // The code column's cells in bold, painted otherwise by the grid's own painter.
-class BoldCells : public QStyledItemDelegate
+class BoldCells : public QStyledItemDelegate, public CellFontSource
 {
 public:
     BoldCells(QAbstractItemDelegate *gridDelegate, QObject *parent)
         : QStyledItemDelegate(parent), m_gridDelegate(gridDelegate)
     {
+    }
+
+    QFont cellFont(const QModelIndex &, const QFont &gridFont) const override
+    {
+        QFont bold(gridFont);
+        bold.setBold(true);
+        return bold;
     }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override

@@ -100,6 +100,14 @@ MarkedRows::MarkedRows(QAbstractItemDelegate *gridDelegate, std::function<QColor
 {
 }
 
+QFont MarkedRows::cellFont(const QModelIndex &index, const QFont &gridFont) const
+{
+    QFont f(gridFont);
+    if (m_colour(index.row()).isValid())
+        f.setBold(true);
+    return f;
+}
+
 void MarkedRows::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const QColor colour = m_colour(index.row());

@@ -2,6 +2,8 @@
 // orders, the highlight, rows drawn in a colour of their own, and the current row of the grid.
 #pragma once
 
+#include "framework/widgets/tvqdbgrid.h"
+
 #include <QColor>
 #include <QStringList>
 #include <QStyledItemDelegate>
@@ -12,8 +14,6 @@
 class DataSet;
 
 namespace qbn {
-
-class TVQDBGrid;
 
 // The orders offered by the sort box, in its index order.
 const QStringList &personOrderNames();
@@ -35,12 +35,13 @@ QVariant currentPersonValue(const DataSet &data, const TVQDBGrid *grid, const QS
 bool locatePerson(const DataSet &data, TVQDBGrid *grid, int id);
 
 // Rows given a colour are drawn bold in it; the others as the grid draws them.
-class MarkedRows : public QStyledItemDelegate
+class MarkedRows : public QStyledItemDelegate, public CellFontSource
 {
 public:
     MarkedRows(QAbstractItemDelegate *gridDelegate, std::function<QColor(int)> colour, TVQDBGrid *grid);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QFont cellFont(const QModelIndex &index, const QFont &gridFont) const override;
 
 private:
     QAbstractItemDelegate *m_gridDelegate;

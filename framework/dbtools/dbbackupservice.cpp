@@ -230,6 +230,21 @@ void removeLeftoversBeside(const QString &target)
     }
 }
 
+// Whether this process may make and rename files in folder, judged by its effective ids as the
+// rename itself is (access() would ask for the real ones).
+bool mayReplaceIn(const QString &folder)
+{
+    return ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+// True only when the file is known to be there; a folder this process cannot look into says
+// nothing either way.
+bool knownToExist(const QString &file)
+{
+    struct stat st{};
+    return ::stat(QFile::encodeName(file).constData(), &st) == 0;
+}
+
 // The backup holds the whole database, every user's password hashes with it: owner only. A file
 // a server made as a user of its own stays as that server made it; this process may not change
 // it, and a copy of its own would be closed to that server when it restores.
@@ -285,7 +300,16 @@ DbServiceResult DbBackupService::backup(const DbConnectionName &database, const 
     // it too then writes the target by name.
     const bool onThisMachine = database.embedded() || isLocalServer(database.server);
     const bool local = database.embedded()
-        || (onThisMachine && QFileInfo(QFileInfo(backupFile).absolutePath()).isWritable());
+        || (onThisMachine && mayReplaceIn(QFileInfo(backupFile).absolutePath()));
+    // A server's gbak removes its file when it fails, so written by name over a good backup of
+    // the same minute it would lose that one too: on this machine, where the file can be seen,
+    // it is never asked to.
+    if (onThisMachine && !local && knownToExist(backupFile))
+        return {false, QStringLiteral("Plik kopii już istnieje: %1. Stacja nie może zmieniać plików w tym "
+                                      "katalogu, więc serwer bazy zapisałby nową kopię wprost na ten plik i "
+                                      "usunąłby go, gdyby kopia się nie udała. Kopii nie rozpoczęto; za minutę "
+                                      "kopia dostanie nową nazwę.")
+                           .arg(backupFile)};
     if (local)
         removeLeftoversBeside(backupFile);
     QString writeTo = backupFile;

@@ -49,12 +49,15 @@ public:
     // each output line handed to line as it arrives. The login goes into the service parameter
     // block only. The service is detached before this returns, whatever happened. The backup is
     // written under a temporary name beside backupFile and renamed over it only when whole, so a
-    // failed run leaves whatever backupFile held; a remote server, whose folders this machine
+    // failed run leaves whatever backupFile held. A remote server, whose folders this machine
     // cannot reach, or a local one writing where this process may not rename, writes backupFile
-    // itself. A backup on this machine ends owner read/write only (the embedded engine's is
-    // created so; a local server's is changed so when this process owns it), and its rename is
-    // flushed with the folder. Before it starts, a backup beside its target removes what killed
-    // backups of the same database left there.
+    // itself, and its gbak removes that file when the backup fails part-way: a local server is
+    // therefore never started over an existing backupFile (refused, nothing written), while a
+    // remote one is, and its failure loses the earlier backup of that name. A backup on this
+    // machine ends owner read/write only (the embedded engine's is created so; a local server's
+    // is changed so when this process owns it), and its rename is flushed with the folder.
+    // Before it starts, a backup beside its target removes what killed backups of the same
+    // database left there.
     static DbServiceResult backup(const DbConnectionName &database, const DbServiceLogin &login,
                                   const QString &backupFile, const LineSink &line);
 

@@ -53,13 +53,13 @@ ReportItem dataBox(const ReportTable &t, qsizetype row, qsizetype col, qreal x, 
     return i;
 }
 
-void addTitleBand(ReportPage &page, const ReportTable &t, qreal left, qreal top)
+void addTitleBand(ReportPage &page, const ReportTable &t, qreal left, qreal top, qreal width)
 {
-    ReportItem h = box(QRectF(left + Left, top + 4, Width, 20), t.header, 13, true);
+    ReportItem h = box(QRectF(left + Left, top + 4, width, 20), t.header, 13, true);
     h.background = Maroon;
     h.textColor = Qt::white;
     page.items.append(h);
-    ReportItem h2 = box(QRectF(left + Left, top + 28, Width, 16), t.header2, 11);
+    ReportItem h2 = box(QRectF(left + Left, top + 28, width, 16), t.header2, 11);
     h2.background = Qt::white;
     page.items.append(h2);
 }
@@ -80,15 +80,19 @@ void addHeaderBand(ReportPage &page, const ReportTable &t, qreal left, qreal top
 }
 
 // Adds the footer band; gives the index of the page-number box, filled in once the page count is known.
-qsizetype addFooterBand(ReportPage &page, const ReportTable &t, qreal left, qreal top)
+qsizetype addFooterBand(ReportPage &page, const ReportTable &t, qreal left, qreal top, qreal width)
 {
+    // The page number's box keeps its 88 at the right end; the footer text takes the rest but
+    // the template's gap of 4 (600 and 88 of 692).
+    constexpr qreal NumberWidth = 88;
+    constexpr qreal TextGap = Width - 600 - NumberWidth;
     ReportItem line;
     line.kind = ReportItem::Kind::Line;
-    line.rect = QRectF(left + Left, top + 8, Width, 0);
+    line.rect = QRectF(left + Left, top + 8, width, 0);
     line.frameWidth = 0.5;
     page.items.append(line);
-    page.items.append(box(QRectF(left + Left, top + 12, 600, 16), t.stopka, 9));
-    ReportItem n = box(QRectF(left + 616, top + 12, 88, 16), QString(), 9, true);
+    page.items.append(box(QRectF(left + Left, top + 12, width - NumberWidth - TextGap, 16), t.stopka, 9));
+    ReportItem n = box(QRectF(left + Left + width - NumberWidth, top + 12, NumberWidth, 16), QString(), 9, true);
     n.align = Qt::AlignRight | Qt::AlignTop;
     page.items.append(n);
     return page.items.size() - 1;
@@ -163,11 +167,40 @@ ReportDocument fitPages(const ReportDocument &doc, const QPageLayout &layout)
     return out;
 }
 
-ReportDocument layoutColumnReport(const ReportTable &t, const QPageLayout &layout)
+qreal templateWidth(const QSizeF &pageSize, const QMarginsF &margins)
+{
+    // On its own paper the template leaves Left at the left and the rest of A4's width between
+    // the margins at the right.
+    constexpr qreal RightGap = PageWidth - 2 * Margin - Left - Width;
+    return std::max<qreal>(1, pageSize.width() - margins.left() - margins.right() - Left - RightGap);
+}
+
+ReportTable fittedColumns(const ReportTable &table, qreal width)
+{
+    ReportTable t = table;
+    const qreal k = width / Width;
+    // Each edge is scaled and rounded, so the rounding never adds up along the row.
+    qreal edge = 0;
+    int shown = 0;
+    for (TFRX_C &c : t.columns) {
+        edge += c.width;
+        const int right = int(std::lround(edge * k));
+        c.width = right - shown;
+        shown = right;
+    }
+    return t;
+}
+
+ReportDocument layoutColumnReport(const ReportTable &table, const QPageLayout &layout)
 {
     ReportDocument doc;
     doc.pageSize = pageSizeInUnits(layout);
     doc.margins = marginsInUnits(layout);
+    // The template's own paper, up to the rounding of its millimetres, keeps the table as given.
+    const qreal fitted = templateWidth(doc.pageSize, doc.margins);
+    const bool ownWidth = std::abs(fitted - Width) < 0.5;
+    const qreal width = ownWidth ? Width : fitted;
+    const ReportTable t = ownWidth ? table : fittedColumns(table, width);
     const qreal left = doc.margins.left();
     const qreal footerTop = doc.pageSize.height() - doc.margins.bottom() - FooterBand;
     QList<qsizetype> pageNumberItems;
@@ -179,12 +212,12 @@ ReportDocument layoutColumnReport(const ReportTable &t, const QPageLayout &layou
         ReportPage &page = doc.pages.last();
         y = doc.margins.top();
         if (doc.pages.size() == 1) {
-            addTitleBand(page, t, left, y);
+            addTitleBand(page, t, left, y, width);
             y += TitleBand;
         }
         addHeaderBand(page, t, left, y);
         y += HeaderBand;
-        pageNumberItems.append(addFooterBand(page, t, left, footerTop));
+        pageNumberItems.append(addFooterBand(page, t, left, footerTop, width));
         rowsOnPage = false;
     };
 

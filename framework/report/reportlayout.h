@@ -90,12 +90,22 @@ QMarginsF marginsInUnits(const QPageLayout &layout);
 // paper and transform change.
 ReportDocument fitPages(const ReportDocument &doc, const QPageLayout &layout);
 
+// The width of the template's title, table and footer on a page: 692 on A4 portrait with 10 mm
+// margins; on other paper, or within other margins, whatever keeps the template's gaps to the
+// left and right margins.
+qreal templateWidth(const QSizeF &pageSize, const QMarginsF &margins);
+
+// The table with its column widths scaled in proportion to fill `width` where they filled the
+// template's own width (Width) before; the widths still add up exactly (rounded as they go).
+ReportTable fittedColumns(const ReportTable &table, qreal width);
+
 // Lays the table out as the generic column template: the title band on the first page, the
 // column titles at the top of every page, one data row per table row (stretched to its
 // tallest wrapped cell, zeros empty, at most MaxShownColumns columns), the footer with
 // "N z M" at the bottom of every page. Always at least one page. Needs a QGuiApplication
-// (text is measured with the fonts it prints with). The template's boxes keep their sizes on
-// any paper: other paper moves them to its margins and changes how many rows a page holds.
+// (text is measured with the fonts it prints with). Other paper moves the bands to its margins,
+// stretches or narrows them to its width (templateWidth, the columns as fittedColumns makes
+// them, so landscape paper gives the rows room to spread) and changes how many rows a page holds.
 ReportDocument layoutColumnReport(const ReportTable &table,
                                   const QPageLayout &layout = defaultReportPageLayout());
 

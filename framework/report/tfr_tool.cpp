@@ -35,9 +35,12 @@ QString TFR_Tool::ExportFileNameEx(const QString &aFileName, bool add_time)
 
 QString TFR_Tool::quickExportPath(ExportFormat format, const QString &folder) const
 {
-    QString name = fileName(format);
-    if (name.isEmpty())
-        name = QStringLiteral("Raport");
+    const QString name = fileName(format);
+    return freeExportPath(format, folder, name.isEmpty() ? QStringLiteral("Raport") : name);
+}
+
+QString TFR_Tool::freeExportPath(ExportFormat format, const QString &folder, const QString &name)
+{
     const QDir dir(folder);
     const QString ext = QLatin1Char('.') + exportExtension(format);
     // A PNG export writes name_1.png, name_2.png, ...: those are the files that must not exist.

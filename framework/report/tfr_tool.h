@@ -33,6 +33,8 @@ public:
     // there is none) with the format's extension; when that file exists, "_2", "_3", ... is put
     // before the extension, so an earlier export is never overwritten.
     QString quickExportPath(ExportFormat format, const QString &folder) const;
+    // The same for a name chosen by the caller.
+    static QString freeExportPath(ExportFormat format, const QString &folder, const QString &name);
 
     // Lays the table out and writes it as a PDF to fn, which also becomes the PDF's proposed name.
     bool SaveAsPDF(const ReportTable &table, const QString &fn, QString *error = nullptr);

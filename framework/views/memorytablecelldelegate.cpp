@@ -37,6 +37,7 @@ QFont MemoryTableCellDelegate::font(const QModelIndex &index, const QFont &base)
     QFont f(base);
     const fw::GridProperties &props = m_grid.properties();
     if (index.column() >= 0 && index.column() < props.Columns.size()) {
+        f = fw::GridPainter::cellFont(base, props.Columns[index.column()]);
         const int slot = m_table.fieldIndex(props.Columns[index.column()].FieldName);
         if (slot >= 0 && m_table.RF(slot).GridBold)
             f.setBold(true);

@@ -13,7 +13,7 @@
 #include <functional>
 #include <optional>
 
-class MemoryTableCellDelegate : public QStyledItemDelegate
+class MemoryTableCellDelegate : public QStyledItemDelegate, public fw::CellFontSource
 {
 public:
     // A cell's colours by its row and selection; nothing keeps the grid's own.
@@ -26,6 +26,7 @@ public:
     fw::GridPainter::CellColours colours(const QModelIndex &index, bool selected) const;
     // The font a cell is painted in, from the grid's font.
     QFont font(const QModelIndex &index, const QFont &base) const;
+    QFont cellFont(const QModelIndex &index, const QFont &gridFont) const override { return font(index, gridFont); }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 

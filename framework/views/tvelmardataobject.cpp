@@ -407,6 +407,20 @@ bool TVelmarDataObject::AfterOpenSetFormat(DataSet &DS, QString *error)
     return true;
 }
 
+void TVelmarDataObject::GridCreateColumns(fw::TVQDBGrid &grid)
+{
+    GridCreateColumns(grid.properties());
+    // The model takes the new set of columns over the same data.
+    grid.reload();
+}
+
+void TVelmarDataObject::GridCreateColumns(fw::GridProperties &grid)
+{
+    for (const TVelmarFieldsConfig &s : F)
+        if (s.Grid1.Use && !s.FieldName.isEmpty())
+            grid.addColumn(s.FieldName, s.Grid1.fName);
+}
+
 void TVelmarDataObject::GridSetColumns(fw::TVQDBGrid &grid)
 {
     try {
@@ -468,6 +482,8 @@ void TVelmarDataObject::GridSetColumns(fw::GridProperties &grid)
         fw::TXColumn &column = grid.ColumnByName(s.FieldName);
         column.Title.AutoToggle = g.use_as_order;
         column.Title.Button = g.use_as_order;
+        column.FontColor = g.font_color;
+        column.FontBold = g.font_boold;
         if (g.aRight)
             column.Alignment = fw::TAlignment::taRightJustify;
         column.ExpandCols = g.ExpandCols;

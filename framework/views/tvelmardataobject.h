@@ -199,8 +199,15 @@ public:
     // column or a column of the wrong kind stops it: false, error says which.
     bool AfterOpenSetFormat(DataSet &DS, QString *error = nullptr);
 
-    // The grid's columns from the slots in the grid, then shown. A slot whose field has no
-    // column raises the grid's GridColumnNotFound.
+    // One column per slot in the grid (Grid1.Use and a FieldName), in slot order, after the
+    // columns the grid's owner made before: the slot's field, titled Grid1.fName. The grid then
+    // shows these columns whatever fields its data has (a field the data lacks shows empty),
+    // in place of one column per field.
+    void GridCreateColumns(fw::TVQDBGrid &grid);
+    void GridCreateColumns(fw::GridProperties &grid);
+    // The grid's columns from the slots in the grid, then shown: the look by kind, title sorting,
+    // the cells' font colour and boldness, right alignment, the expand count. A slot whose field
+    // has no column raises the grid's GridColumnNotFound.
     void GridSetColumns(fw::TVQDBGrid &grid);
     void GridSetColumns(fw::GridProperties &grid);
 

@@ -50,7 +50,15 @@ CellColours cellColours(const GridProperties &grid, const TXColumn &column, bool
     }
     if (selected)
         return {toQColor(clHighlight), toQColor(clHighlightText)};
-    return {toQColor(column.Color, Qt::white), toQColor(StoredColor::clWindowText)};
+    return {toQColor(column.Color, Qt::white), toQColor(column.FontColor)};
+}
+
+QFont cellFont(const QFont &gridFont, const TXColumn &column)
+{
+    QFont f(gridFont);
+    if (column.FontBold)
+        f.setBold(true);
+    return f;
 }
 
 int dataRowHeight(const GridProperties &grid, int fontHeight)
@@ -209,10 +217,11 @@ void paintCell(QPainter &p, const QRect &rect, const QFont &font, const GridProp
                      content.picture);
     } else {
         const QRect textRect = cellTextRect(rect);
-        p.setFont(font);
+        const QFont f = cellFont(font, column);
+        p.setFont(f);
         p.setPen(colours.text);
         p.drawText(textRect, int(content.alignment) | Qt::TextSingleLine,
-                   QFontMetrics(font).elidedText(content.text, Qt::ElideRight, textRect.width()));
+                   QFontMetrics(f).elidedText(content.text, Qt::ElideRight, textRect.width()));
     }
     if (grid.Options.testFlag(dgColLines)) {
         p.setPen(toQColor(grid.DataColLineColor));

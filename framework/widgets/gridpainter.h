@@ -31,8 +31,10 @@ struct CellColours
 
 // A data cell's colours. Selected cells: with the selection painter installed white on $FF0000
 // while the grid has the focus and black on $FFCCCC while it has not; without it the system's
-// highlight colours. Other cells take the column's colour and the window text colour.
+// highlight colours. Other cells take the column's colour and its font colour.
 CellColours cellColours(const GridProperties &grid, const TXColumn &column, bool selected, bool focused);
+// The font a data cell's text is drawn in: the grid's, bold for a column whose font is.
+QFont cellFont(const QFont &gridFont, const TXColumn &column);
 
 // A data row: the text and DataRowSpace above and below it, and the row line.
 int dataRowHeight(const GridProperties &grid, int fontHeight);
@@ -54,8 +56,9 @@ struct CellContent
     QPixmap picture;                     // picture columns
 };
 
-// The whole text of a cell that paintCell cuts (elides) to fit `rect`; empty when it fits or
-// the cell shows a check box or a picture.
+// The whole text of a cell whose text, drawn in `font`, is cut (elided) to fit `rect`; empty
+// when it fits or the cell shows a check box or a picture. `font` is the cell's own (cellFont,
+// or whatever font a window's painter draws that cell in).
 QString cutText(const QRect &rect, const QFont &font, const CellContent &content);
 
 // Whether the platform's style draws a fixed cell's background and edges, as a themed header:
@@ -74,7 +77,8 @@ void paintTitle(QPainter &p, const QRect &rect, const QFont &font, const GridPro
 // One indicator cell in FixedColor (unless the style drew it), with the marker on the current row.
 void paintIndicator(QPainter &p, const QRect &rect, const GridProperties &grid, bool currentRow,
                     bool backgroundDrawn = false);
-// One data cell: background, content, then the column and row lines the options ask for.
+// One data cell: background, content (text in the column's cell font), then the column and row
+// lines the options ask for. `font` is the grid's.
 void paintCell(QPainter &p, const QRect &rect, const QFont &font, const GridProperties &grid,
                const TXColumn &column, const CellContent &content, bool selected, bool focused);
 

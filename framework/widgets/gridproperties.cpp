@@ -28,6 +28,8 @@ GridColumnNotFound::GridColumnNotFound(const QString &f)
 
 void GridProperties::setFields(const QStringList &fields)
 {
+    if (PersistentColumns)
+        return;
     QList<TXColumn> columns;
     for (const QString &name : fields) {
         if (const TXColumn *kept = findColumn(name)) {
@@ -40,6 +42,19 @@ void GridProperties::setFields(const QStringList &fields)
         columns.append(column);
     }
     Columns = columns;
+}
+
+TXColumn &GridProperties::addColumn(const QString &fieldName, const QString &caption)
+{
+    if (!PersistentColumns) {
+        Columns.clear();
+        PersistentColumns = true;
+    }
+    TXColumn column;
+    column.FieldName = fieldName;
+    column.Title.Caption = caption;
+    Columns.append(column);
+    return Columns.last();
 }
 
 QStringList GridProperties::fieldNames() const

@@ -90,6 +90,10 @@ struct TXColumn
     QStringList PickList; // stored values ...
     QStringList PickText; // ... and the texts shown for them
     std::optional<TAlignment> Alignment; // unset: the field's own (numbers right)
+    // The data cells' own font over the grid's: its colour (a selected cell takes the
+    // selection's) and whether it is bold.
+    StoredColor::TColor FontColor = StoredColor::clWindowText;
+    bool FontBold = false;
     bool Visible = true;
     // A column whose ExpandCols is n > 0 heads a group: itself and the n columns after it. While
     // it is not Expanded the n columns are hidden (collapsed into the head).
@@ -136,10 +140,16 @@ public:
     bool DrawHeader = false; // the selection painter is installed
     int TitleLines = 1; // lines a title may wrap onto; on one line a long title is cut (elided)
     QList<TXColumn> Columns;
+    // The columns were made by their owner (addColumn), not from the data's fields: they stay as
+    // they are whatever fields the data has; a column whose field the data lacks shows empty.
+    bool PersistentColumns = false;
 
     // One column per field, titled with the field's name; columns of fields that stay keep
-    // their set-up.
+    // their set-up. Nothing changes while the columns are persistent.
     void setFields(const QStringList &fields);
+    // A column of the owner's after the others: field, title. The first one made this way
+    // replaces the columns taken from the data's fields.
+    TXColumn &addColumn(const QString &fieldName, const QString &caption);
     QStringList fieldNames() const;
 
     // Case-insensitive, as the fields' names are. Throws GridColumnNotFound.

@@ -17,6 +17,21 @@
 
 TARVO_WIDGETS_BEGIN
 
+namespace {
+
+GridPainter::CellContent cellContent(const QModelIndex &index)
+{
+    GridPainter::CellContent c;
+    c.text = index.data(Qt::DisplayRole).toString();
+    c.alignment = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
+    if (const QVariant check = index.data(Qt::CheckStateRole); check.isValid())
+        c.check = Qt::CheckState(check.toInt());
+    c.picture = index.data(Qt::DecorationRole).value<QPixmap>();
+    return c;
+}
+
+} // namespace
+
 class TVQDBGrid::Header : public QHeaderView
 {
 public:
@@ -76,36 +91,10 @@ public:
         if (index.column() >= props.Columns.size())
             return;
         GridPainter::paintCell(*painter, option.rect, option.font, props, props.Columns[index.column()],
-                               content(index), option.state.testFlag(QStyle::State_Selected), m_grid->hasFocus());
-    }
-
-    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
-                   const QModelIndex &index) override
-    {
-        if (event->type() != QEvent::ToolTip || !index.isValid())
-            return QStyledItemDelegate::helpEvent(event, view, option, index);
-        const QString hint =
-            m_grid->m_props.ShowHint ? GridPainter::cutText(option.rect, option.font, content(index)) : QString();
-        if (hint.isEmpty()) {
-            QToolTip::hideText();
-            return true;
-        }
-        QToolTip::showText(event->globalPos(), hint, view->viewport(), option.rect);
-        return true;
+                               cellContent(index), option.state.testFlag(QStyle::State_Selected), m_grid->hasFocus());
     }
 
 private:
-    static GridPainter::CellContent content(const QModelIndex &index)
-    {
-        GridPainter::CellContent c;
-        c.text = index.data(Qt::DisplayRole).toString();
-        c.alignment = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
-        if (const QVariant check = index.data(Qt::CheckStateRole); check.isValid())
-            c.check = Qt::CheckState(check.toInt());
-        c.picture = index.data(Qt::DecorationRole).value<QPixmap>();
-        return c;
-    }
-
     TVQDBGrid *m_grid;
 };
 
@@ -289,7 +278,43 @@ bool TVQDBGrid::eventFilter(QObject *watched, QEvent *event)
         wheelEvent(static_cast<QWheelEvent *>(event));
         return true;
     }
+    if (watched == m_frozen->viewport() && event->type() == QEvent::ToolTip) {
+        showCellHint(*m_frozen, static_cast<QHelpEvent *>(event));
+        return true;
+    }
     return QTableView::eventFilter(watched, event);
+}
+
+bool TVQDBGrid::viewportEvent(QEvent *event)
+{
+    // Taken before the view hands it to the cell's delegate, which may be a window's own.
+    if (event->type() == QEvent::ToolTip) {
+        showCellHint(*this, static_cast<QHelpEvent *>(event));
+        return true;
+    }
+    return QTableView::viewportEvent(event);
+}
+
+QString TVQDBGrid::cellHint(const QAbstractItemView &view, const QModelIndex &index) const
+{
+    if (!m_props.ShowHint || !index.isValid() || index.column() >= m_props.Columns.size())
+        return {};
+    QFont font = GridPainter::cellFont(view.font(), m_props.Columns[index.column()]);
+    if (const auto *own = dynamic_cast<const CellFontSource *>(view.itemDelegateForIndex(index)))
+        font = own->cellFont(index, view.font());
+    return GridPainter::cutText(view.visualRect(index), font, cellContent(index));
+}
+
+void TVQDBGrid::showCellHint(QAbstractItemView &view, QHelpEvent *event)
+{
+    const QModelIndex index = view.indexAt(event->pos());
+    const QString hint = cellHint(view, index);
+    if (hint.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+        return;
+    }
+    QToolTip::showText(event->globalPos(), hint, view.viewport(), view.visualRect(index));
 }
 
 void TVQDBGrid::ColumnCUNCollaps()

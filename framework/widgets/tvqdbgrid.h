@@ -2,16 +2,30 @@
 // the one-call column set-ups, title sorting and the selection painter. The looks and columns
 // live in GridProperties; the operations change them there and show the result. FixedCols
 // columns are frozen by a second view over the same model and selection laid over the left
-// edge, the usual Qt way; ShowHint shows a cut cell's whole text as its tooltip.
+// edge, the usual Qt way; ShowHint shows a cut cell's whole text as its tooltip, whoever paints
+// the cells (the grid's painter or a window's delegate of its own).
 #pragma once
 
 #include "framework/widgets/gridproperties.h"
 #include "framework/widgets/gridsource.h"
 #include "framework/widgets/tvqdbgridmodel.h"
 
+#include <QFont>
 #include <QTableView>
 
+class QHelpEvent;
+
 TARVO_WIDGETS_BEGIN
+
+// A window's own cell delegate that draws a cell's text in another font than the grid's cell
+// font (bold rows, say) says which, so the grid judges a cut text in the font it was drawn in.
+class CellFontSource
+{
+public:
+    virtual ~CellFontSource() = default;
+    // The font the cell's text is drawn in; `gridFont` is the grid's.
+    virtual QFont cellFont(const QModelIndex &index, const QFont &gridFont) const = 0;
+};
 
 class TVQDBGrid : public QTableView
 {
@@ -55,6 +69,9 @@ public:
     void SetTitleLines(int lines);
     // The view that keeps the first FixedCols columns in place; hidden while FixedCols is 0.
     QTableView *frozenView() const { return m_frozen; }
+    // With ShowHint, the whole text of the cell at `index` of `view` (the grid or its frozen
+    // view) when its text is cut where it is drawn; empty otherwise.
+    QString cellHint(const QAbstractItemView &view, const QModelIndex &index) const;
 
     QString OrderFields() const { return m_props.OrderFields; }
     void setOrderFields(const QString &orderFields);
@@ -69,12 +86,15 @@ protected:
     void updateGeometries() override;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     class Header;
     class CellDelegate;
 
     void titleClicked(Header *header, int section);
+    // Shows or hides the tooltip of the cell under the event: the grid's, not the delegate's.
+    void showCellHint(QAbstractItemView &view, QHelpEvent *event);
     void sectionResized(int section, int oldSize, int newSize);
     void applyColumns();
     void applyFrozen();

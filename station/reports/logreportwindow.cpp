@@ -43,24 +43,6 @@ QList<QPixmap> countPictures()
 
 } // namespace
 
-GridSource::Kind ListedFieldsSource::fieldKind(int column) const
-{
-    const int c = innerColumn(column);
-    return c < 0 ? Kind::Other : m_inner.fieldKind(c);
-}
-
-QVariant ListedFieldsSource::value(int row, int column) const
-{
-    const int c = innerColumn(column);
-    return c < 0 ? QVariant() : m_inner.value(row, c);
-}
-
-QString ListedFieldsSource::displayText(int row, int column) const
-{
-    const int c = innerColumn(column);
-    return c < 0 ? QString() : m_inner.displayText(row, c);
-}
-
 LogReportWindow::LogReportWindow(const Services &services, int slot, const QString &table, QWidget *parent)
     : QWidget(parent), m_wf(services.wf), m_config(services.config), m_cfg(services.cfg), m_clock(services.clock),
       m_slot(slot)
@@ -134,14 +116,10 @@ void LogReportWindow::BuildForm()
     WDO.ResetF();
     defineColumns(WDO);
 
-    // The grid shows the described columns in slot order; the rest of the row (the kind, the
-    // machine number) stays in the data set for the cell colours and the calculated columns.
-    QStringList shown;
-    for (const TVelmarFieldsConfig &f : WDO.F)
-        if (f.Grid1.Use && !f.FieldName.isEmpty())
-            shown << f.FieldName;
-    m_source = std::make_unique<ListedFieldsSource>(*DSA.A[1].DSR, shown);
-    m_grid->setSource(m_source.get());
+    // The grid shows the described columns in slot order, set up before the first read; the rest
+    // of the row (the kind, the machine number) stays in the data set for the cell colours and
+    // the calculated columns.
+    WDO.GridCreateColumns(*m_grid);
     WDO.GridSetColumns(*m_grid);
     m_grid->setOrderFields(u"czas ASC"_s);
     DSA.A[1].SelectDisable = false;

@@ -11,7 +11,6 @@
 #include "framework/report/tfrxcc.h"
 #include "framework/views/tdsarray.h"
 #include "framework/views/tvelmardataobject.h"
-#include "framework/widgets/gridsource.h"
 #include "station/reports/logic/logreport.h"
 
 #include <QWidget>
@@ -28,28 +27,6 @@ namespace fw {
 class HtmlLabel;
 class TVQDBGrid;
 }
-
-// The grid's view of a data set: the listed fields only, in the listed order, whatever order the
-// select gives them in. A listed field the data set lacks (before it opens) shows as an empty
-// column, so the grid's columns can be set up before the first read.
-class ListedFieldsSource final : public GridSource
-{
-public:
-    ListedFieldsSource(const GridSource &inner, QStringList fields) : m_inner(inner), m_fields(std::move(fields)) {}
-
-    int rowCount() const override { return m_inner.rowCount(); }
-    int columnCount() const override { return int(m_fields.size()); }
-    QString fieldName(int column) const override { return m_fields.value(column); }
-    Kind fieldKind(int column) const override;
-    QVariant value(int row, int column) const override;
-    QString displayText(int row, int column) const override;
-
-private:
-    int innerColumn(int column) const { return m_inner.columnOf(m_fields.value(column)); }
-
-    const GridSource &m_inner;
-    QStringList m_fields;
-};
 
 class LogReportWindow : public QWidget, public IZR_WF_Form_Interface
 {
@@ -136,7 +113,6 @@ private:
     int m_slot;
     fw::ReportVariables m_vars;
     fw::TFRXCC FRXC;
-    std::unique_ptr<ListedFieldsSource> m_source;
     PrintRunner m_print;
     QString m_inikey;
     QString click_field;

@@ -100,6 +100,13 @@ void ReportHostLogic::machineChanged(int item)
     m_send(1, 0);
 }
 
+void ReportHostLogic::refresh(int activeSlot)
+{
+    if (activeSlot >= 1 && activeSlot <= 4)
+        m_wf.L[size_t(activeSlot)].FRefresh = true;
+    m_send(1, 0);
+}
+
 void ReportHostLogic::close(const std::function<void()> &savePosition)
 {
     m_wf.lock_message = true;

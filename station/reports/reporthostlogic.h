@@ -69,6 +69,9 @@ public:
     void tabChanged();
     void timeRangeChanged(const TimeFilter &filter);
     void machineChanged(int item);
+    // "Odśwież": the report of that slot (the active tab's) reads its data again, whether or not
+    // a filter changed. A slot of no report (0) marks nothing.
+    void refresh(int activeSlot);
     // Navigation: tag 1 first, 2 prior, 3 next, 4 last record.
     void navigate(int tag) { m_send(11, tag); }
     void find() { m_send(12, 0); }

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
@@ -36,12 +37,24 @@ QList<QPixmap> eventPictures()
     return pictures;
 }
 
-class EventCellDelegate : public QStyledItemDelegate
+class EventCellDelegate : public QStyledItemDelegate, public fw::CellFontSource
 {
 public:
     EventCellDelegate(fw::TVQDBGrid &grid, const TR_EVENT &window)
         : QStyledItemDelegate(&grid), m_grid(grid), m_window(window)
     {
+    }
+
+    QFont cellFont(const QModelIndex &index, const QFont &gridFont) const override
+    {
+        const fw::GridProperties &props = m_grid.properties();
+        if (index.column() < 0 || index.column() >= props.Columns.size())
+            return gridFont;
+        QFont f = fw::GridPainter::cellFont(gridFont, props.Columns[index.column()]);
+        const bool selected = m_grid.selectionModel() && m_grid.selectionModel()->isSelected(index);
+        if (const std::optional<LogReport::CellLook> look = m_window.cellLook(index.row(), selected); look && look->bold)
+            f.setBold(true);
+        return f;
     }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -65,8 +78,7 @@ public:
         // kind's colours.
         column.Color = look->background;
         fw::GridPainter::paintCell(*painter, option.rect, option.font, props, column, content, false, false);
-        QFont f = option.font;
-        f.setBold(look->bold);
+        const QFont f = cellFont(index, option.font);
         const QRect textRect = option.rect.adjusted(CellMargin, 0, -CellMargin - 1, 0);
         painter->save();
         painter->setFont(f);

@@ -138,7 +138,8 @@ TR_HOST::TR_HOST(TZR_WF &wf, const SupervisorConfig &config, TZR_Dialog *dialog,
     toolRows->setContentsMargins(4, 2, 4, 2);
     toolRows->setSpacing(2);
     auto *top = new QHBoxLayout;
-    top->addWidget(button(tools, "XiButton_refresh", QStringLiteral("Odśwież")));
+    auto *refresh = button(tools, "XiButton_refresh", QStringLiteral("Odśwież"));
+    top->addWidget(refresh);
     const char *const navNames[] = {"XiButton_N1", "XiButton_N2", "XiButton_N3", "XiButton_N4"};
     const QString navHints[] = {QStringLiteral("Pierwszy rekord"), QStringLiteral("Poprzedni rekord"),
                                 QStringLiteral("Następny rekord"), QStringLiteral("Ostatni rekord")};
@@ -208,6 +209,8 @@ TR_HOST::TR_HOST(TZR_WF &wf, const SupervisorConfig &config, TZR_Dialog *dialog,
     connect(m_machine->lineEdit(), &QLineEdit::textEdited, this, [this](const QString &text) {
         m_logic.machineChanged(m_machine->findText(text, Qt::MatchFixedString));
     });
+    connect(refresh, &fw::TXiButton::clicked, this,
+            [this] { m_logic.refresh(m_logic.slotOfPage(m_pages->currentWidget())); });
     connect(m_find, &fw::TXiButton::clicked, this, [this] { m_logic.find(); });
     connect(m_export, &fw::TXiButton::clicked, this, [this] { m_logic.exportData(); });
     connect(m_print, &fw::TXiButton::clicked, this, [this] { m_logic.print(); });

@@ -302,7 +302,7 @@ void ReportPreviewWindow::setLastExportFolder(const QString &folder)
 
 bool ReportPreviewWindow::exportAs(ExportFormat format)
 {
-    const QString name = m_tool.fileName(format);
+    const QString name = proposedName(format);
     const QString proposed = name.isEmpty() ? QString() : name + QLatin1Char('.') + extension(format);
     const QString path = askFileName(format, proposed);
     if (path.isEmpty())
@@ -325,7 +325,8 @@ bool ReportPreviewWindow::exportAs(ExportFormat format)
 
 QString ReportPreviewWindow::quickExport()
 {
-    const QString path = m_tool.quickExportPath(ExportFormat::Pdf, lastExportFolder());
+    // The name the save dialog proposes for a PDF, so one click and the dialog agree.
+    const QString path = TFR_Tool::freeExportPath(ExportFormat::Pdf, lastExportFolder(), proposedName(ExportFormat::Pdf));
     QString error;
     if (!exportPdf(m_doc, path, &error)) {
         showError(error);
@@ -521,21 +522,25 @@ int ReportPreviewWindow::pageTop(int page) const
     return (page - 1) * m_pages->pageStep();
 }
 
+QString ReportPreviewWindow::proposedName(ExportFormat format) const
+{
+    const QString name = m_tool.fileName(format);
+    if (!name.isEmpty() || !m_tool.fileName(ExportFormat::Pdf).isEmpty())
+        return name;
+    // The report's window named no file at all (no station report does): the report's title and
+    // the time, for every format, made on a copy so the tool's names stay as its owner left them.
+    TFR_Tool made(m_tool);
+    const QString title = m_table.header.trimmed().isEmpty() ? QStringLiteral("raport") : m_table.header;
+    return made.ExportFileNameEx(title, true);
+}
+
 QString ReportPreviewWindow::askFileName(ExportFormat format, const QString &proposed)
 {
     const QString ext = extension(format);
-    QString name = proposed;
-    if (name.isEmpty() && m_tool.fileName(ExportFormat::Pdf).isEmpty()) {
-        // The report's window named no file at all: the report's title and the time, for every
-        // format, made on a copy so the tool's names stay as its owner left them.
-        TFR_Tool made(m_tool);
-        const QString title = m_table.header.trimmed().isEmpty() ? QStringLiteral("raport") : m_table.header;
-        name = made.ExportFileNameEx(title, true) + QLatin1Char('.') + ext;
-    }
     if (m_asker)
-        return m_asker(format, name);
-    return getSaveFileName(this, QStringLiteral("Eksport"), name, QStringLiteral("%1 (*.%2)").arg(ext.toUpper(), ext),
-                           ext);
+        return m_asker(format, proposed);
+    return getSaveFileName(this, QStringLiteral("Eksport"), proposed,
+                           QStringLiteral("%1 (*.%2)").arg(ext.toUpper(), ext), ext);
 }
 
 TARVO_PREVIEW_END

@@ -76,8 +76,14 @@ public:
 
     // Exports to the path the asker gives; false when cancelled or failed (the failure is shown).
     bool exportAs(ExportFormat format);
+    // The file name, without its extension, that an export in `format` proposes: the tool's
+    // name for the format; when the report's window gave the tool no name at all, the report's
+    // title and the minute (as ExportFileNameEx makes them); empty for a format the tool was
+    // given no name for while others were.
+    QString proposedName(ExportFormat format) const;
     // Writes the shown pages as a PDF, with no dialog, to the last export folder (else the
-    // user's home) under the name the tool proposes; the path written, empty on failure (shown).
+    // user's home) under the name the save dialog proposes for a PDF; never over an existing
+    // file. The path written, empty on failure (shown).
     QString quickExport();
     void print();
     // Asks for paper, orientation and margins and lays the pages out on them.

@@ -176,9 +176,9 @@ TEST(ReportPainter, PaintsTheTitleBoxAndTextOnAnImage)
     EXPECT_GT(dark, 20);
 }
 
-// Landscape A4 with 20 mm at the left and top, 15 mm at the bottom: the boxes keep their sizes,
-// move to the new margins, and the footer sits above the new bottom margin; a lower page holds
-// fewer rows, so there are more pages.
+// Landscape A4 with 20 mm at the left and top, 15 mm at the bottom: the bands move to the new
+// margins (their widths: PaperWideBandsAndTableReachTheRightMargin), and the footer sits above
+// the new bottom margin; a lower page holds fewer rows, so there are more pages.
 TEST(ColumnReportLayout, OtherPaperMovesTheBandsToItsMarginsAndBreaksPagesAtItsBottom)
 {
     const QPageLayout landscape(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(20, 20, 10, 15),
@@ -191,7 +191,8 @@ TEST(ColumnReportLayout, OtherPaperMovesTheBandsToItsMarginsAndBreaksPagesAtItsB
     const qreal left = 20 * UnitsPerMm;
     const ReportItem *title = findText(doc.pages[0], t.header);
     ASSERT_TRUE(title);
-    EXPECT_EQ(title->rect, QRectF(left + 12, left + 4, 692, 20));
+    EXPECT_EQ(title->rect.topLeft(), QPointF(left + 12, left + 4));
+    EXPECT_EQ(title->rect.height(), 20);
     const qreal footerTop = doc.pageSize.height() - 15 * UnitsPerMm - FooterBand;
     for (const ReportPage &page : doc.pages) {
         const ReportItem *footer = findText(page, t.stopka);
@@ -212,6 +213,80 @@ TEST(ColumnReportLayout, OtherPaperMovesTheBandsToItsMarginsAndBreaksPagesAtItsB
             rows += i.kind == ReportItem::Kind::Box && i.rect.left() == left + 12 && i.frameWidth == 0.5
                 && i.bottomLineWidth == 0;
     EXPECT_EQ(rows, t.rows.size());
+}
+
+// On any paper the title, the table and the footer span the page between its margins as they
+// do on A4 portrait: the same gap to the right margin, the columns in the same proportions, the
+// page number at the right end. Landscape A4 used to keep the portrait width (62 % of the page).
+TEST(ColumnReportLayout, PaperWideBandsAndTableReachTheRightMargin)
+{
+    const ReportTable t = threePageReport();
+    struct Case
+    {
+        const char *name;
+        QPageLayout layout;
+    };
+    const Case cases[] = {
+        {"A4 portrait", defaultReportPageLayout()},
+        {"A4 landscape", QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
+                                     QPageLayout::Millimeter)},
+        {"A4 landscape, 20 mm left", QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                                                 QMarginsF(20, 20, 10, 15), QPageLayout::Millimeter)},
+        {"A3 portrait", QPageLayout(QPageSize(QPageSize::A3), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+                                    QPageLayout::Millimeter)},
+        {"A5 portrait, 5 mm", QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Portrait, QMarginsF(5, 5, 5, 5),
+                                          QPageLayout::Millimeter)},
+    };
+    // On the template's own paper: 12 from the left margin, 692 wide, so this much from the right one.
+    const qreal rightGap = PageWidth - 2 * Margin - 12 - 692;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReportDocument doc = layoutColumnReport(t, c.layout);
+        const qreal left = doc.margins.left() + 12;
+        const qreal right = doc.pageSize.width() - doc.margins.right() - rightGap;
+        const qreal width = right - left;
+        const ReportPage &first = doc.pages[0];
+        const ReportItem *title = findText(first, t.header);
+        const ReportItem *title2 = findText(first, t.header2);
+        const ReportItem *footer = findText(first, t.stopka);
+        const ReportItem *number = findText(first, QStringLiteral("1 z %1").arg(doc.pages.size()));
+        ASSERT_TRUE(title && title2 && footer && number);
+        for (const ReportItem *band : {title, title2}) {
+            EXPECT_NEAR(band->rect.left(), left, 0.01);
+            EXPECT_NEAR(band->rect.right(), right, 0.01);
+        }
+        const ReportItem *line = nullptr;
+        for (const ReportItem &i : first.items)
+            if (i.kind == ReportItem::Kind::Line)
+                line = &i;
+        ASSERT_TRUE(line);
+        EXPECT_NEAR(line->rect.left(), left, 0.01);
+        EXPECT_NEAR(line->rect.right(), right, 0.01);
+        EXPECT_NEAR(number->rect.right(), right, 0.01);
+        EXPECT_EQ(number->rect.width(), 88);
+        EXPECT_NEAR(footer->rect.left(), left, 0.01);
+        EXPECT_LT(footer->rect.right(), number->rect.left());
+
+        // The column titles: side by side from the left edge to the right one, each keeping its
+        // share of the table.
+        const QList<ReportItem> heads = itemsAt(first, doc.margins.top() + TitleBand);
+        ASSERT_EQ(heads.size(), t.columns.size());
+        EXPECT_NEAR(heads.first().rect.left(), left, 0.01);
+        EXPECT_NEAR(heads.last().rect.right(), right, 0.5);
+        for (qsizetype i = 0; i < heads.size(); ++i) {
+            EXPECT_EQ(heads[i].text, t.columns[i].fname);
+            EXPECT_NEAR(heads[i].rect.width(), t.columns[i].width * width / 692, 1.0) << heads[i].text.toStdString();
+            if (i > 0) {
+                EXPECT_NEAR(heads[i].rect.left(), heads[i - 1].rect.right(), 0.01);
+            }
+        }
+        // The data boxes under them.
+        for (const ReportItem &i : first.items) {
+            if (i.wrap) {
+                EXPECT_LE(i.rect.right(), right + 0.5) << i.text.toStdString();
+            }
+        }
+    }
 }
 
 TEST(ColumnReportLayout, ALandscapeReportIsALandscapePdf)

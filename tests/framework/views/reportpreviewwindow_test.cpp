@@ -342,6 +342,15 @@ TEST_F(ReportPreview, PageSetupLaysTheReportOutAgainOnTheChosenPaper)
     EXPECT_EQ(window.pageLayout().orientation(), QPageLayout::Landscape);
     EXPECT_GT(window.document().pageSize.width(), window.document().pageSize.height());
     EXPECT_GT(window.pageCount(), 3) << "a lower page holds fewer rows";
+    // The report spreads over the wider page: its footer line runs from margin to margin, but for
+    // the template's small gaps at its ends, as on portrait paper.
+    const fw::ReportDocument &doc = window.document();
+    const qreal between = doc.pageSize.width() - doc.margins.left() - doc.margins.right();
+    for (const fw::ReportItem &i : doc.pages.first().items) {
+        if (i.kind == fw::ReportItem::Kind::Line) {
+            EXPECT_GT(i.rect.width(), between - 30) << "of " << between;
+        }
+    }
 
     // What is exported and printed is what is shown.
     const QString path = folder.filePath(QStringLiteral("poziomo.pdf"));
@@ -411,6 +420,31 @@ TEST_F(ReportPreview, QuickExportWritesAPdfToTheLastExportFolderWithoutADialogAn
     EXPECT_EQ(inHome, folder.filePath(QStringLiteral("Zdarzenia_2026_03_07_09_05.pdf")));
     EXPECT_EQ(stillHome, folder.filePath(QStringLiteral("Zdarzenia_2026_03_07_09_05_2.pdf")));
     ReportPreviewWindow::setLastExportFolder(QString());
+}
+
+// A station report's window gives the tool no file name; its title is what it sets ("Zdarzenia"
+// for the events). One click writes the file the save dialog would have proposed.
+TEST_F(ReportPreview, QuickExportOfAReportWhoseWindowNamedNoFileTakesTheSaveDialogsName)
+{
+    table.header = QStringLiteral("Zdarzenia");
+    ReportPreviewWindow window(table, tool);
+    QString proposed;
+    window.setSaveFileAsker([&](ExportFormat, const QString &name) {
+        proposed = name;
+        return QString();
+    });
+    window.exportAction(ExportFormat::Pdf)->trigger();
+    EXPECT_EQ(proposed, QStringLiteral("Zdarzenia_2026_03_07_09_05.pdf"));
+
+    ReportPreviewWindow::setLastExportFolder(folder.path());
+    const QString first = window.quickExport();
+    const QString second = window.quickExport();
+    ReportPreviewWindow::setLastExportFolder(QString());
+    EXPECT_EQ(first, folder.filePath(proposed));
+    EXPECT_EQ(second, folder.filePath(QStringLiteral("Zdarzenia_2026_03_07_09_05_2.pdf")));
+    EXPECT_TRUE(QString::fromUtf8(pdfinfo(first)).contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))));
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("Raport.pdf"))));
+    EXPECT_TRUE(tool.fileName(ExportFormat::Pdf).isEmpty()) << "the owner's tool is left as it was";
 }
 
 TEST_F(ReportPreview, ToolsFitTheWholePageAndThePageNumberGoesToAPage)

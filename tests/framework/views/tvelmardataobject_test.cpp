@@ -12,7 +12,9 @@
 #include "tests/support/scripteddialog.h"
 #include "tests/support/testdatabase.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QImage>
 #include <QSqlQuery>
 #include <QTableWidget>
 
@@ -370,6 +372,76 @@ TEST_F(DataObjectGrid, OrderAlignmentAndExpansionApplyToEveryKind)
     EXPECT_THROW(d.GridSetColumns(grid), fw::GridColumnNotFound);
 }
 
+TEST_F(DataObjectGrid, FontColourAndBoldReachEveryKindsCells)
+{
+    d.FasString(1, u"ev"_s, u"Zdarzenie"_s, true, 200, 0, 0);
+    d.FasBool(2, u"b7"_s, u"B7"_s, true, 7);
+    d.FasDateTime(3, u"czas"_s, u"Czas"_s, true);
+    d.FasInteger(4, u"n"_s, u"Liczba"_s, true, 50);
+    struct Case
+    {
+        int slot;
+        QString field;
+        StoredColor::TColor colour;
+        bool bold;
+    };
+    const Case cases[] = {
+        {1, u"ev"_s, 0x0000FF, true},
+        {2, u"b7"_s, 0x008000, false}, // a kind with no set-up of its own still takes its font
+        {3, u"czas"_s, StoredColor::clBlack, true},
+        {4, u"n"_s, StoredColor::clBlack, false},
+    };
+    for (const Case &c : cases) {
+        d.F[std::size_t(c.slot)].Grid1.font_color = c.colour;
+        d.F[std::size_t(c.slot)].Grid1.font_boold = c.bold;
+    }
+    // Plain unless the slot says bold: an earlier look does not stay.
+    grid.ColumnByName(u"n"_s).FontBold = true;
+
+    d.GridSetColumns(grid);
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.field.toStdString());
+        EXPECT_EQ(column(c.field).FontColor, c.colour);
+        EXPECT_EQ(column(c.field).FontBold, c.bold);
+    }
+    EXPECT_EQ(column(u"d"_s).FontColor, StoredColor::clWindowText) << "a column of no slot keeps the grid's";
+}
+
+TEST_F(DataObjectGrid, CreateColumnsMakesOneColumnPerGridSlotInSlotOrder)
+{
+    d.FasInteger(0, u"id"_s, u"Id"_s, false, 40);
+    d.FasInteger(3, u"ico"_s, u"Typ"_s, true, 22);
+    d.FasString(1, u"ev"_s, u"Zdarzenie"_s, true, 200, 0, 0);
+    d.F[1].Grid1.fName = u"Opis"_s;
+    d.FasString(7, u"brak"_s, u"Brak w danych"_s, true, 80, 0, 0);
+    d.FasCalc(9, u"cTime"_s, u"Czas od.."_s, vfString, true, 100, 0);
+    d.F[5].Grid1.Use = true; // a free slot: no field
+    d.F[8].FName = u"tylko opis"_s;
+
+    d.GridCreateColumns(grid);
+
+    EXPECT_TRUE(grid.PersistentColumns);
+    EXPECT_EQ(grid.fieldNames(), (QStringList{u"ev"_s, u"ico"_s, u"brak"_s, u"cTime"_s}));
+    EXPECT_EQ(column(u"ev"_s).Title.Caption, u"Opis"_s);
+    EXPECT_EQ(column(u"ico"_s).Title.Caption, u"Typ"_s);
+    // FasCalc leaves the grid title as it was: empty until GridSetColumns falls back to the label.
+    EXPECT_EQ(column(u"cTime"_s).Title.Caption, QString());
+    d.GridSetColumns(grid);
+    EXPECT_EQ(column(u"cTime"_s).Title.Caption, u"Czas od.."_s);
+
+    // The data's fields no longer make the columns.
+    grid.setFields({u"id"_s, u"ev"_s});
+    EXPECT_EQ(grid.fieldNames(), (QStringList{u"ev"_s, u"ico"_s, u"brak"_s, u"cTime"_s}));
+    // Made again, they come after the ones already made.
+    TVelmarDataObject more;
+    more.ResetF();
+    more.FasString(0, u"note"_s, u"Notatka"_s, true, 80, 0, 0);
+    more.GridCreateColumns(grid);
+    EXPECT_EQ(grid.fieldNames().last(), u"note"_s);
+    EXPECT_EQ(grid.Columns.size(), 5);
+}
+
 // --- against a fresh station database ------------------------------------------------------
 
 class DataObjectOverData : public ::testing::Test
@@ -443,6 +515,61 @@ TEST_F(DataObjectOverData, FormatsFollowTheKindsOrTheSlotsOwn)
     EXPECT_EQ(m->index(0, czas).data().toString(), u"2026-03-01  06:07:08"_s);
     EXPECT_EQ(m->index(1, czas).data().toString(), u"--------"_s);
     EXPECT_EQ(m->index(1, ds->fieldIndex(u"d"_s)).data().toString(), u"--------"_s);
+}
+
+// The grid a window builds as the data object says: its columns before the data set opens,
+// then its rows; the cells in the slot's font colour and weight, on screen.
+TEST_F(DataObjectOverData, AGridOfCreatedColumnsShowsTheSlotsOverTheRowsInTheirFont)
+{
+    d.FasInteger(0, u"id"_s, u"Id"_s, false, 40);
+    d.FasString(1, u"note"_s, u"Notatka"_s, true, 200, 0, 0);
+    d.F[1].Grid1.font_color = 0x0000FF; // red
+    d.F[1].Grid1.font_boold = true;
+    d.FasInteger(2, u"n"_s, u"Liczba"_s, true, 60);
+    d.FasString(3, u"brak"_s, u"Brak"_s, true, 60, 0, 0);
+
+    DataSetGridSource source(*ds);
+    fw::TVQDBGrid view;
+    view.resize(500, 200);
+    view.setSource(&source);
+    d.GridCreateColumns(view);
+    d.GridSetColumns(view);
+    ASSERT_EQ(view.model()->columnCount(), 3) << "before the data set opens";
+    ASSERT_TRUE(ds->open()) << ds->lastError().toStdString();
+    view.reload();
+
+    const QAbstractItemModel *m = view.model();
+    ASSERT_EQ(m->columnCount(), 3);
+    ASSERT_EQ(m->rowCount(), 2);
+    EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), u"Notatka"_s);
+    EXPECT_EQ(m->index(0, 0).data().toString(), u"<b>Uwaga</b> & 'cytat'"_s);
+    EXPECT_EQ(m->index(0, 1).data().toString(), u"3"_s);
+    EXPECT_EQ(m->index(0, 2).data().toString(), QString()) << "a field the data lacks shows empty";
+
+    view.show();
+    view.clearSelection();
+    view.setCurrentIndex({});
+    const QImage shot = view.viewport()->grab().toImage();
+    const auto redIn = [&](const QRect &r) {
+        int red = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                red += c.red() > 150 && c.green() < 90 && c.blue() < 90;
+            }
+        return red;
+    };
+    EXPECT_GT(redIn(view.visualRect(m->index(1, 0))), 5) << "the note in red";
+    EXPECT_EQ(redIn(view.visualRect(m->index(0, 1))), 0) << "the number in the grid's colour";
+    // Bold: the same text takes more room than in the grid's own font.
+    QFont bold = view.font();
+    bold.setBold(true);
+    const QString note = m->index(0, 0).data().toString();
+    view.properties().ShowHint = true;
+    view.setColumnWidth(0, QFontMetrics(view.font()).horizontalAdvance(note) + 8);
+    EXPECT_EQ(view.cellHint(view, m->index(0, 0)), note) << "cut in bold, though it fits in plain";
+    view.setColumnWidth(0, QFontMetrics(bold).horizontalAdvance(note) + 8);
+    EXPECT_EQ(view.cellHint(view, m->index(0, 0)), QString());
 }
 
 TEST_F(DataObjectOverData, AFormatOverAMissingOrWrongColumnFailsNamingIt)

@@ -15,11 +15,13 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QStyledItemDelegate>
 #include <QToolTip>
 #include <QStyleOptionHeader>
 #include <QHelpEvent>
 
 #include <algorithm>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using namespace fw;
@@ -623,6 +625,99 @@ TEST(TVQDBGrid, ShowHintGivesACutCellItsWholeTextAsATooltip)
     grid.properties().ShowHint = true;
     grid.Column_As_string(u"czas"_s, u"Czas"_s, grid.fontMetrics().horizontalAdvance(longText) + 12, 0, 0);
     EXPECT_EQ(tooltipAt(grid, 0, 0), QString());
+    QToolTip::hideText();
+}
+
+// A window that paints the cells itself (a delegate of its own, as the events and month reports
+// have) in the grid's font, or in bold and saying so.
+class OwnCellPainter : public QStyledItemDelegate
+{
+public:
+    OwnCellPainter(TVQDBGrid &grid, bool bold) : QStyledItemDelegate(&grid), m_bold(bold) {}
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QFont f = option.font;
+        f.setBold(m_bold);
+        painter->save();
+        painter->setFont(f);
+        painter->drawText(option.rect.adjusted(2, 0, -3, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                          QFontMetrics(f).elidedText(index.data().toString(), Qt::ElideRight, option.rect.width() - 5));
+        painter->restore();
+    }
+
+private:
+    bool m_bold;
+};
+
+class OwnBoldCellPainter : public OwnCellPainter, public CellFontSource
+{
+public:
+    explicit OwnBoldCellPainter(TVQDBGrid &grid) : OwnCellPainter(grid, true) {}
+    QFont cellFont(const QModelIndex &, const QFont &gridFont) const override
+    {
+        QFont f(gridFont);
+        f.setBold(true);
+        return f;
+    }
+};
+
+TEST(TVQDBGrid, ACutCellsTooltipIsTheGridsWhoeverPaintsTheCells)
+{
+    TableSource source = fixture(3);
+    const QString text = u"Przestój z powodu braku materiału"_s;
+    source.rows[0][0] = text;
+    TVQDBGrid grid;
+    grid.resize(500, 200);
+    grid.setSource(&source);
+    grid.SetStyl(1, false);
+    ASSERT_TRUE(grid.properties().ShowHint);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QFont bold = grid.font();
+    bold.setBold(true);
+    const int plainWidth = grid.fontMetrics().horizontalAdvance(text) + 8;
+    const int boldWidth = QFontMetrics(bold).horizontalAdvance(text) + 8;
+    ASSERT_LT(plainWidth, boldWidth);
+
+    struct Case
+    {
+        const char *name;
+        std::function<QAbstractItemDelegate *()> painter;
+        int width;
+        QString tooltip;
+    };
+    const Case cases[] = {
+        {"the grid's own painter, cut", [] { return nullptr; }, 90, text},
+        {"a window's painter, cut", [&] { return new OwnCellPainter(grid, false); }, 90, text},
+        {"a window's painter, whole", [&] { return new OwnCellPainter(grid, false); }, plainWidth, QString()},
+        {"a bold painter, cut only in bold", [&] { return new OwnBoldCellPainter(grid); }, plainWidth, text},
+        {"a bold painter, whole", [&] { return new OwnBoldCellPainter(grid); }, boldWidth, QString()},
+    };
+    QAbstractItemDelegate *gridsOwn = grid.itemDelegate();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QAbstractItemDelegate *own = c.painter();
+        grid.setItemDelegate(own ? own : gridsOwn);
+        grid.Column_As_string(u"czas"_s, u"Czas"_s, c.width, 0, 0);
+        EXPECT_EQ(tooltipAt(grid, 0, 0), c.tooltip);
+        grid.setItemDelegate(gridsOwn);
+        delete own;
+    }
+
+    // A frozen column has its own view over the cells: its tooltips are the grid's too.
+    grid.Column_As_string(u"czas"_s, u"Czas"_s, 90, 0, 0);
+    grid.properties().FixedCols = 1;
+    grid.applyProperties();
+    QTableView *frozen = grid.frozenView();
+    ASSERT_TRUE(frozen->isVisible());
+    QToolTip::hideText();
+    EXPECT_TRUE(waitFor([] { return !QToolTip::isVisible(); }));
+    const QPoint pos = frozen->visualRect(grid.gridModel()->index(0, 0)).center();
+    QHelpEvent help(QEvent::ToolTip, pos, frozen->viewport()->mapToGlobal(pos));
+    QApplication::sendEvent(frozen->viewport(), &help);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), text);
     QToolTip::hideText();
 }
 

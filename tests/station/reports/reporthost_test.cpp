@@ -271,6 +271,47 @@ TEST_F(ReportHost, WindowSendsToolbarCommandsAndSavesItsPositionOnClose)
     EXPECT_FALSE(cfg.A.AppLIniFile->ReadString(u"10"_s, u"FormSize"_s, QString()).isEmpty());
 }
 
+// "Odśwież" reads the report on the active tab again, with no filter changed; the other
+// reports' marks stay as they were.
+TEST_F(ReportHost, OdswiezReloadsTheActiveReportOnly)
+{
+    registerReports({1, 2});
+    SupervisorConfig config;
+    TR_HOST host(wf, config, &dialog, cfg.A.AppLIniFile.get());
+    host.show();
+    auto *refresh = host.findChild<fw::TXiButton *>(u"XiButton_refresh"_s);
+    auto *pages = host.findChild<QTabWidget *>(u"AdvPageControl1"_s);
+    ASSERT_TRUE(refresh && pages);
+    ASSERT_EQ(pages->count(), 2);
+    EXPECT_EQ(log.reloads, (std::map<int, int>{{1, 1}}));
+
+    struct Step
+    {
+        const char *name;
+        int tab;
+        std::map<int, int> reloads; // cumulative
+        bool commentsMarked;        // since the first showing, until the comments are shown
+    };
+    const Step steps[] = {
+        {"events", 0, {{1, 2}}, true},
+        {"events again", 0, {{1, 3}}, true},
+        // The tab change reloads the comments once (marked at the first showing), the button again.
+        {"comments", 1, {{1, 3}, {2, 2}}, false},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.name);
+        pages->setCurrentIndex(s.tab);
+        log.commands.clear();
+        refresh->click();
+        const int slot = s.tab == 0 ? 1 : 2;
+        EXPECT_EQ(log.commands, (QList<std::tuple<int, int, int>>{{slot, 1, 0}}));
+        EXPECT_EQ(log.reloads, s.reloads);
+        EXPECT_FALSE(marked(1));
+        EXPECT_EQ(marked(2), s.commentsMarked);
+    }
+    host.reject();
+}
+
 TEST_F(ReportHost, PageControlHasTheHouseStyleAndTheButtonsHavePictures)
 {
     registerReports({1});

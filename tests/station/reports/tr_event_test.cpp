@@ -16,13 +16,20 @@
 #include "station/reports/tr_miesiac.h"
 #include "tests/station/reports/logwindowfixture.h"
 #include "tests/station/reports/reportsmainwindow.h"
+#include "tests/support/eventloopwait.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFontMetrics>
+#include <QHelpEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -205,6 +212,58 @@ TEST_F(EventWindow, CellsTakeTheColoursOfTheirKindAndSelectedRowsAreWhiteOnBlue)
     EXPECT_EQ(QColor(shot.pixel(cell.right() - 3, cell.center().y())), QColor(0xF2, 0xFF, 0xFF));
 }
 
+// The tooltip the grid gives a cut cell (as a user hovering it sees it), although this window
+// paints the cells itself.
+QString eventGridTooltip(fw::TVQDBGrid &grid, int row, int column)
+{
+    // A tooltip leaves a moment after it is told to: the last one goes first.
+    QToolTip::hideText();
+    EXPECT_TRUE(waitFor([] { return !QToolTip::isVisible(); }));
+    const QRect cell = grid.visualRect(grid.model()->index(row, column));
+    QHelpEvent help(QEvent::ToolTip, cell.center(), grid.viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(grid.viewport(), &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+TEST_F(EventWindow, ACutEventShowsItsWholeTextAsATooltip)
+{
+    reload();
+    window.resize(994, 672);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    fw::TVQDBGrid *grid = window.grid();
+    const int ev = grid->properties().columnIndex(u"ev"_s);
+    const QStringList rows = events();
+    const int reset = int(rows.indexOf(u"Kasowanie"_s)); // drawn in bold
+    const int resumption = int(rows.indexOf(u"Wznowienie"_s));
+    ASSERT_NE(grid->currentIndex().row(), reset) << "a selected row is not bold";
+    QFont bold = grid->font();
+    bold.setBold(true);
+    const int plain = QFontMetrics(grid->font()).horizontalAdvance(u"Kasowanie"_s);
+    ASSERT_GT(QFontMetrics(bold).horizontalAdvance(u"Kasowanie"_s), plain + 1);
+
+    struct Case
+    {
+        const char *name;
+        int width;
+        int row;
+        QString tooltip;
+    };
+    const Case cases[] = {
+        {"whole in its wide column", 500, resumption, QString()},
+        {"cut", 40, resumption, u"Wznowienie"_s},
+        // Room for the text in the grid's font, not in the bold its kind is drawn in.
+        {"cut only in bold", plain + 6, reset, u"Kasowanie"_s},
+        {"whole in bold", plain + 40, reset, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->setColumnWidth(ev, c.width);
+        EXPECT_EQ(eventGridTooltip(*grid, c.row, ev), c.tooltip);
+    }
+    QToolTip::hideText();
+}
+
 TEST_F(EventWindow, ATitleClickSortsInMemoryAndAReloadKeepsTheOrder)
 {
     reload();
@@ -346,6 +405,40 @@ TEST_F(EventWindow, DrukujPreviewsAndTheDataExportsToEveryFormat)
 {
     reload();
     exportsEveryFormat(window, u"zdarzenia"_s, {u"Zdarzenia"_s, u"PROGRAM"_s, u"Szlifierka Łódź"_s, u"Wznowienie"_s});
+}
+
+// The preview's one-click PDF goes under the name its save dialog proposes for the events
+// report: its title and the minute, never a fixed "Raport.pdf".
+TEST_F(EventWindow, QuickExportFromThePreviewTakesTheNameTheSaveDialogProposes)
+{
+    reload();
+    QString proposed;
+    QString written;
+    fw::ScopedModalRunner runner([&](QDialog &d) {
+        auto *preview = qobject_cast<fw::ReportPreviewWindow *>(&d);
+        if (!preview)
+            return int(QDialog::Rejected);
+        preview->setSaveFileAsker([&](fw::ExportFormat, const QString &name) {
+            proposed = name;
+            return QString();
+        });
+        preview->exportAction(fw::ExportFormat::Pdf)->trigger();
+        fw::ReportPreviewWindow::setLastExportFolder(folder.path());
+        auto *quick = preview->findChild<QAction *>(u"QuickExportButton"_s);
+        EXPECT_NE(quick, nullptr);
+        if (quick)
+            quick->trigger();
+        written = preview->findChild<QLabel *>(u"StatusLabel"_s)->text();
+        return int(QDialog::Rejected);
+    });
+    EXPECT_EQ(window.CommandGetSet(14, 0), 14);
+    fw::ReportPreviewWindow::setLastExportFolder(QString());
+    EXPECT_EQ(proposed, u"Zdarzenia_2024_06_02_10_00.pdf"_s);
+    const QString pdf = folder.filePath(proposed);
+    EXPECT_TRUE(written.endsWith(pdf)) << written.toStdString();
+    const QString text = runTool(u"pdftotext"_s, {u"-layout"_s, u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s});
+    EXPECT_TRUE(text.contains(u"Wyłączenie"_s)) << text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(u"Raport.pdf"_s)));
 }
 
 TEST(ReportsWindowWithAllReports, RaportyOpensFourTabsAndTheEventsLoad)

@@ -24,7 +24,9 @@
 #include "tests/support/testdatabase.h"
 
 #include <QBarCategoryAxis>
+#include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
@@ -36,9 +38,11 @@
 #include <QStackedBarSeries>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolTip>
 #include <QValueAxis>
 
 #include "tests/station/reports/reportsmainwindow.h"
+#include "tests/support/eventloopwait.h"
 
 #include <gtest/gtest.h>
 
@@ -354,6 +358,31 @@ TEST_F(MonthWindow, RowsAreColouredByTheirLabel)
     EXPECT_TRUE(textIn(3, QColor(0, 0, 0xFF))) << "suma zmian: blue text";
     EXPECT_TRUE(textIn(4, QColor(0xC6, 0, 0))) << "narastająco: dark red text";
     EXPECT_FALSE(textIn(1, QColor(0, 0, 0xFF))) << "z2: plain text";
+}
+
+// The grid, not the window's own cell painter, gives a cut cell's whole text as a tooltip.
+TEST_F(MonthWindow, ACutCellShowsItsWholeTextAsATooltip)
+{
+    reload(1);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    fw::TVQDBGrid *grid = window.grid();
+    ASSERT_TRUE(grid->properties().ShowHint);
+    const QModelIndex sum = grid->model()->index(3, 1);
+    ASSERT_EQ(sum.data().toString(), u"suma zmian "_s);
+    const auto tooltip = [&] {
+        // A tooltip leaves a moment after it is told to: the last one goes first.
+        QToolTip::hideText();
+        EXPECT_TRUE(waitFor([] { return !QToolTip::isVisible(); }));
+        const QPoint at = grid->visualRect(sum).center();
+        QHelpEvent help(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tooltip(), QString()) << "whole at its width";
+    grid->setColumnWidth(1, 30);
+    EXPECT_EQ(tooltip(), u"suma zmian "_s);
+    QToolTip::hideText();
 }
 
 TEST_F(MonthWindow, CellClickKeepsTheClickedField)
