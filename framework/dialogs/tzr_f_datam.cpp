@@ -5,6 +5,7 @@
 #include "framework/dialogs/advalertwindow.h"
 #include "framework/dialogs/advmemo.h"
 #include "framework/widgets/modalrunner.h"
+#include "framework/widgets/printdialog.h"
 #include "framework/helpers/storedcolor.h"
 #include "framework/helpers/clock.h"
 #include "framework/helpers/formatpatterns.h"
@@ -15,7 +16,6 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QStyle>
 #include <QTextBlock>
@@ -265,7 +265,7 @@ void TZR_F_DataM::ADVMEMOEdit(int nr, QPlainTextEdit *aMemo)
     }
     case Print: {
         QPrinter printer;
-        QPrintDialog dialog(&printer, aMemo->window());
+        fw::PrintDialog dialog(&printer, aMemo->window());
         if (fw::runModal(dialog) == QDialog::Accepted)
             aMemo->print(&printer);
         break;

@@ -7,7 +7,8 @@
 namespace QtTranslation {
 
 // Installs Qt's Polish catalogue (qtbase_pl) from Qt's translations folder on the running
-// application; false, with nothing installed, when there is no application or no catalogue.
+// application, with the print dialog's texts the catalogue lacks; false, with nothing installed,
+// when there is no application or no catalogue.
 bool installPolish();
 // The same from another folder.
 bool installPolish(const QString &folder);

@@ -173,4 +173,13 @@ QString getOpenFileName(QWidget *parent, const QString &caption, const QString &
     return dialog.choose();
 }
 
+QFileSystemModel *newNameOnlyFileModel(const QString &rootPath, QObject *parent)
+{
+    auto *model = new QFileSystemModel(parent);
+    model->setOption(QFileSystemModel::DontUseCustomDirectoryIcons);
+    model->setIconProvider(nameOnlyIconProvider());
+    model->setRootPath(rootPath);
+    return model;
+}
+
 TARVO_WIDGETS_END

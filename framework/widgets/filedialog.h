@@ -9,6 +9,8 @@
 
 #include <QFileDialog>
 
+class QFileSystemModel;
+
 TARVO_WIDGETS_BEGIN
 
 class FileDialog : public QFileDialog
@@ -46,5 +48,10 @@ protected:
 QString getSaveFileName(QWidget *parent, const QString &caption, const QString &proposedName, const QString &filter,
                         const QString &defaultSuffix);
 QString getOpenFileName(QWidget *parent, const QString &caption, const QString &filter);
+
+// A file model that, like this dialog, knows files by their names only: for a completer of a
+// typed path, which looks up every entry of the folders on the way on the window thread. It
+// lists rootPath at once (a file model lists no folder at all before it has a root).
+QFileSystemModel *newNameOnlyFileModel(const QString &rootPath, QObject *parent);
 
 TARVO_WIDGETS_END

@@ -10,6 +10,7 @@
 #include "framework/helpers/tmytime.h"
 #include "framework/sql/dataset.h"
 #include "framework/widgets/modalrunner.h"
+#include "framework/widgets/printdialog.h"
 #include "framework/widgets/tagdialog.h"
 #include "framework/widgets/txibutton.h"
 
@@ -21,6 +22,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QScopeGuard>
 #include <QScreen>
@@ -149,6 +151,27 @@ void renameAction(QPrintPreviewDialog &dialog, const QString &qtText, const QStr
     for (QAction *action : dialog.findChildren<QAction *>())
         if (action->text() == qtText)
             action->setText(text);
+}
+
+// The preview's print button would open Qt's print dialog, whose output file field and "..."
+// button read files to tell their type: it opens the one PrintDialog on the preview's printer.
+void printThroughPrintDialog(QPrintPreviewDialog &dialog)
+{
+    // The action as Qt named it, in whatever language its catalogue gave it.
+    const QString qtText = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+    for (QAction *print : dialog.findChildren<QAction *>()) {
+        if (print->text() != qtText)
+            continue;
+        QObject::disconnect(print, &QAction::triggered, &dialog, nullptr);
+        QObject::connect(print, &QAction::triggered, &dialog, [&dialog] {
+            fw::PrintDialog printDialog(dialog.printer(), &dialog);
+            if (fw::runModal(printDialog) != QDialog::Accepted)
+                return;
+            if (auto *pages = dialog.findChild<QPrintPreviewWidget *>())
+                pages->print();
+            dialog.accept();
+        });
+    }
 }
 
 QString rectText(int left, int top, int width, int height)
@@ -664,6 +687,7 @@ void TZR_WF::WC_VGridMenu(QTableWidget *sg, int command)
     case 1: {
         QPrintPreviewDialog dialog(sg->window());
         dialog.setWindowTitle(u"Podgląd"_s);
+        printThroughPrintDialog(dialog);
         renameAction(dialog, u"Previous page"_s, u"Previous"_s);
         renameAction(dialog, u"Next page"_s, u"Next"_s);
         renameAction(dialog, u"Print"_s, u"Drukuj"_s);

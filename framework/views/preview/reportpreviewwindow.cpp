@@ -4,6 +4,7 @@
 #include "framework/report/tfr_tool.h"
 #include "framework/widgets/filedialog.h"
 #include "framework/widgets/modalrunner.h"
+#include "framework/widgets/printdialog.h"
 
 #include <QAction>
 #include <QDir>
@@ -15,7 +16,6 @@
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -343,7 +343,7 @@ void ReportPreviewWindow::print()
     printer.setPageLayout(paperLayout(m_doc));
     // The pages carry their own margins.
     printer.setFullPage(true);
-    QPrintDialog dialog(&printer, this);
+    PrintDialog dialog(&printer, this);
     if (runModal(dialog) == QDialog::Accepted)
         printReport(m_doc, printer);
 }

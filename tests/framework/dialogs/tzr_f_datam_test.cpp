@@ -6,11 +6,17 @@
 #include "framework/dialogs/tzr_f_datam.h"
 #include "framework/dialogs/tzr_vcl.h"
 #include "framework/helpers/clock.h"
+#include "framework/widgets/modalrunner.h"
+#include "framework/widgets/printdialog.h"
+#include "tests/support/outsidereader.h"
+#include "tests/support/tempfolder.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QFileInfo>
 #include <QMenu>
+#include <QPrinter>
 #include <QScreen>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -91,6 +97,31 @@ TEST_F(ResourceFormTest, ClipboardCommandsCopyAllAndPaste)
     select(u"ab"_s, 1, 1);
     dm->ADVMEMOEdit(TZR_F_DataM::PasteClipboard, &memo);
     EXPECT_EQ(memo.toPlainText(), u"awklejoneb"_s);
+}
+
+TEST_F(ResourceFormTest, PrintCommandPrintsTheMemoThroughTheSharedPrintDialog)
+{
+    TempFolder folder;
+    const QString pdf = folder.filePath(u"notatka.pdf"_s);
+    memo.setPlainText(u"Przegląd maszyny M1\nwymiana paska"_s);
+    bool accept = false;
+    QStringList shown;
+    fw::ScopedModalRunner runner([&](QDialog &dialog) {
+        shown << QString::fromLatin1(dialog.metaObject()->className());
+        // The shared one, whose output file field and "..." read no file.
+        auto *print = qobject_cast<fw::PrintDialog *>(&dialog);
+        if (!print)
+            return int(QDialog::Rejected);
+        print->printer()->setOutputFileName(pdf);
+        return int(accept ? QDialog::Accepted : QDialog::Rejected);
+    });
+    dm->ADVMEMOEdit(TZR_F_DataM::Print, &memo);
+    EXPECT_FALSE(QFileInfo::exists(pdf)) << "printed although the dialog was cancelled";
+    accept = true;
+    dm->ADVMEMOEdit(TZR_F_DataM::Print, &memo);
+    EXPECT_EQ(shown, (QStringList{u"fw::PrintDialog"_s, u"fw::PrintDialog"_s}));
+    const QString text = outsidereader::pdfText(pdf);
+    EXPECT_TRUE(text.contains(u"Przegląd maszyny M1"_s) && text.contains(u"wymiana paska"_s)) << text.toStdString();
 }
 
 TEST_F(ResourceFormTest, PopupMenuItemsRunTheirCommandOnTheMemoTheyOpenedOn)

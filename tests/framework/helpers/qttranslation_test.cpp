@@ -17,12 +17,16 @@ struct QtText
 };
 
 // Texts of the standard buttons and of the file dialog, as the supervisor editor's picture
-// chooser and the print preview show them.
+// chooser and the print preview show them, and of the print dialog, some of which Qt's catalogue
+// lacks.
 const QtText texts[] = {
     {"QPlatformTheme", "Cancel", u"Anuluj"_s},
     {"QPlatformTheme", "Save", u"Zachowaj"_s},
     {"QPlatformTheme", "Open", u"Otwórz"_s},
     {"QFileDialog", "Look in:", u"Szukaj w:"_s},
+    {"QPrintSettingsOutput", "Pages from", u"Strony od"_s},
+    {"QPrintSettingsOutput", "Pages", u"Strony"_s},
+    {"QPrintDialog", "Invalid Pages Definition", u"Błędny wykaz stron"_s},
 };
 
 QString translated(const QtText &t)

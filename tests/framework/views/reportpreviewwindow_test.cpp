@@ -1,6 +1,7 @@
 #include "framework/views/preview/reportpreviewwindow.h"
 
 #include "framework/widgets/modalrunner.h"
+#include "framework/widgets/printdialog.h"
 #include "tests/framework/report/reportfixture.h"
 #include "tests/support/tempfolder.h"
 
@@ -15,7 +16,6 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -191,8 +191,9 @@ TEST_F(ReportPreview, PrintsEveryPageThroughThePrintDialogAndNothingWhenItIsCanc
     bool accept = false;
     int dialogs = 0;
     fw::ScopedModalRunner runner([&](QDialog &dialog) {
-        auto *printDialog = qobject_cast<QPrintDialog *>(&dialog);
-        EXPECT_NE(printDialog, nullptr);
+        // The shared one, whose output file field and "..." read no file.
+        auto *printDialog = qobject_cast<fw::PrintDialog *>(&dialog);
+        EXPECT_NE(printDialog, nullptr) << dialog.metaObject()->className();
         if (!printDialog)
             return int(QDialog::Rejected);
         ++dialogs;

@@ -1,6 +1,10 @@
 // The shared file dialog over folders a careless dialog would hang on, and what it offers the
-// user: the proposed name, the starting folder, dates and sizes in Polish.
+// user: the proposed name, the starting folder, dates and sizes in Polish. The print dialog's
+// output file field and its "..." button face the same folders.
 #include "framework/widgets/filedialog.h"
+
+#include "framework/widgets/modalrunner.h"
+#include "framework/widgets/printdialog.h"
 
 #include "tests/support/eventloopwait.h"
 #include "tests/support/scopedenv.h"
@@ -8,14 +12,19 @@
 
 #include <QAbstractItemModel>
 #include <QAbstractProxyModel>
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPrinter>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -167,6 +176,152 @@ TEST(FileDialog, FilesAreKnownByNameAndNothingInTheFolderIsOpened)
     releaser.stop();
     EXPECT_EQ(releaser.releases, 0) << "something read the named pipe";
     EXPECT_FALSE(watch.opened()) << "a file of the folder was opened";
+}
+
+// A folder a careless file model hangs on and reads: a named pipe nobody writes to and a data
+// file, both without an extension.
+class PrintDialogFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(filesMade);
+        ASSERT_TRUE(watch.valid());
+        fw::FileDialog::resetLastFolder();
+    }
+    void TearDown() override { fw::FileDialog::resetLastFolder(); }
+
+    // The file printer, as a station without a printer has it: the field and its button enabled.
+    static void chooseFilePrinter(QPrintDialog &dialog)
+    {
+        auto *printers = dialog.findChild<QComboBox *>(u"printers"_s);
+        ASSERT_NE(printers, nullptr);
+        printers->setCurrentIndex(printers->count() - 1);
+    }
+
+    // Nothing read the pipe, nothing opened the data file, and the window thread still answers.
+    void expectNothingRead()
+    {
+        bool answered = false;
+        QMetaObject::invokeMethod(qApp, [&] { answered = true; }, Qt::QueuedConnection);
+        EXPECT_TRUE(waitFor([&] { return answered; }, 5000)) << "the window thread stopped answering";
+        releaser.stop();
+        EXPECT_EQ(releaser.releases, 0) << "something read the named pipe";
+        EXPECT_FALSE(watch.opened()) << "a file of the folder was opened";
+    }
+
+    static bool makeFiles(const TempFolder &folder)
+    {
+        folder.write(u"dane"_s, "%PDF-1.4 a file whose content says what it is\n");
+        folder.write(u"tabela.csv"_s, "a;b\n");
+        return ::mkfifo(QFile::encodeName(folder.filePath(u"rura"_s)).constData(), 0600) == 0;
+    }
+
+    TempFolder folder;
+    const QString dir = QDir::cleanPath(folder.path());
+    const QString pipe = folder.filePath(u"rura"_s);
+    const QString data = folder.filePath(u"dane"_s);
+    const bool filesMade = makeFiles(folder);
+    // Watched once it exists.
+    const OpenWatch watch{data};
+    // Well past every deadline below: a release means something read the pipe and hung there.
+    PipeReleaser releaser{pipe, std::chrono::seconds(10)};
+};
+
+TEST_F(PrintDialogFiles, TypedOutputFileCompletesByNameAndNothingInTheFolderIsOpened)
+{
+    // The folder typed lies outside the home folder, where the field's model is rooted.
+    TempFolder home;
+    ScopedEnv homeEnv{"HOME", QFile::encodeName(QDir::cleanPath(home.path()))};
+    QPrinter printer;
+    {
+        fw::PrintDialog dialog(&printer);
+        chooseFilePrinter(dialog);
+        dialog.show();
+        auto *field = dialog.findChild<QLineEdit *>(u"filename"_s);
+        ASSERT_NE(field, nullptr);
+        ASSERT_NE(field->completer(), nullptr);
+        ASSERT_TRUE(field->isEnabled());
+        field->setFocus();
+        field->clear();
+        // As the user does: the folder typed into the field, which the completer looks up entry by
+        // entry on this thread, then the start of a name it still completes.
+        QTest::keyClicks(field, dir + u"/"_s);
+        const auto *files = qobject_cast<const QFileSystemModel *>(field->completer()->model());
+        ASSERT_NE(files, nullptr);
+        EXPECT_TRUE(waitFor([&] { return !files->index(pipe, 2).data().toString().isEmpty(); }, 5000))
+            << "the pipe was never looked at";
+        QTest::keyClicks(field, u"da"_s);
+        EXPECT_TRUE(waitFor([&] { return field->completer()->currentCompletion() == dir + u"/dane"_s; }, 5000))
+            << field->completer()->currentCompletion().toStdString();
+        EXPECT_FALSE(files->index(data, 2).data().toString().contains(u"PDF"_s)) << "the type came from the content";
+        dialog.close();
+    }
+    expectNothingRead();
+}
+
+TEST_F(PrintDialogFiles, BrowseButtonOpensTheFileDialogAtTheFieldAndFillsTheField)
+{
+    // Qt's print dialog begins to list the home folder as soon as it is built.
+    ScopedEnv homeEnv{"HOME", QFile::encodeName(dir)};
+    TempFolder other;
+    const QString chosen = QDir::cleanPath(other.path()) + u"/raport.pdf"_s;
+    // The folder used last lies elsewhere: the button starts where the field points.
+    fw::FileDialog::setLastFolder(QDir::cleanPath(other.path()));
+    QPrinter printer;
+    fw::PrintDialog dialog(&printer);
+    dialog.show();
+    auto *field = dialog.findChild<QLineEdit *>(u"filename"_s);
+    auto *printers = dialog.findChild<QComboBox *>(u"printers"_s);
+    auto *browse = dialog.findChild<QAbstractButton *>(u"fileBrowser"_s);
+    ASSERT_TRUE(field && printers && browse);
+    field->setText(dir + u"/wydruk.pdf"_s);
+    printers->setCurrentIndex(0);
+
+    // Qt's own file dialog runs its own loop, past the modal runner: closed here and counted.
+    int qtDialogs = 0;
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        auto *own = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (own && !qobject_cast<fw::FileDialog *>(own)) {
+            ++qtDialogs;
+            own->reject();
+        }
+    });
+    guard.start(100);
+
+    QString startFolder;
+    QString proposed;
+    int offered = 0;
+    {
+        fw::ScopedModalRunner runner([&](QDialog &shown) {
+            auto *files = qobject_cast<fw::FileDialog *>(&shown);
+            EXPECT_NE(files, nullptr) << shown.metaObject()->className();
+            if (!files)
+                return int(QDialog::Rejected);
+            ++offered;
+            startFolder = files->directory().absolutePath();
+            proposed = files->findChild<QLineEdit *>(u"fileNameEdit"_s)->text();
+            // The folder listed in detail, as the user sees it, before the choice.
+            files->setViewMode(QFileDialog::Detail);
+            files->show();
+            EXPECT_TRUE(waitFor([&] { return !modelType(*files, pipe).isEmpty(); }, 5000)) << "the pipe was never looked at";
+            EXPECT_TRUE(waitFor([&] { return !modelType(*files, data).isEmpty(); }, 5000));
+            files->findChild<QLineEdit *>(u"fileNameEdit"_s)->setText(chosen);
+            static_cast<QDialog &>(*files).accept();
+            return files->result();
+        });
+        browse->click();
+    }
+    guard.stop();
+    EXPECT_EQ(qtDialogs, 0) << "Qt's own file dialog opened";
+    EXPECT_EQ(offered, 1);
+    EXPECT_EQ(startFolder, dir);
+    EXPECT_EQ(proposed, u"wydruk.pdf"_s);
+    EXPECT_EQ(QDir::fromNativeSeparators(field->text()), chosen);
+    EXPECT_EQ(printers->currentIndex(), printers->count() - 1) << "the file printer was not chosen";
+    EXPECT_TRUE(field->isEnabled());
+    expectNothingRead();
 }
 
 class FileDialogOffer : public ::testing::Test

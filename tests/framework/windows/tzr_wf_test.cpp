@@ -5,16 +5,21 @@
 #include "framework/helpers/tinifile.h"
 #include "framework/sql/dataset.h"
 #include "framework/widgets/modalrunner.h"
+#include "framework/widgets/printdialog.h"
 #include "framework/widgets/tagdialog.h"
+#include "tests/support/outsidereader.h"
 #include "tests/support/scripteddialog.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/testdatabase.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QDate>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -631,6 +636,52 @@ TEST_F(WindowManager, GridMenuCopiesTextWithoutTags)
     });
     wf.WC_VGridMenu(&sg, 1);
     EXPECT_EQ(previews, 1);
+}
+
+TEST_F(WindowManager, GridPreviewPrintsThroughTheSharedPrintDialog)
+{
+    QTableWidget sg(0, 2);
+    wf.WC_VGrid(&sg, u"Zdarzenia"_s);
+    sg.setRowCount(1);
+    sg.setItem(0, 0, new QTableWidgetItem(u"Postój"_s));
+    sg.setItem(0, 1, new QTableWidgetItem(u"<b>M1</b>"_s));
+    TempFolder folder;
+    const QString pdf = folder.filePath(u"siatka.pdf"_s);
+
+    QStringList shown;
+    fw::ScopedModalRunner runner([&](QDialog &dialog) {
+        shown << QString::fromLatin1(dialog.metaObject()->className());
+        // The shared one, whose output file field and "..." read no file.
+        auto *print = qobject_cast<fw::PrintDialog *>(&dialog);
+        if (!print)
+            return int(QDialog::Rejected);
+        print->printer()->setOutputFileName(pdf);
+        return int(QDialog::Accepted);
+    });
+    int result = -1;
+    wf.setPrintPreviewRunner([&](QPrintPreviewDialog &d) {
+        QAction *print = nullptr;
+        for (QAction *a : d.findChildren<QAction *>())
+            if (a->text() == u"Drukuj"_s)
+                print = a;
+        ASSERT_NE(print, nullptr);
+        // Qt's own print dialog would run its own loop here, past the modal runner.
+        QTimer guard;
+        QObject::connect(&guard, &QTimer::timeout, [&] {
+            if (auto *own = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                shown << QString::fromLatin1(own->metaObject()->className());
+                own->reject();
+            }
+        });
+        guard.start(100);
+        print->trigger();
+        result = d.result();
+    });
+    wf.WC_VGridMenu(&sg, 1);
+    EXPECT_EQ(shown, QStringList{u"fw::PrintDialog"_s});
+    EXPECT_EQ(result, int(QDialog::Accepted)) << "the preview stayed open after printing";
+    const QString text = outsidereader::pdfText(pdf);
+    EXPECT_TRUE(text.contains(u"Postój"_s) && text.contains(u"M1"_s)) << text.toStdString();
 }
 
 TEST_F(WindowManager, CaptionsAndStatusBar)
