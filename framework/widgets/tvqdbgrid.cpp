@@ -148,7 +148,13 @@ TVQDBGrid::TVQDBGrid(QWidget *parent)
     applyProperties();
 }
 
-TVQDBGrid::~TVQDBGrid() = default;
+TVQDBGrid::~TVQDBGrid()
+{
+    // QWidget's destructor hides the views, and their headers then ask the model for titles; the
+    // model reads this grid's properties, which are gone by then.
+    m_frozen->setModel(nullptr);
+    setModel(nullptr);
+}
 
 void TVQDBGrid::setSource(const GridSource *source)
 {
