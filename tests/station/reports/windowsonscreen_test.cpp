@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
@@ -122,6 +123,14 @@ void expectWithinReach(QWidget &window, std::optional<QSize> size = std::nullopt
     }
     if (meant.height() > room.height()) {
         EXPECT_EQ(frame.top(), area.top());
+    }
+    // Whole at its size: nothing of it needs scrolling.
+    if (meant.width() <= room.width() && meant.height() <= room.height()) {
+        for (const QScrollArea *scroll : window.findChildren<QScrollArea *>()) {
+            SCOPED_TRACE(scroll->objectName().toStdString());
+            EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+            EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+        }
     }
 
     for (const QString &controlName : expected.controls) {
