@@ -46,7 +46,7 @@ Result calculator(Result fallback, Body &&body) noexcept
 template <class Form>
 std::optional<double> run(TDLL_Text caption, double start, bool integerOnly)
 {
-    Form form(libraryOwner());
+    Form form(dialogParent());
     form.setup(PCharToStr(caption), start, integerOnly);
     if (form.showModalTag() != TagDialog::TagOk)
         return std::nullopt;

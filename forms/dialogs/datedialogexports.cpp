@@ -46,7 +46,7 @@ QBN_EXPORT void ZDLLdialogGetNum(TDLL_NUMR *result, TDLL_Params p) noexcept
         [&] {
             // Called without DLL_Start too: the editor's calculator button must reach the library's own.
             useLibraryCalculators();
-            TZR_DLL_D_GetNum form(libraryOwner());
+            TZR_DLL_D_GetNum form(dialogParent());
             form.setup(PCharToStr(p.s1), PCharToStr(p.s2), low32(p.i1), p.b1, p.d1, low32(p.i2), low32(p.i3));
             if (form.showModalTag() != TagDialog::TagOk) {
                 result->accept = false;
@@ -62,7 +62,7 @@ QBN_EXPORT void ZDLLdialogGetNum(TDLL_NUMR *result, TDLL_Params p) noexcept
 QBN_EXPORT std::int32_t ZDLLdialogTC(TDLL_Params p) noexcept
 {
     return guarded("ZDLLdialogTC", std::int32_t(0), [&] {
-        TZR_DLL_D_TIMEC1 form(libraryOwner());
+        TZR_DLL_D_TIMEC1 form(dialogParent());
         form.setup(PCharToStr(p.s1), PCharToStr(p.s2), low32(p.i1));
         form.showModalTag();
         return form.seconds();
@@ -73,7 +73,7 @@ QBN_EXPORT std::int32_t ZDLLdialog_get_mc(std::int32_t defaultMonth) noexcept
 {
     const quint16 month = quint16(defaultMonth & 0xFF);
     return guarded("ZDLLdialog_get_mc", std::int32_t(month + 1), [&] {
-        TZR_DLL_D_MC form(libraryOwner());
+        TZR_DLL_D_MC form(dialogParent());
         form.setup(month);
         form.showModalTag();
         return std::int32_t(form.month()) + 1;
@@ -87,7 +87,7 @@ QBN_EXPORT void ZDLLdialog_get_year(TDLL_DTR *result, TDLL_Params p) noexcept
     guardedVoid(
         "ZDLLdialog_get_year",
         [&] {
-            TZR_DLL_D_YEAR form(libraryOwner());
+            TZR_DLL_D_YEAR form(dialogParent());
             form.setup(int(quint16(p.i1)), p.b1, TDateTime::today());
             const bool ok = form.showModalTag() == TagDialog::TagOk;
             const auto picked = form.selection();
@@ -111,7 +111,7 @@ QBN_EXPORT void ZDLLdialog_get_dt(TDLL_DTR *result, TDLL_Params p) noexcept
         "ZDLLdialog_get_dt",
         [&] {
             const TDateTime start = p.t1 != 0 ? TDateTime(p.t1) : TDateTime::now();
-            TZR_DLL_D_DTF1 form(libraryOwner());
+            TZR_DLL_D_DTF1 form(dialogParent());
             form.setup(PCharToStr(p.s1), p.b1, start);
             result->startdt = start.days();
             if (form.showModalTag() != TagDialog::TagOk) {
@@ -133,7 +133,7 @@ QBN_EXPORT void ZDLLdialog_get_dtz(TDLL_DTR *result, TDLL_Params p) noexcept
         [&] {
             result->startdt = p.t1;
             result->stopdt = p.t2;
-            TZR_DLL_D_DTF2 form(libraryOwner());
+            TZR_DLL_D_DTF2 form(dialogParent());
             form.setup(PCharToStr(p.s1), p.b1, TDateTime(p.t1), TDateTime(p.t2));
             if (form.showModalTag() != TagDialog::TagOk) {
                 result->abort = true;
@@ -160,7 +160,7 @@ QBN_EXPORT void ZDLLDGETIE(TDLL_IDR *result, TDLL_Text caption) noexcept
         [&] {
             heldAddress().wipe();
             heldPageName().wipe();
-            TZR_DLL_D_GETIE form(libraryOwner());
+            TZR_DLL_D_GETIE form(dialogParent());
             form.setup(PCharToStr(caption), browserWindowSource().windows());
             if (form.showModalTag() != TagDialog::TagOk)
                 return;

@@ -11,7 +11,7 @@ QBN_EXPORT void ZDLLLog1View(TDLL_DBHandle db, TDLL_ParamsEx p, bool showDelete)
     qbn::guardedVoid(
         "ZDLLLog1View",
         [&] {
-            qbn::TZR_DLL_Log1View form(qbn::PCharToStr(db), Clock::system(), qbn::libraryOwner());
+            qbn::TZR_DLL_Log1View form(qbn::PCharToStr(db), Clock::system(), qbn::dialogParent());
             form.setup(qbn::PCharToStr(p.s[0]), qbn::Log1Kinds::fromParams(p), showDelete);
             form.showModalTag();
         },

@@ -52,7 +52,7 @@ ResultText &heldPassSet()
 QBN_EXPORT std::int32_t ZDLLdialog1(TDLL_Params p) noexcept
 {
     return guarded("ZDLLdialog1", std::int32_t(0), [&] {
-        TZR_DLL_D_D1 form(libraryOwner());
+        TZR_DLL_D_D1 form(dialogParent());
         form.setup(low32(p.i1), PCharToStr(p.s1), PCharToStr(p.s2));
         form.showModalTag();
         return std::int32_t(form.answer());
@@ -62,7 +62,7 @@ QBN_EXPORT std::int32_t ZDLLdialog1(TDLL_Params p) noexcept
 QBN_EXPORT std::int32_t ZDLLd_infobox2(TDLL_Params p) noexcept
 {
     return guarded("ZDLLd_infobox2", std::int32_t(0), [&] {
-        TZR_DLL_D_InfoBox form(libraryOwner());
+        TZR_DLL_D_InfoBox form(dialogParent());
         form.setup(PCharToStr(p.s1), PCharToStr(p.s2), p.i1 == 1, StoredColor::TColor(p.c1));
         form.showModalTag();
         return std::int32_t(form.answer());
@@ -73,7 +73,7 @@ QBN_EXPORT TDLL_Text ZDLLdialogGetPass(TDLL_Params p) noexcept
 {
     heldGetPass().wipe();
     return guarded("ZDLLdialogGetPass", ResultText::empty(), [&] {
-        TZR_DLL_D_GPASS form(libraryOwner());
+        TZR_DLL_D_GPASS form(dialogParent());
         form.setup(PCharToStr(p.s1), PCharToStr(p.s2), PCharToStr(p.s6));
         form.showModalTag();
         return heldGetPass().set(form.password());
@@ -84,7 +84,7 @@ QBN_EXPORT TDLL_Text ZDLLdialogGetText(TDLL_Params p) noexcept
 {
     heldGetText().wipe();
     return guarded("ZDLLdialogGetText", ResultText::empty(), [&] {
-        TZR_DLL_D_GT form(libraryOwner());
+        TZR_DLL_D_GT form(dialogParent());
         form.setup(PCharToStr(p.s1), PCharToStr(p.s2), PCharToStr(p.s6), low32(p.i1), low32(p.i2), p.b1);
         form.showModalTag();
         return heldGetText().set(form.text());
@@ -95,7 +95,7 @@ QBN_EXPORT TDLL_Text ZDLLdialogGetBarCode(TDLL_Params p) noexcept
 {
     heldBarCode().wipe();
     return guarded("ZDLLdialogGetBarCode", ResultText::empty(), [&] {
-        TZR_DLL_D_BAR form(libraryOwner());
+        TZR_DLL_D_BAR form(dialogParent());
         form.setup(PCharToStr(p.s1));
         form.showModalTag();
         return heldBarCode().set(form.code());
@@ -106,7 +106,7 @@ QBN_EXPORT TDLL_Text ZDLLtouchkey(TDLL_Params p) noexcept
 {
     heldTouchKey().wipe();
     return guarded("ZDLLtouchkey", ResultText::empty(), [&] {
-        TZR_DLL_D_TOUCHAN form(libraryOwner());
+        TZR_DLL_D_TOUCHAN form(dialogParent());
         form.setup(PCharToStr(p.s1), p.b1);
         form.showModalTag();
         return heldTouchKey().set(form.text());
@@ -117,7 +117,7 @@ QBN_EXPORT TDLL_Text DLLpassset() noexcept
 {
     heldPassSet().wipe();
     return guarded("DLLpassset", ResultText::empty(), [&] {
-        TZR_DLL_D_PASS_SET form(libraryOwner());
+        TZR_DLL_D_PASS_SET form(dialogParent());
         form.setup();
         form.showModalTag();
         return heldPassSet().set(form.password());

@@ -55,7 +55,7 @@ void runFlatList(const char *name, HeldTexts &held, TDLL_IDR *result, TDLL_DBHan
         name,
         [&] {
             held.wipe();
-            TZR_DIC_F1 form(PCharToStr(db), libraryOwner());
+            TZR_DIC_F1 form(PCharToStr(db), dialogParent());
             form.setup(setup);
             form.loadList();
             if (form.run() != TagDialog::TagOk)
@@ -99,7 +99,7 @@ QBN_EXPORT std::int32_t ZDLLSlMEMO(TDLL_DBHandle db, TDLL_Text caption, std::int
                                    std::int32_t, std::int32_t) noexcept
 {
     return guarded("ZDLLSlMEMO", std::int32_t(0), [&] {
-        TZR_DLL_SlownikMemo form(PCharToStr(db), libraryOwner());
+        TZR_DLL_SlownikMemo form(PCharToStr(db), dialogParent());
         form.setup(PCharToStr(caption), static_cast<quint8>(listNo & 0xFF), showEditPanel);
         form.loadList();
         return static_cast<std::int32_t>(form.run());
@@ -125,7 +125,7 @@ QBN_EXPORT void ZDLLDICC1(TDLL_IDR *result, TDLL_DBHandle db, TDLL_Params p) noe
             setup.nr2 = static_cast<int>(p.i2);
             setup.find_id = p.i3;
             setup.editPanels = p.b1;
-            TZR_DIC_C1 form(PCharToStr(db), libraryOwner());
+            TZR_DIC_C1 form(PCharToStr(db), dialogParent());
             form.setup(setup);
             if (form.run() != TagDialog::TagOk)
                 return;

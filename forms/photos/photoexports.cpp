@@ -20,7 +20,7 @@ QBN_EXPORT std::int32_t ZDLLFOTOID_LI(TDLL_DBHandle db, std::int32_t photoId, st
                                       TDLL_WideText caption) noexcept
 {
     return guarded("ZDLLFOTOID_LI", std::int32_t(0), [&]() -> std::int32_t {
-        TZ_DLL_FOTO_LoadForm form(PCharToStr(db), libraryOwner());
+        TZ_DLL_FOTO_LoadForm form(PCharToStr(db), dialogParent());
         form.msize = maxSizeMB;
         form.foto_id = photoId;
         form.FotoIDMode = 1;
@@ -34,7 +34,7 @@ QBN_EXPORT std::int32_t ZDLLFOTO_LI(TDLL_DBHandle db, std::int32_t idp, std::int
                                     TDLL_WideText caption) noexcept
 {
     return guarded("ZDLLFOTO_LI", std::int32_t(0), [&]() -> std::int32_t {
-        TZ_DLL_FOTO_LoadForm form(PCharToStr(db), libraryOwner());
+        TZ_DLL_FOTO_LoadForm form(PCharToStr(db), dialogParent());
         form.msize = maxSizeMB;
         form.fidm = idp;
         form.fid1 = id1;

@@ -13,7 +13,7 @@ using namespace qbn;
 QBN_EXPORT std::int32_t ZDLLinieditor(TDLL_Params p) noexcept
 {
     return guarded("ZDLLinieditor", std::int32_t(0), [&] {
-        TZR_DLL_D_IniEdit form(libraryOwner());
+        TZR_DLL_D_IniEdit form(dialogParent());
         form.setup(PCharToStr(p.s1), PCharToStr(p.s2), PCharToStr(p.s3), p.b1);
         form.showModalTag();
         return std::int32_t(form.answer());
@@ -23,7 +23,7 @@ QBN_EXPORT std::int32_t ZDLLinieditor(TDLL_Params p) noexcept
 QBN_EXPORT std::int32_t ZDLLDBError1(TDLL_Params p) noexcept
 {
     return guarded("ZDLLDBError1", std::int32_t(1), [&] {
-        TZR_DLL_D_DBERROR1 form(libraryOwner());
+        TZR_DLL_D_DBERROR1 form(dialogParent());
         form.setup(PCharToStr(p.s1), PCharToStr(p.s2), PCharToStr(p.s3), PCharToStr(p.s4));
         form.showModalTag();
         return std::int32_t(1);
@@ -33,7 +33,7 @@ QBN_EXPORT std::int32_t ZDLLDBError1(TDLL_Params p) noexcept
 QBN_EXPORT bool ZDLLLOG_EUREKASET(TDLL_Text settingsIni) noexcept
 {
     return guarded("ZDLLLOG_EUREKASET", false, [&] {
-        TZR_DLL_LOG_EurekaSet form(libraryOwner());
+        TZR_DLL_LOG_EurekaSet form(dialogParent());
         form.setup(PCharToStr(settingsIni));
         form.showModalTag();
         return form.saved();
@@ -43,7 +43,7 @@ QBN_EXPORT bool ZDLLLOG_EUREKASET(TDLL_Text settingsIni) noexcept
 QBN_EXPORT std::int32_t ZDLLMAILSETINI(TDLL_Params p) noexcept
 {
     return guarded("ZDLLMAILSETINI", std::int32_t(0), [&] {
-        TZR_Mail_SetForm form(libraryOwner());
+        TZR_Mail_SetForm form(dialogParent());
         form.setup(PCharToStr(p.s2));
         form.showModalTag();
         return std::int32_t(form.saved() ? 1 : 0);

@@ -4,6 +4,7 @@
 #include "framework/helpers/tmysystem.h"
 #include "framework/helpers/tmytime.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QListWidget>
@@ -48,6 +49,17 @@ QWidget *libraryOwner()
 void setLibraryOwner(QWidget *window)
 {
     ownerRef() = window;
+}
+
+QWidget *dialogParent()
+{
+    // A window manager keeps a dialog above its parent and raises the parent with it: a fixed
+    // owner would come up over the window that asked and hide it while the dialog is shown.
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    return libraryOwner();
 }
 
 QString PCharToStr(TDLL_Text text)

@@ -16,10 +16,13 @@ namespace qbn {
 
 class GradientPanel;
 
-// The program's window named by DLL_Start (nullptr before it, or once that window is gone):
-// the parent of every dialog, so each is a modal child of the program.
+// The program's window named by DLL_Start (nullptr before it, or once that window is gone).
 QWidget *libraryOwner();
 void setLibraryOwner(QWidget *window);
+// The parent of every dialog of the library: the window the user is working in, so the dialog
+// shows above it and keeps it in view. The active modal window (a configuration window, or a
+// dialog of the library asking something of its own), else the active window, else the owner.
+QWidget *dialogParent();
 
 // A text handed in, copied; nullptr reads as "".
 QString PCharToStr(TDLL_Text text);

@@ -40,7 +40,7 @@ QBN_EXPORT void ZDLLEdytorSQL(TDLL_DBHandle db) noexcept
         "ZDLLEdytorSQL",
         [&] {
             hookLibraryDateDialogs();
-            qbn::TZR_DLL_EdytorSQL form(qbn::PCharToStr(db), qbn::libraryOwner());
+            qbn::TZR_DLL_EdytorSQL form(qbn::PCharToStr(db), qbn::dialogParent());
             form.showModalTag();
         },
         [] {});
@@ -56,7 +56,7 @@ QBN_EXPORT std::int32_t SimpleSQLEditor(TDLL_DBHandle db, TDLL_ParamsEx p) noexc
             return 0;
         }
         hookLibraryDateDialogs();
-        qbn::TZR_DLL_SimpleSQLEditor form(connection, request, qbn::libraryOwner());
+        qbn::TZR_DLL_SimpleSQLEditor form(connection, request, qbn::dialogParent());
         if (!form.setup())
             return 0;
         return form.showModalTag() == qbn::TagDialog::TagOk ? form.idd_Out : 0;

@@ -43,7 +43,7 @@ QBN_EXPORT void ZDLLUSER_LIST(TDLL_USRR *result, TDLL_DBHandle db, TDLL_Text cap
         [&] {
             HeldTexts &held = heldList();
             held.wipe();
-            TZ_DLL_Users_List form(PCharToStr(db), libraryOwner());
+            TZ_DLL_Users_List form(PCharToStr(db), dialogParent());
             form.setWindowTitle(PCharToStr(caption));
             form.sort();
             if (form.run() != TagDialog::TagOk)
@@ -74,7 +74,7 @@ QBN_EXPORT void ZDLLUSER_F1(TDLL_USRR *result, TDLL_DBHandle db, TDLL_ParamsEx p
             // The one text slot handed over as UTF-16.
             cat.htmlinfo = p.s[35] ? QString::fromUtf16(reinterpret_cast<const char16_t *>(p.s[35])) : QString();
 
-            TZ_DLL_User_Form form(PCharToStr(db), libraryOwner());
+            TZ_DLL_User_Form form(PCharToStr(db), dialogParent());
             form.setWindowTitle(PCharToStr(p.s[0]));
             form.setButtonPanel(p.b[0]);
             if (form.run() != TagDialog::TagOk)

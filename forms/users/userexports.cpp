@@ -31,7 +31,7 @@ QBN_EXPORT void ZDLLUSR_FL(std::int32_t *result, TDLL_DBHandle db, TDLL_ParamsEx
         [&] {
             const UserListSetup setup = UserListSetup::fromSlots(p1, p2);
             const RefusedPasswordLog::AdministratorScope administrator(setup.administrator);
-            TZ_DLL_USR_List form(PCharToStr(db), setup, libraryOwner());
+            TZ_DLL_USR_List form(PCharToStr(db), setup, dialogParent());
             form.run();
         },
         [] {});
@@ -50,7 +50,7 @@ QBN_EXPORT void ZDLLUSR_GET(TDLL_USRR *result, TDLL_DBHandle db, TDLL_Params p) 
         [&] {
             ResultTexts3 &held = heldGet();
             held.wipe();
-            TZ_DLL_USR_GET form(PCharToStr(db), libraryOwner());
+            TZ_DLL_USR_GET form(PCharToStr(db), dialogParent());
             form.setup(PCharToStr(p.s1), PCharToStr(p.s2), PCharToStr(p.s3), PCharToStr(p.s4), p.b1);
             if (form.run() != TagDialog::TagOk)
                 return;
@@ -64,7 +64,7 @@ QBN_EXPORT void ZDLLUSER_AUTOLSET(bool autoLoginOn, TDLL_Text settingsIni) noexc
     guardedVoid(
         "ZDLLUSER_AUTOLSET",
         [&] {
-            TZR_DLL_USR_SETAUTOLOGIN form(libraryOwner());
+            TZR_DLL_USR_SETAUTOLOGIN form(dialogParent());
             form.setup(autoLoginOn, PCharToStr(settingsIni));
             form.run();
         },
@@ -76,7 +76,7 @@ QBN_EXPORT void ZDLLUSR_UINFO(TDLL_DBHandle db, std::int32_t userId) noexcept
     guardedVoid(
         "ZDLLUSR_UINFO",
         [&] {
-            TZR_DLL_USR_USERINFO form(libraryOwner());
+            TZR_DLL_USR_USERINFO form(dialogParent());
             form.load(PCharToStr(db), userId);
             form.showModalTag();
         },

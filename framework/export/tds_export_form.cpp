@@ -3,6 +3,7 @@
 #include "framework/core/tzr_dialog.h"
 #include "framework/report/tfr_tool.h"
 #include "framework/widgets/filedialog.h"
+#include "framework/widgets/flowlayout.h"
 #include "framework/widgets/modalrunner.h"
 #include "framework/widgets/txibutton.h"
 #include "framework/windows/tzr_wf.h"
@@ -21,6 +22,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -84,10 +86,11 @@ TDS_Export_form::TDS_Export_form(TDS_Export_set &request, TZR_Dialog &dialog, QW
     : QDialog(parent), m_request(request), m_dialog(dialog)
 {
     setObjectName(QStringLiteral("DS_Export_form"));
-    resize(900, 560);
     auto *top = new QWidget(this);
     top->setObjectName(QStringLiteral("Panel1"));
-    auto *topRow = new QHBoxLayout(top);
+    // One row where the window is wide enough; on a narrow screen the buttons wrap onto a second
+    // row rather than widen the window past the screen.
+    auto *topRow = new fw::FlowLayout(top);
     topRow->addWidget(new QLabel(QStringLiteral("Zapisz do"), top));
     const QString captions[] = {QStringLiteral("pliku Excela"), QStringLiteral("pliku CSV"), QStringLiteral("pliku HTML"),
                                 QStringLiteral("Schowka"), QStringLiteral("Schowka jako HTML"), QStringLiteral("pliku XML")};
@@ -107,7 +110,6 @@ TDS_Export_form::TDS_Export_form(TDS_Export_set &request, TZR_Dialog &dialog, QW
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox1->setChecked(true);
     topRow->addWidget(CheckBox1);
-    topRow->addStretch();
 
     lp1 = new QListWidget(this);
     lp1->setObjectName(QStringLiteral("lp1"));
@@ -133,6 +135,8 @@ TDS_Export_form::TDS_Export_form(TDS_Export_set &request, TZR_Dialog &dialog, QW
     main->addWidget(top);
     main->addWidget(m_loading);
     main->addLayout(body, 1);
+    // Wide enough for the commands in one row; a smaller screen takes them in two.
+    resize(std::max(900, sizeHint().width()), 560);
 }
 
 TDS_Export_form::~TDS_Export_form()

@@ -28,6 +28,28 @@ QMargins frameMargins(const QWidget &f)
             frame.bottom() - client.bottom()};
 }
 
+// What a window manager usually puts round a window: borders of a few pixels and a title bar.
+// Stands in for the frame of a window not yet mapped, which the platform does not know (X11 tells
+// it only once the window manager has framed the window).
+constexpr QMargins UsualFrame(4, 30, 4, 4);
+
+bool framedByWindowSystem(const QWidget &f)
+{
+    const Qt::WindowType type = f.windowType();
+    if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen || type == Qt::Desktop)
+        return false;
+    return !(f.windowFlags() & (Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint));
+}
+
+// The frame the window has, or will have once it is framed.
+QMargins expectedFrameMargins(const QWidget &f)
+{
+    const QMargins known = frameMargins(f);
+    if (known.isNull() && framedByWindowSystem(f))
+        return UsualFrame;
+    return known;
+}
+
 constexpr char KeeperName[] = "tarvoOnScreenKeeper";
 
 // Lives as a child of the window it watches; found again by its name.
@@ -42,10 +64,34 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Show && watched == parent())
-            TARVO_WIDGETS_NS::KeepOnScreen(*static_cast<QWidget *>(watched));
+        if (watched != parent())
+            return false;
+        auto &window = *static_cast<QWidget *>(watched);
+        switch (event->type()) {
+        case QEvent::Show:
+            TARVO_WIDGETS_NS::KeepOnScreen(window);
+            m_frameGuessed = frameMargins(window).isNull() && framedByWindowSystem(window);
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+            // The window manager has framed the window: once more with the frame it really has,
+            // which may be taller than the one guessed.
+            if (m_frameGuessed && !frameMargins(window).isNull()) {
+                m_frameGuessed = false;
+                TARVO_WIDGETS_NS::KeepOnScreen(window);
+            }
+            break;
+        case QEvent::Hide:
+            m_frameGuessed = false;
+            break;
+        default:
+            break;
+        }
         return false;
     }
+
+private:
+    bool m_frameGuessed = false;
 };
 
 } // namespace
@@ -94,27 +140,35 @@ bool ShowFormTop(QWidget &Frm)
     return Frm.isVisible() && Frm.geometry() == wanted;
 }
 
+QRect keptOnScreen(const QRect &frame, const QSize &minimum, const QRect &area)
+{
+    const QSize size = frame.size().boundedTo(area.size()).expandedTo(minimum);
+    // A minimum size larger than the area wins over its right and bottom edges.
+    const int x = std::max(area.left(), std::min(frame.left(), area.left() + area.width() - size.width()));
+    const int y = std::max(area.top(), std::min(frame.top(), area.top() + area.height() - size.height()));
+    return QRect(QPoint(x, y), size);
+}
+
 void KeepOnScreen(QWidget &f)
 {
     if (!f.isWindow())
         return;
-    const QRect frame = f.frameGeometry();
+    // The window system places and sizes these itself.
+    if (f.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+        return;
+    const QMargins margins = expectedFrameMargins(f);
+    // Not yet framed, the window's position is where the window manager will put its frame.
+    const QRect frame(f.frameGeometry().topLeft(), f.size().grownBy(margins));
     const QScreen *screen = QGuiApplication::screenAt(frame.center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    const QRect area = screen->availableGeometry();
-    const QMargins margins = frameMargins(f);
-    const QSize outer(std::min(frame.width(), area.width()), std::min(frame.height(), area.height()));
-    if (outer != frame.size())
-        f.resize(outer.shrunkBy(margins).expandedTo(f.minimumSize()).boundedTo(area.size().shrunkBy(margins)));
-    const QSize size = f.frameGeometry().size();
-    // A minimum size larger than the screen wins over the right and bottom edges.
-    const int x = std::max(area.left(), std::min(frame.left(), area.left() + area.width() - size.width()));
-    const int y = std::max(area.top(), std::min(frame.top(), area.top() + area.height() - size.height()));
-    if (QPoint(x, y) != frame.topLeft())
-        f.move(x, y);
+    const QRect kept = keptOnScreen(frame, f.minimumSize().grownBy(margins), screen->availableGeometry());
+    if (kept.size() != frame.size())
+        f.resize(kept.size().shrunkBy(margins));
+    if (kept.topLeft() != f.frameGeometry().topLeft())
+        f.move(kept.topLeft());
 }
 
 QSize WorkAreaClientLimit()

@@ -6,6 +6,7 @@
 #include "framework/widgets/widgetsnamespace.h"
 
 class QMenu;
+class QRect;
 class QSize;
 class QWidget;
 
@@ -28,12 +29,19 @@ void FormMaxi(QWidget &f, int nrMonitor = 0);
 // where it was.
 bool ShowFormTop(QWidget &Frm);
 
+// Where KeepOnScreen puts a window's frame: shrunk to the area and moved inside it, keeping its
+// place and size where they fit; a minimum larger than the area wins over the area's right and
+// bottom edges, never over its left and top ones.
+QRect keptOnScreen(const QRect &frame, const QSize &minimum, const QRect &area);
 // Shrinks the window f, frame included, to the work area of the screen it stands on (the
-// primary one when it stands on none) and moves it inside, so no part of it, its buttons least
-// of all, is out of reach.
+// primary one when it stands on none) and moves it inside, so no part of it, its title bar and
+// buttons least of all, is out of reach. A window not yet framed by the window manager counts
+// with the usual title bar and borders. Maximised, full-screen and minimised windows are left to
+// the window system.
 void KeepOnScreen(QWidget &f);
 // Does KeepOnScreen whenever f is shown, before the first paint and before f's own showEvent
-// (which may centre it at its new size). Every modal dialog run through runModal gets this.
+// (which may centre it at its new size), and once more when the window manager has framed it.
+// Every modal dialog run through runModal gets this.
 void KeepOnScreenWhenShown(QWidget &f);
 // The largest client area a window may take on the primary screen's work area, leaving room for
 // a title bar and borders (known only once a window is shown); a large default without a screen.

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -25,6 +26,9 @@ namespace {
 constexpr StoredColor::TColor FormColour = 0x404080;
 constexpr StoredColor::TColor PictureFrameColour = 0x0080FF;
 constexpr int RowHeight = 22;
+// The form as laid out.
+constexpr int ClientWidth = 786;
+constexpr int ClientHeight = 653;
 
 QLabel *addLabel(QWidget *panel, const QString &text, int x, int y)
 {
@@ -142,24 +146,40 @@ TKONSTRUKTOR_MSV_EDIT::TKONSTRUKTOR_MSV_EDIT(const Services &services, int nr, Q
 {
     setObjectName(u"KONSTRUKTOR_MSV_EDIT"_s);
     setFormColor(FormColour);
-    setClientSize(786, 653);
+    setClientSize(ClientWidth, ClientHeight);
     centerWhenShown();
     Tag = TagCancel;
     m_pictureChooser = [this] { return fw::getOpenFileName(this, QString(), u"Obrazy BMP (*.bmp)"_s); };
 
+    // The sections scroll on a screen too low for them; the buttons stay at the bottom, in reach.
+    auto *sections = new QWidget;
+    sections->setObjectName(u"Sections"_s);
+    m_sections = sections;
+    // The controls stand where the form was laid out: narrower, it scrolls rather than cut them.
+    sections->setMinimumWidth(ClientWidth);
+    auto *sectionsLayout = new QVBoxLayout(sections);
+    sectionsLayout->setContentsMargins(0, 0, 0, 0);
+    sectionsLayout->setSpacing(0);
+    QWidget *panel1 = addPanel(sections, u"Panel1"_s, 63, StoredColor::clBtnFace);
+    QWidget *panel2 = addPanel(sections, u"Panel2"_s, 252, StoredColor::clBtnFace);
+    m_panelWorkTime = addPanel(sections, u"Panel_cp"_s, Logic::SectionHeight, StoredColor::clBtnFace);
+    m_panelCycle = addPanel(sections, u"Panel_l"_s, Logic::SectionHeight, StoredColor::clBtnFace);
+    QWidget *panelEvents = addPanel(sections, u"Panel_ev"_s, 122, StoredColor::clBtnFace);
+    for (QWidget *panel : {panel1, panel2, m_panelWorkTime, m_panelCycle, panelEvents})
+        sectionsLayout->addWidget(panel);
+    // Collapsed sections leave the events section moved up and the buttons at the bottom.
+    sectionsLayout->addStretch(1);
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(u"SectionsScroll"_s);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(sections);
+    QWidget *panel4 = addPanel(this, u"Panel4"_s, 36, StoredColor::clBtnFace);
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    QWidget *panel1 = addPanel(this, u"Panel1"_s, 63, StoredColor::clBtnFace);
-    QWidget *panel2 = addPanel(this, u"Panel2"_s, 252, StoredColor::clBtnFace);
-    m_panelWorkTime = addPanel(this, u"Panel_cp"_s, Logic::SectionHeight, StoredColor::clBtnFace);
-    m_panelCycle = addPanel(this, u"Panel_l"_s, Logic::SectionHeight, StoredColor::clBtnFace);
-    QWidget *panelEvents = addPanel(this, u"Panel_ev"_s, 122, StoredColor::clBtnFace);
-    QWidget *panel4 = addPanel(this, u"Panel4"_s, 36, StoredColor::clBtnFace);
-    for (QWidget *panel : {panel1, panel2, m_panelWorkTime, m_panelCycle, panelEvents})
-        layout->addWidget(panel);
-    // Collapsed sections leave the events section moved up and the buttons at the bottom.
-    layout->addStretch(1);
+    layout->addWidget(scroll, 1);
     layout->addWidget(panel4);
 
     buildTop(panel1);
@@ -408,6 +428,9 @@ void TKONSTRUKTOR_MSV_EDIT::ConfigureScr()
     const Logic::SectionHeights heights = Logic::sectionHeights(m_mode->currentIndex());
     m_panelWorkTime->setFixedHeight(heights.workTime);
     m_panelCycle->setFixedHeight(heights.cycle);
+    // The events section moves up or down at once, not at the next turn of the event loop: the
+    // sections' own layout is not the form's, which a change of their heights sets going.
+    m_sections->layout()->activate();
 }
 
 void TKONSTRUKTOR_MSV_EDIT::XiButton1Click()

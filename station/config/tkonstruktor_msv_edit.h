@@ -106,6 +106,8 @@ private:
     QCheckBox *m_evoffDb = nullptr;
     QCheckBox *m_replayUse = nullptr;
     QSpinBox *m_replayTime = nullptr;
+    // The sections above the buttons, in a scroll area.
+    QWidget *m_sections = nullptr;
     QWidget *m_panelWorkTime = nullptr;
     QWidget *m_panelCycle = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "framework/dialogs/tzr_vcl.h"
 #include "framework/widgets/tdtselector.h"
 #include "framework/widgets/txibutton.h"
+#include "framework/widgets/windowplacement.h"
 #include "framework/windows/tzr_wf.h"
 #include "station/engine/supervisorconfig.h"
 
@@ -246,6 +247,8 @@ void TR_HOST::restoreDefaultSize()
     resize(1010, 710);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    // On a screen smaller than that size: the screen's size, in the corner of its work area.
+    fw::KeepOnScreen(*this);
 }
 
 void TR_HOST::showEvent(QShowEvent *event)
@@ -259,6 +262,8 @@ void TR_HOST::showEvent(QShowEvent *event)
     } catch (const EConvertError &) {
         // A damaged stored position leaves the window where it is.
     }
+    // Where the window was closed on a larger screen, or on a screen no longer there.
+    fw::KeepOnScreen(*this);
     m_selector->SetBM(true);
     m_logic.firstActivation(timeFilter());
 }

@@ -2,6 +2,7 @@
 
 #include "framework/widgets/htmllabel.h"
 #include "framework/widgets/txibutton.h"
+#include "framework/widgets/windowplacement.h"
 #include "station/ui/machinegridmodel.h"
 #include "station/ui/mainwindowcontroller.h"
 #include "station/ui/paintbox.h"
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSessionManager>
 #include <QShowEvent>
 #include <QStatusBar>
@@ -156,20 +158,33 @@ TMTARVOFORM::TMTARVOFORM(MainWindowController &controller, const TTMG &painter, 
                    | Qt::WindowMaximizeButtonHint);
     setWindowTitle(QStringLiteral("Tarvo Rira VE"));
 
-    auto *central = new QWidget(this);
+    auto *central = new QWidget;
     central->setObjectName(QStringLiteral("central"));
     setBackground(central, Qt::white);
     central->setMinimumSize(ClientWidth, ClientHeight - StatusBarHeight);
-    setCentralWidget(central);
+    m_content = central;
+    // The layout is fixed: on a screen smaller than the window the content scrolls, so the top
+    // bar's commands ("Zamknij", the only way to end the program, among them) stay within reach.
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("centralScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(central);
+    setCentralWidget(scroll);
 
     buildTopBar(central);
     buildPanel(central);
     buildGrid(central);
     buildStatusBar();
     buildTray();
-    resize(ClientWidth, ClientHeight);
+    // A status bar taller than the one the layout was drawn for adds to the window, so the
+    // content never scrolls at the window's own size.
+    resize(ClientWidth, std::max(ClientHeight, ClientHeight - StatusBarHeight + statusBar()->height()));
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    // Larger than the screen, it opens in the corner of the work area at the screen's size.
+    fw::KeepOnScreenWhenShown(*this);
 
     m_timer2 = new QTimer(this);
     m_timer2->setInterval(50);
@@ -669,7 +684,7 @@ void TMTARVOFORM::refreshPanel()
     if (sv == m_panelSv && view == m_view && stan == m_stan)
         return;
     if (sv != m_panelSv || view.windowColor != m_view.windowColor)
-        setBackground(centralWidget(), QColor(view.windowColor));
+        setBackground(m_content, QColor(view.windowColor));
     m_panelSv = sv;
     m_stan = stan;
     m_view = std::move(view);

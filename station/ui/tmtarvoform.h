@@ -115,6 +115,8 @@ private:
     bool m_activated = false;
     QList<int> m_chartPoints;
 
+    // What the window shows above its status bar, in a scroll area of its own.
+    QWidget *m_content = nullptr;
     QFrame *m_topBar = nullptr;
     QLabel *m_clock = nullptr;
     QLabel *m_shift = nullptr;

@@ -9,6 +9,7 @@
 #include "framework/widgets/htmllabel.h"
 #include "forms/shell/zr_dll_tools.h"
 #include "framework/widgets/txibutton.h"
+#include "tests/support/qstringprinter.h"
 
 #include <QCursor>
 #include <QFile>
@@ -17,7 +18,9 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QScreen>
+#include <QWindow>
 
+#include <functional>
 #include <stdexcept>
 
 using namespace formtest;
@@ -233,6 +236,103 @@ TEST(Dialog1, DialogsAreChildrenOfTheWindowNamedByDllStart)
     }
     ZDLLdialog1(p);
     EXPECT_EQ(parentSeen, nullptr) << "a closed host leaves the dialogs top-level";
+    DLL_Start(nullptr);
+}
+
+// A message, a prompt and the quick help belong to the window the user is working in: the
+// library's owner stays behind it, and the box shows above that window, not above the owner.
+TEST(Dialog1, BoxesBelongToTheWindowTheUserIsWorkingIn)
+{
+    enum class Working { ModalWindow, ModalOverModal, ActiveWindow, ModalOverActive, Nothing };
+    struct Case
+    {
+        const char *name;
+        Working working;
+    };
+    const Case cases[] = {
+        {"a modal window over the owner", Working::ModalWindow},
+        {"a modal window opened from another", Working::ModalOverModal},
+        {"a window of its own, active", Working::ActiveWindow},
+        {"a modal window while another is active", Working::ModalOverActive},
+        {"nothing shown: the owner", Working::Nothing},
+    };
+    struct Box
+    {
+        const char *name;
+        std::function<void()> open;
+    };
+    const Box boxes[] = {
+        {"message", [] {
+             TDLL_Params p;
+             p.s1 = "Zakres dat jest błędny";
+             p.i1 = 4;
+             ZDLLdialog1(p);
+         }},
+        {"question", [] { qbn::ZDLLYesNo(QStringLiteral("Skasować wszystkie dane?")); }},
+        {"prompt", [] {
+             TDLL_Params p;
+             p.s2 = "Kod";
+             ZDLLdialogGetText(p);
+         }},
+        {"help", [] {
+             TDLL_Params p;
+             p.s1 = "Pomoc";
+             p.i1 = 2;
+             ZDLLd_infobox2(p);
+         }},
+    };
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget owner;
+        owner.setObjectName(QStringLiteral("owner"));
+        DLL_Start(&owner);
+        QWidget tool;
+        tool.setObjectName(QStringLiteral("tool"));
+        QDialog configuration(&owner);
+        configuration.setObjectName(QStringLiteral("configuration"));
+        QDialog editor(&configuration);
+        editor.setObjectName(QStringLiteral("editor"));
+        QWidget *expected = &owner;
+        if (c.working != Working::Nothing) {
+            owner.show();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+        }
+        if (c.working == Working::ActiveWindow || c.working == Working::ModalOverActive) {
+            tool.show();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&tool));
+            expected = &tool;
+        }
+        if (c.working == Working::ModalWindow || c.working == Working::ModalOverModal
+            || c.working == Working::ModalOverActive) {
+            configuration.setModal(true);
+            configuration.show();
+            expected = &configuration;
+        }
+        if (c.working == Working::ModalOverModal) {
+            editor.setModal(true);
+            editor.show();
+            expected = &editor;
+        }
+        for (const Box &box : boxes) {
+            SCOPED_TRACE(box.name);
+            const QWidget *parent = nullptr;
+            const QWindow *above = nullptr;
+            FormDriver driver([&](QDialog &d) {
+                parent = d.parentWidget();
+                above = d.windowHandle() ? d.windowHandle()->transientParent() : nullptr;
+                d.close();
+            });
+            box.open();
+            EXPECT_EQ(parent ? parent->objectName() : QStringLiteral("<none>"), expected->objectName());
+            if (expected->isVisible()) {
+                ASSERT_NE(above, nullptr);
+                EXPECT_EQ(above, expected->windowHandle()) << "shown above " << above->objectName().toStdString();
+            }
+        }
+        editor.hide();
+        configuration.hide();
+    }
     DLL_Start(nullptr);
 }
 

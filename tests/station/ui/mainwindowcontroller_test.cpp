@@ -37,6 +37,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -1233,6 +1234,9 @@ TEST(MainWindowForm, StatusBarTextsAreWholeAtTheWindowsSizeAndMaximised)
     ASSERT_EQ(s.start(), MainWindowController::StartResult::Started);
     const TTMG painter;
     TMTARVOFORM w(*s.controller, painter);
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    ASSERT_TRUE(screen.width() >= 1024 && screen.height() >= 768)
+        << "run through ctest: the window keeps its own size only on a screen it fits";
     w.show();
     QCoreApplication::processEvents();
     w.refreshPanel();
