@@ -292,6 +292,13 @@ bool TVQDBGrid::eventFilter(QObject *watched, QEvent *event)
     return QTableView::eventFilter(watched, event);
 }
 
+int TVQDBGrid::titleWidthNeeded(int column) const
+{
+    if (column < 0 || column >= m_props.Columns.size())
+        return 0;
+    return GridPainter::titleWidthNeeded(m_titles->font(), m_props, m_props.Columns[column]);
+}
+
 void TVQDBGrid::ColumnCUNCollaps()
 {
     m_props.ColumnCUNCollaps();
