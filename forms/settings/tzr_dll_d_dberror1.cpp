@@ -59,6 +59,9 @@ TZR_DLL_D_DBERROR1::TZR_DLL_D_DBERROR1(QWidget *parent) : TagDialog(parent)
     Label6 = new QLabel(ScrollBox1);
     Label6->setObjectName(u"Label6"_s);
     Label6->setTextFormat(Qt::PlainText);
+    // The engine's reason and the hint under it are long lines: wrapped at the box's width they
+    // read whole, where one line each ran off its right edge.
+    Label6->setWordWrap(true);
     Label6->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label6->setTextInteractionFlags(Qt::TextSelectableByMouse);
     ScrollBox1->setWidget(Label6);

@@ -56,41 +56,47 @@ TZR_DLL_LOG_EurekaSet::TZR_DLL_LOG_EurekaSet(QWidget *parent) : TagDialog(parent
     Image1->setGeometry(8, 6, 32, 32);
     Image1->setPixmap(FormPictures::information());
 
-    label(this, u"Miejsce zapisu  plliku logu z błędami"_s, 8, 46);
+    // The left column is as wide as its longest choice, "Wyślij na mój adres - sam wyśle do
+    // producenta", needs in the closed box; the account's heading takes two lines over the
+    // narrower right column.
+    constexpr int left = 8, leftWidth = 277, right = 293, rightWidth = 227;
+    label(this, u"Miejsce zapisu  plliku logu z błędami"_s, left, 46, leftWidth);
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(u"ComboBox1"_s);
-    ComboBox1->setGeometry(8, 64, 250, 22);
+    ComboBox1->setGeometry(left, 64, leftWidth, 22);
     ComboBox1->addItems({u"Nie zapisuj pliku logu"_s, u"W katalogu danych aplikacji"_s, u"W katalogu aplikacji"_s,
                          u"W katalogu Moje Dokumenty"_s, u"W katalogu wskazanym niżej"_s});
-    Edit1 = edit(this, u"Edit1"_s, 8, 92, 250);
+    Edit1 = edit(this, u"Edit1"_s, left, 92, leftWidth);
 
-    label(this, u"Wysyłanie listu E-Mail z raportem"_s, 8, 124);
+    label(this, u"Wysyłanie listu E-Mail z raportem"_s, left, 124, leftWidth);
     ComboBox2 = new QComboBox(this);
     ComboBox2->setObjectName(u"ComboBox2"_s);
-    ComboBox2->setGeometry(8, 142, 250, 22);
+    ComboBox2->setGeometry(left, 142, leftWidth, 22);
     ComboBox2->addItems({u"Nie wysyłaj"_s, u"Wyślij do producenta"_s,
                          u"Wyślij na mój adres - sam wyśle do producenta"_s});
-    label(this, u"Mój adres pod który należy wysłać  raport"_s, 8, 172, 250);
-    Edit2 = edit(this, u"Edit2"_s, 8, 190, 250);
+    label(this, u"Mój adres pod który należy wysłać  raport"_s, left, 172, leftWidth);
+    Edit2 = edit(this, u"Edit2"_s, left, 190, leftWidth);
 
-    label(this, u"Parametry konta z którego należy wysłać raport"_s, 270, 46, 256);
-    label(this, u"Adres Mail"_s, 270, 66);
-    Edit3 = edit(this, u"Edit3"_s, 270, 84, 250);
-    label(this, u"Host"_s, 270, 110);
-    Edit4 = edit(this, u"Edit4"_s, 270, 128, 250);
-    label(this, u"Port"_s, 270, 154);
+    QLabel *account = label(this, u"Parametry konta z którego należy wysłać raport"_s, right, 46, rightWidth);
+    account->setWordWrap(true);
+    account->setFixedHeight(32);
+    label(this, u"Adres Mail"_s, right, 80, rightWidth);
+    Edit3 = edit(this, u"Edit3"_s, right, 96, rightWidth);
+    label(this, u"Host"_s, right, 122, rightWidth);
+    Edit4 = edit(this, u"Edit4"_s, right, 138, rightWidth);
+    label(this, u"Port"_s, right, 164, rightWidth);
     SpinEdit1 = new QSpinBox(this);
     SpinEdit1->setObjectName(u"SpinEdit1"_s);
-    SpinEdit1->setGeometry(270, 172, 100, 22);
+    SpinEdit1->setGeometry(right, 180, 100, 22);
     SpinEdit1->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-    label(this, u"Login"_s, 270, 198);
-    Edit6 = edit(this, u"Edit6"_s, 270, 216, 250);
-    label(this, u"Hasło"_s, 270, 242);
-    Edit7 = edit(this, u"Edit7"_s, 270, 260, 250);
+    label(this, u"Login"_s, right, 206, rightWidth);
+    Edit6 = edit(this, u"Edit6"_s, right, 222, rightWidth);
+    label(this, u"Hasło"_s, right, 248, rightWidth);
+    Edit7 = edit(this, u"Edit7"_s, right, 264, rightWidth);
     PasswordCharStyle::apply(*Edit7, u'#');
     PassNote = new QLabel(this);
     PassNote->setObjectName(u"PassNote"_s);
-    PassNote->setGeometry(270, 284, 250, 40);
+    PassNote->setGeometry(right, 288, rightWidth, 38);
     PassNote->setWordWrap(true);
     PassNote->setStyleSheet(u"color: #C00000"_s);
     PassNote->hide();

@@ -7,9 +7,14 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QMimeDatabase>
+#include <QStyle>
+#include <QTreeView>
+
+#include <algorithm>
 
 TARVO_WIDGETS_BEGIN
 
@@ -59,6 +64,19 @@ QFileIconProvider *nameOnlyIconProvider()
     return provider;
 }
 
+// QFileSystemModel's columns.
+enum { NameColumn = 0, SizeColumn = 1, TypeColumn = 2, DateColumn = 3 };
+
+QString sizeText(qint64 bytes)
+{
+    return QLocale().formattedDataSize(bytes);
+}
+
+QString dateText(const QDateTime &modified)
+{
+    return QLocale().toString(modified, QLocale::ShortFormat);
+}
+
 // The file model writes sizes and dates in the system locale (the environment's, often C); the
 // user reads the default one, which the program sets to Polish.
 class DefaultLocaleColumns final : public QIdentityProxyModel
@@ -68,18 +86,40 @@ public:
 
     QVariant data(const QModelIndex &index, int role) const override
     {
-        enum { SizeColumn = 1, DateColumn = 3 };
         const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
         if (role != Qt::DisplayRole || !files || (index.column() != SizeColumn && index.column() != DateColumn))
             return QIdentityProxyModel::data(index, role);
         const QModelIndex source = mapToSource(index);
         if (index.column() == DateColumn)
-            return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+            return dateText(files->lastModified(source));
         if (files->isDir(source))
             return QIdentityProxyModel::data(index, role);
-        return QLocale().formattedDataSize(files->size(source));
+        return sizeText(files->size(source));
     }
 };
+
+// The longest sizes the detail view can write: three and four digits of bytes (whose word
+// changes with the number in some languages) and four digits and two decimals of each unit.
+QStringList widestSizes()
+{
+    QStringList out;
+    for (qint64 unit = 1, power = 0; power <= 4; unit *= 1024, ++power) {
+        for (const qint64 n : {100, 101, 102, 1000, 1001, 1002, 1023})
+            out << sizeText(n * unit + (power > 0 ? unit * 99 / 100 : 0));
+    }
+    return out;
+}
+
+// The longest dates: every month (some languages name it), late in the month, morning and evening.
+QStringList widestDates()
+{
+    QStringList out;
+    for (int month = 1; month <= 12; ++month) {
+        for (const QTime time : {QTime(10, 48), QTime(20, 48)})
+            out << dateText(QDateTime(QDate(2028, month, 28), time));
+    }
+    return out;
+}
 
 } // namespace
 
@@ -144,6 +184,44 @@ void FileDialog::setLastFolder(const QString &folder)
 void FileDialog::resetLastFolder()
 {
     setLastFolder(QString());
+}
+
+void FileDialog::showEvent(QShowEvent *event)
+{
+    QFileDialog::showEvent(event);
+    if (!m_columnsFitted) {
+        m_columnsFitted = true;
+        fitDetailColumns();
+    }
+}
+
+void FileDialog::fitDetailColumns()
+{
+    auto *view = findChild<QTreeView *>(QStringLiteral("treeView"));
+    if (!view)
+        return;
+    QHeaderView *header = view->header();
+    // The item view writes a cell's text this far in from either side.
+    const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    const QFontMetrics fm(view->font());
+    const auto fit = [&](int column, const QStringList &texts) {
+        int width = header->sectionSizeHint(column);
+        for (const QString &text : texts)
+            width = std::max(width, fm.horizontalAdvance(text) + margins);
+        header->resizeSection(column, std::max(header->sectionSize(column), width));
+    };
+    fit(SizeColumn, widestSizes());
+    fit(DateColumn, widestDates());
+    // The name gives way, down to a dozen wide letters, so sizes and dates show without
+    // scrolling sideways; a long name shows whole in its tooltip and the name box.
+    int others = 0;
+    for (const int column : {SizeColumn, TypeColumn, DateColumn}) {
+        if (!header->isSectionHidden(column))
+            others += header->sectionSize(column);
+    }
+    const int least = fm.horizontalAdvance(QString(12, u'w'));
+    const int room = view->viewport()->width() - others;
+    header->resizeSection(NameColumn, std::max(least, std::min(header->sectionSize(NameColumn), room)));
 }
 
 void FileDialog::done(int result)

@@ -2,7 +2,8 @@
 // model whose type column and icons, by default, look into the files themselves: a named pipe
 // or a device such as /proc/kmsg then blocks the window thread (or the model's thread, and with
 // it the dialog's close) for good. This dialog knows files by their names only, shows dates and
-// sizes in the default locale and starts in the folder the user chose last in this run.
+// sizes in the default locale in columns wide enough for them, and starts in the folder the user
+// chose last in this run.
 #pragma once
 
 #include "framework/widgets/widgetsnamespace.h"
@@ -42,6 +43,14 @@ public:
 
 protected:
     void done(int result) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    // Sizes the detail view's columns at the first show: sizes and dates as wide as the longest
+    // the default locale writes, the name giving way so that they show at the opening size.
+    void fitDetailColumns();
+
+    bool m_columnsFitted = false;
 };
 
 // The usual calls in one line each.

@@ -2,6 +2,7 @@
 
 #include "framework/widgets/gridsortorder.h"
 
+#include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPolygon>
@@ -112,6 +113,72 @@ bool themedTitle(const GridProperties &grid, const TXColumn &column)
         && column.Title.Color == StoredColor::clBtnFace;
 }
 
+namespace {
+// The sort key of a column the grid marks as sorted.
+std::optional<GridSortOrder::Key> markerKey(const GridProperties &grid, const TXColumn &column)
+{
+    if (!grid.Options.testFlag(dgMarkerAutoToggle))
+        return std::nullopt;
+    for (const GridSortOrder::Key &key : GridSortOrder::parse(grid.OrderFields)) {
+        if (key.field.compare(column.FieldName, Qt::CaseInsensitive) == 0)
+            return key;
+    }
+    return std::nullopt;
+}
+
+// The sort marker's left edge: 10 pixels in from the cell's right edge.
+int markerLeft(const QRect &rect)
+{
+    return rect.right() - 10;
+}
+
+// Whether the caption comes out of titleLines with every word whole.
+bool titleWhole(const QString &caption, const QFontMetrics &fm, int width, int maxLines)
+{
+    const QStringList lines = titleLines(caption, fm, width, maxLines);
+    if (maxLines <= 1)
+        return lines.value(0) == caption;
+    return lines.join(u' ') == caption.split(u' ', Qt::SkipEmptyParts).join(u' ');
+}
+} // namespace
+
+QRect titleTextRect(const QRect &rect, const GridProperties &grid, const TXColumn &column)
+{
+    const int margin = grid.GridStyle.TitleColMargin;
+    QRect textRect = rect.adjusted(margin + 1, 0, -margin - 1, 0);
+    if (markerKey(grid, column))
+        textRect.setRight(markerLeft(rect) - 2);
+    return textRect;
+}
+
+QFont titleFont(const QFont &font, const TXColumn &column)
+{
+    QFont f(font);
+    if (column.Title.FontBold)
+        f.setBold(true);
+    return f;
+}
+
+int titleWidthNeeded(const QFont &font, const GridProperties &grid, const TXColumn &column)
+{
+    const QString &caption = column.Title.Caption;
+    if (caption.trimmed().isEmpty())
+        return 0;
+    // What the margins and the marker take does not depend on the cell's width.
+    const QRect wide(0, 0, 10000, 20);
+    const int around = wide.width() - titleTextRect(wide, grid, column).width();
+    const QFontMetrics fm(titleFont(font, column));
+    // Wider never cuts more, so the narrowest whole width is found by halving.
+    int low = 0, high = fm.horizontalAdvance(caption) + 1;
+    while (!titleWhole(caption, fm, high, grid.TitleLines) && high < (1 << 16))
+        high *= 2;
+    while (low + 1 < high) {
+        const int mid = (low + high) / 2;
+        (titleWhole(caption, fm, mid, grid.TitleLines) ? high : low) = mid;
+    }
+    return high + around;
+}
+
 void paintTitle(QPainter &p, const QRect &rect, const QFont &font, const GridProperties &grid,
                 const TXColumn &column, bool backgroundDrawn)
 {
@@ -120,29 +187,20 @@ void paintTitle(QPainter &p, const QRect &rect, const QFont &font, const GridPro
         p.fillRect(rect, toQColor(column.Title.Color, QColor(0xF0, 0xF0, 0xF0)));
         frame(p, rect, grid);
     }
-    const int margin = grid.GridStyle.TitleColMargin;
-    QRect textRect = rect.adjusted(margin + 1, 0, -margin - 1, 0);
-    if (grid.Options.testFlag(dgMarkerAutoToggle)) {
-        for (const GridSortOrder::Key &key : GridSortOrder::parse(grid.OrderFields)) {
-            if (key.field.compare(column.FieldName, Qt::CaseInsensitive) != 0)
-                continue;
-            const int x = rect.right() - 10, y = rect.center().y();
-            const QPolygon arrow = key.descending
-                                       ? QPolygon({QPoint(x, y - 2), QPoint(x + 6, y - 2), QPoint(x + 3, y + 2)})
-                                       : QPolygon({QPoint(x, y + 2), QPoint(x + 6, y + 2), QPoint(x + 3, y - 2)});
-            p.setPen(Qt::NoPen);
-            p.setBrush(toQColor(clBtnShadow));
-            p.drawPolygon(arrow);
-            textRect.setRight(x - 2);
-            break;
-        }
+    const QRect textRect = titleTextRect(rect, grid, column);
+    if (const std::optional<GridSortOrder::Key> key = markerKey(grid, column)) {
+        const int x = markerLeft(rect), y = rect.center().y();
+        const QPolygon arrow = key->descending
+                                   ? QPolygon({QPoint(x, y - 2), QPoint(x + 6, y - 2), QPoint(x + 3, y + 2)})
+                                   : QPolygon({QPoint(x, y + 2), QPoint(x + 6, y + 2), QPoint(x + 3, y - 2)});
+        p.setPen(Qt::NoPen);
+        p.setBrush(toQColor(clBtnShadow));
+        p.drawPolygon(arrow);
     }
-    QFont titleFont(font);
-    if (column.Title.FontBold)
-        titleFont.setBold(true);
-    p.setFont(titleFont);
+    const QFont captionFont = titleFont(font, column);
+    p.setFont(captionFont);
     p.setPen(toQColor(column.Title.FontColor));
-    const QFontMetrics fm(titleFont);
+    const QFontMetrics fm(captionFont);
     const QStringList lines = titleLines(column.Title.Caption, fm, textRect.width(), grid.TitleLines);
     if (grid.TitleLines <= 1) {
         p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, lines.value(0));

@@ -67,6 +67,15 @@ QString cutText(const QRect &rect, const QFont &font, const CellContent &content
 bool themedTitle(const GridProperties &grid, const TXColumn &column);
 bool themedIndicator(const GridProperties &grid);
 
+// Where paintTitle writes a column's caption inside the title cell `rect`: TitleColMargin and
+// one pixel in from either side, left of the sort marker where it shows one.
+QRect titleTextRect(const QRect &rect, const GridProperties &grid, const TXColumn &column);
+// The font paintTitle writes a column's caption in: the grid's, bold with Title.FontBold.
+QFont titleFont(const QFont &font, const TXColumn &column);
+// The narrowest title cell in which paintTitle writes the column's caption whole (on up to
+// TitleLines lines, inside its margins and beside its sort marker); 0 for no caption.
+int titleWidthNeeded(const QFont &font, const GridProperties &grid, const TXColumn &column);
+
 // One column title: Title.Color, a flat frame in the line colour (fsFlat) or a raised one (left
 // out with `backgroundDrawn`, when the style has drawn them), the caption TitleColMargin in from
 // the left in Title.FontColor (bold with Title.FontBold) on up to TitleLines lines (titleLines),

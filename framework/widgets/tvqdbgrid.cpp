@@ -323,6 +323,13 @@ void TVQDBGrid::showCellHint(QAbstractItemView &view, QHelpEvent *event)
     QToolTip::showText(event->globalPos(), hint, view.viewport(), view.visualRect(index));
 }
 
+int TVQDBGrid::titleWidthNeeded(int column) const
+{
+    if (column < 0 || column >= m_props.Columns.size())
+        return 0;
+    return GridPainter::titleWidthNeeded(m_titles->font(), m_props, m_props.Columns[column]);
+}
+
 void TVQDBGrid::ColumnCUNCollaps()
 {
     m_props.ColumnCUNCollaps();

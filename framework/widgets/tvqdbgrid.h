@@ -67,6 +67,9 @@ public:
     void ColumnCUNCollaps();
     // Titles on up to `lines` lines (at least 1), broken at blanks; the title row grows to hold them.
     void SetTitleLines(int lines);
+    // The narrowest width at which the column's title shows whole as the title row draws it;
+    // callable by name, so a check that walks any window reaches either copy of the grid.
+    Q_INVOKABLE int titleWidthNeeded(int column) const;
     // The view that keeps the first FixedCols columns in place; hidden while FixedCols is 0.
     QTableView *frozenView() const { return m_frozen; }
     // With ShowHint, the whole text of the cell at `index` of `view` (the grid or its frozen

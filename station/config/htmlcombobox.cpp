@@ -9,6 +9,8 @@
 #include <QStylePainter>
 #include <QTextDocument>
 
+#include <cmath>
+
 namespace {
 
 void prepare(QTextDocument &doc, const QFont &font, const QString &markup)
@@ -36,6 +38,28 @@ void HtmlComboBox::addHtmlItem(const QString &markup)
     view()->setMinimumWidth(m_widestItem);
 }
 
+int HtmlComboBox::itemMarkupWidth(int index) const
+{
+    const QString markup = itemData(index, MarkupRole).toString();
+    if (markup.isEmpty())
+        return 0;
+    QTextDocument doc;
+    prepare(doc, font(), markup);
+    return int(std::ceil(doc.idealWidth()));
+}
+
+QRect HtmlComboBox::markupField() const
+{
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    return style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+}
+
+int HtmlComboBox::markupRoom() const
+{
+    return markupField().width() - 2 * MarkupInset;
+}
+
 void HtmlComboBox::paintEvent(QPaintEvent *)
 {
     QStylePainter painter(this);
@@ -48,11 +72,11 @@ void HtmlComboBox::paintEvent(QPaintEvent *)
     const QString markup = currentData(MarkupRole).toString();
     if (markup.isEmpty())
         return;
-    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    const QRect field = markupField();
     QTextDocument doc;
     prepare(doc, font(), markup);
-    painter.translate(field.left() + 2, field.top() + (field.height() - doc.size().height()) / 2);
-    painter.setClipRect(QRect(0, 0, field.width() - 2, field.height()));
+    painter.translate(field.left() + MarkupInset, field.top() + (field.height() - doc.size().height()) / 2);
+    painter.setClipRect(QRect(0, 0, markupRoom(), field.height()));
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette = palette();
     context.palette.setColor(QPalette::Text, palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,

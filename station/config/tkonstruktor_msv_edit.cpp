@@ -241,19 +241,24 @@ void TKONSTRUKTOR_MSV_EDIT::buildSteering(QWidget *panel)
     addGapCaption(panel, u"opóźnienia wyłączenia                       sec."_s, m_topOff, 8, 134);
     addGapCaption(panel, u"blokady                                                  sec."_s, m_tblokada, 8, 160);
 
-    addTitle(panel, u"Sygnalizatory"_s, 262, 4);
-    addHelpButton(panel, 5, {486, 2});
-    addLabel(panel, u"Kolor panelu"_s, 262, 30);
+    // The signals column reaches from the filters' edge to the picture's frame: the closed
+    // colour box needs all of it for "Biały jak pracuje, szary jak minie czas MP" with its bold.
+    constexpr int signalsLeft = 256, signalsWidth = 254;
+    addTitle(panel, u"Sygnalizatory"_s, signalsLeft, 4);
+    addHelpButton(panel, 5, {480, 2});
+    addLabel(panel, u"Kolor panelu"_s, signalsLeft, 30);
     m_panelKolor = addCombo(
         panel, u"HTMLComboBox3"_s,
         {u"Zawsze biały"_s,
          u"Biały jak pracuje, <b><font color =\"clsilver\">szary</font></b> jak minie czas MP"_s,
          u"jak wejście=1 <b><font color =\"clred\">Czerwony</font></b>"_s,
          u"jak wejście=1 <b><font color =\"clgreen\">Zielony</font></b>"_s},
-        QRect(262, 48, 244, RowHeight));
-    m_lampaOff = addCheck(panel, u"CheckBox3"_s, u"Ukryj lampę sygnalizacyjną"_s, QRect(262, 76, 244, 20));
+        QRect(signalsLeft, 48, signalsWidth, RowHeight));
+    m_lampaOff =
+        addCheck(panel, u"CheckBox3"_s, u"Ukryj lampę sygnalizacyjną"_s, QRect(signalsLeft, 76, signalsWidth, 20));
     // Kept only to carry the stored flag through unchanged.
-    m_kasowanie = addCheck(panel, u"CheckBox4"_s, u"Zezwalaj na kasowanie liczników"_s, QRect(262, 100, 244, 20));
+    m_kasowanie = addCheck(panel, u"CheckBox4"_s, u"Zezwalaj na kasowanie liczników"_s,
+                           QRect(signalsLeft, 100, signalsWidth, 20));
     m_kasowanie->setVisible(false);
 
     addTitle(panel, u"Grafika"_s, 512, 4);

@@ -214,6 +214,9 @@ void TR_CPM::ds1_scroll()
                                            t.FBNI(u"t_n_i"_s));
     }
     m_imageLabel->setPixmap(QPixmap::fromImage(m_image));
+    // A name too long even for the title's smallest letters reads whole over the chart.
+    m_imageLabel->setToolTip(m_markers.title.whole ? QString()
+                                                   : WorkingTimeChart::title(t.FBN(u"maszyna"_s)));
 }
 
 QString TR_CPM::orderFields() const

@@ -29,8 +29,9 @@ class TR_MIESIAC : public QWidget, public IZR_WF_Form_Interface
 
 public:
     static constexpr int Slot = 4;
-    // Wide enough for its title in the grid's font.
-    static constexpr int MicroPauseColumnWidth = 116;
+    // Wide enough for its bold title in the grid's font inside the list look's title margins
+    // (TitleColMargin 4 and the line's pixel on either side).
+    static constexpr int MicroPauseColumnWidth = 118;
     static inline const QString ChartTitle = QStringLiteral(
         "Rozkład efektywnego czasu pracy z podziałem na dni (kolumny) i na zamiany (jaśniejszy segment - zmiana 1, "
         "ciemniejszy segment - zmiana 3");

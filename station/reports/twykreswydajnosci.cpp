@@ -1,6 +1,7 @@
 #include "station/reports/twykreswydajnosci.h"
 
 #include "framework/core/tzrconfig.h"
+#include "framework/helpers/fittedtitle.h"
 #include "framework/helpers/storedcolor.h"
 #include "framework/report/tfr_tool.h"
 #include "framework/views/preview/reportpreviewwindow.h"
@@ -61,8 +62,11 @@ TWykresWydajnosci::TWykresWydajnosci(const SupervisorConfig &config, StanReader 
     m_header = new QLabel(header);
     m_header->setObjectName(u"Header"_s);
     m_header->setTextFormat(Qt::PlainText);
+    // Its width is what the buttons leave, whatever the caption; fitHeader sets the caption in it.
+    m_header->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_header->installEventFilter(this);
     QFont f = m_header->font();
-    f.setPixelSize(15);
+    f.setPixelSize(HeaderPixels);
     m_header->setFont(f);
     QPalette textPal = m_header->palette();
     textPal.setColor(QPalette::WindowText, storedColor(0x003737));
@@ -192,7 +196,7 @@ void TWykresWydajnosci::FormActivate()
     m_trend.load(known && m_stan ? m_stan(m_nsv) : TSVStan{}, machine.tryb_wydajnosc, machine.nazwa);
 
     setWindowTitle(m_trend.windowTitle(m_appName));
-    m_header->setText(m_trend.caption());
+    fitHeader();
     m_info->setHTMLText(m_trend.info());
 
     const QList<int> &points = m_trend.points();
@@ -221,6 +225,25 @@ void TWykresWydajnosci::FormActivate()
     m_left->setRange(0, m_trend.axisTop());
     m_leftLabels->setRange(0, m_trend.axisTop());
     fitLeftLabels();
+}
+
+bool TWykresWydajnosci::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_header && event->type() == QEvent::Resize)
+        fitHeader();
+    return QDialog::eventFilter(watched, event);
+}
+
+void TWykresWydajnosci::fitHeader()
+{
+    QFont font = m_header->font();
+    font.setPixelSize(HeaderPixels);
+    // One line: the bar is one line high.
+    const FittedTitle fitted =
+        TitleFit::fit(m_trend.caption(), font, QSize(m_header->contentsRect().width(), 0), HeaderMinPixels);
+    m_header->setFont(fitted.font);
+    m_header->setText(fitted.lines.value(0));
+    m_header->setToolTip(fitted.whole ? QString() : m_trend.caption());
 }
 
 double TWykresWydajnosci::labelStep(double top, double plotHeight, double textHeight)
@@ -286,13 +309,23 @@ fw::ReportDocument TWykresWydajnosci::printPages(const QString &caption, const Q
     title.text = caption;
     title.pixelSize = 13;
     title.bold = true;
+    title.wrap = true;
     title.textColor = Qt::white;
     title.background = QColor(0x80, 0, 0); // maroon
     title.align = Qt::AlignLeft | Qt::AlignVCenter;
+    // A caption longer than the bar goes on as many lines as it needs; what follows moves down.
+    const QFontMetricsF fm(title.font());
+    const qreal lines = fm.boundingRect(QRectF(0, 0, title.rect.width() - 2 * G::GapX, 1e6),
+                                        int(title.align) | Qt::TextWordWrap, caption)
+                            .height()
+                        + 2 * G::GapY;
+    const qreal grown = std::max<qreal>(0, std::ceil(lines - title.rect.height()));
+    title.rect.setHeight(title.rect.height() + grown);
     page.items.append(title);
+    const QPointF below = band + QPointF(0, grown);
 
     fw::ReportItem ng;
-    ng.rect = QRectF(band + QPointF(8, 32), QSizeF(PictureWidth, 60));
+    ng.rect = QRectF(below + QPointF(8, 32), QSizeF(PictureWidth, 60));
     ng.text = info;
     ng.richText = true;
     ng.pixelSize = 12;
@@ -300,7 +333,7 @@ fw::ReportDocument TWykresWydajnosci::printPages(const QString &caption, const Q
 
     fw::ReportItem picture;
     picture.kind = fw::ReportItem::Kind::Picture;
-    picture.rect = QRectF(band + QPointF(8, 100), QSizeF(PictureWidth, PictureHeight));
+    picture.rect = QRectF(below + QPointF(8, 100), QSizeF(PictureWidth, PictureHeight));
     picture.picture = chart;
     page.items.append(picture);
 

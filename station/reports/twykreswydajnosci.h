@@ -40,6 +40,11 @@ public:
     // The chart is drawn for the printout at this many pixels per report unit, so a printer's
     // resolution still finds sharp lines and text.
     static constexpr int PictureScale = 3;
+    // The caption over the chart: 15 pixels while it fits the bar beside the buttons, smaller for
+    // a long machine name down to this size, and cut at its end (the whole in its tooltip and the
+    // window's title) only beyond that.
+    static constexpr int HeaderPixels = 15;
+    static constexpr int HeaderMinPixels = 10;
     static inline const QColor Background = QColor(0xFF, 0xDF, 0xDF); // $DFDFFF
     // The left axis ticks every this many pieces per hour, however high the line goes. Its
     // numbers and grid lines stand on an axis of their own beside it, at this step too or at the
@@ -74,7 +79,9 @@ public:
 
     // The chart drawn into the printout's box.
     QImage chartPicture();
-    // The printout: the caption in its bar, the information text, the chart, the page number.
+    // The printout: the caption in its bar (on as many lines as a long machine name needs, the
+    // rest of the page moved down by the lines added), the information text, the chart, the
+    // page number.
     static fw::ReportDocument printPages(const QString &caption, const QString &info, const QImage &chart);
     // What the preview's data exports hold: the caption and the information text.
     fw::ReportTable printTable() const;
@@ -89,9 +96,12 @@ public:
 protected:
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void fitLeftLabels();
+    // Sets the caption in the header's font and width as they stand.
+    void fitHeader();
 
     const SupervisorConfig &m_config;
     StanReader m_stan;

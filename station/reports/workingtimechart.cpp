@@ -4,11 +4,33 @@
 #include "framework/helpers/tmytime.h"
 #include "framework/views/tvelmarch.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 #include <cmath>
 
 using namespace Qt::StringLiterals;
+
+QString WorkingTimeChart::title(const QString &name)
+{
+    return u"Podział czasu dla "_s + name;
+}
+
+FittedTitle WorkingTimeChart::fitTitle(const QString &title, int *top)
+{
+    // Arial 10 as the chart's canvas sets it: points at 96 dpi.
+    QFont font(u"Arial"_s);
+    font.setPixelSize((10 * 96 + 36) / 72);
+    FittedTitle oneLine = TitleFit::fit(title, font, QSize(TitleWidth, TitleBottom - TitleAt.y()), TitleOneLineMin);
+    if (top)
+        *top = TitleAt.y();
+    if (oneLine.whole && oneLine.lines.size() <= 1)
+        return oneLine;
+    font.setPixelSize(TitleOneLineMin);
+    if (top)
+        *top = TitleTwoLinesTop;
+    return TitleFit::fit(title, font, QSize(TitleWidth, TitleBottom - TitleTwoLinesTop), TitleTwoLinesMin);
+}
 
 WorkingTimeChart::Markers WorkingTimeChart::draw(QImage &image, const QString &name, int work, int microPauses,
                                                  int undetermined)
@@ -37,7 +59,17 @@ WorkingTimeChart::Markers WorkingTimeChart::draw(QImage &image, const QString &n
 
     ch.Tlo(2);
     ch.SetFont(10, StoredColor::clBlack);
-    ch.text(10, 4, u"Podział czasu dla "_s + name);
+    int top = TitleAt.y();
+    out.title = fitTitle(title(name), &top);
+    if (ch.aCanvas) {
+        ch.aCanvas->save();
+        ch.aCanvas->setFont(out.title.font);
+        ch.aCanvas->setPen(Qt::black);
+        const QFontMetrics fm(out.title.font);
+        for (qsizetype i = 0; i < out.title.lines.size(); ++i)
+            ch.aCanvas->drawText(QPoint(TitleAt.x(), top + int(i) * fm.lineSpacing() + fm.ascent()), out.title.lines[i]);
+        ch.aCanvas->restore();
+    }
 
     for (int i = 1; i <= 3; ++i) {
         ch.DrawVBar(i);

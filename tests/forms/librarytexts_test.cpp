@@ -3,13 +3,16 @@
 #include "forms/shell/qbnforms.h"
 
 #include "framework/helpers/arialfont.h"
+#include "framework/widgets/filedialog.h"
 #include "framework/widgets/txibutton.h"
 #include "tests/forms/formdriver.h"
+#include "tests/support/filedialogsample.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/textfit.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QFontInfo>
 #include <QSqlQuery>
 
@@ -127,6 +130,18 @@ TEST_F(LibraryWindowTexts, EveryExportsWindowShowsItsTextsWhole)
              p.s4 = ini.constData();
              ZDLLDBError1(p);
          }},
+        // The engine's reason on one long line, and the station's hint under it.
+        {"ZDLLDBError1 (a long reason)", "ZR_DLL_D_DBERROR1", [&] {
+             TDLL_Params p;
+             p.s1 = "Błąd bazy";
+             p.s2 = "/home/operator/tarvo/bazy/stacja.fdb";
+             p.s3 = "I/O error during \"open\" operation for file \"/home/operator/tarvo/bazy/stacja.fdb\" Error "
+                    "while trying to open file No such file or directory Error opening database\n\nPliku bazy nie ma. "
+                    "Przygotuj bazę skryptem scripts/create-db.sh albo uruchom program przez scripts/run-station.sh, "
+                    "który przygotuje ją sam.";
+             p.s4 = ini.constData();
+             ZDLLDBError1(p);
+         }},
         {"ZDLLLOG_EUREKASET", "ZR_DLL_LOG_EurekaSet", [&] { ZDLLLOG_EUREKASET(ini.constData()); }},
         {"ZDLLMAILSETINI", "ZR_Mail_SetForm", [&] { TDLL_Params p; p.s2 = ini.constData(); ZDLLMAILSETINI(p); }},
         {"ZDLLLog1View", "ZR_DLL_Log1View", [&] {
@@ -192,6 +207,37 @@ TEST_F(LibraryWindowTexts, EveryExportsWindowShowsItsTextsWhole)
         const QStringList opened = walkWhileCalling(c.call);
         EXPECT_EQ(opened, QStringList{QString::fromLatin1(c.window)}) << opened.join(u' ').toStdString();
     }
+}
+
+// The library's file dialog, as the database-error box's "Raport do pliku TXT" opens it, in
+// Polish: its sizes and dates, its filter and its other texts show whole at its opening size.
+TEST_F(LibraryWindowTexts, FileDialogShowsSizesAndDatesWhole)
+{
+    TempFolder files;
+    ASSERT_TRUE(filedialogsample::fill(files.path(), u"txt"_s));
+    const filedialogsample::PolishQt polish;
+    EXPECT_TRUE(polish.translated()) << "Qt's Polish catalogue is missing";
+    qbn::FileDialog::setLastFolder(QDir::cleanPath(files.path()));
+    textfit::Options options;
+    options.rules << textfit::gradientButtonRule<qbn::TXiButton>();
+    QStringList opened;
+    FormDriver driver([&](QDialog &d) {
+        QApplication::sendPostedEvents();
+        opened << d.objectName();
+        if (auto *save = qobject_cast<QFileDialog *>(&d)) {
+            ASSERT_TRUE(filedialogsample::waitListed(*save));
+            expectTextsWhole(d, options);
+            return;
+        }
+        formtest::click(d, "XiButton1");
+    });
+    TDLL_Params p;
+    p.s1 = "Błąd bazy";
+    p.s2 = "localhost:stacja.fdb";
+    p.s3 = "Connection refused";
+    ZDLLDBError1(p);
+    qbn::FileDialog::resetLastFolder();
+    EXPECT_EQ(opened, (QStringList{u"ZR_DLL_D_DBERROR1"_s, u"SaveDialog1"_s}));
 }
 
 } // namespace

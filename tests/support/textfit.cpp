@@ -3,14 +3,19 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
 #include <QStyleOptionHeader>
 #include <QStyleOptionTab>
@@ -19,6 +24,7 @@
 #include <QTableView>
 #include <QTextDocument>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -63,12 +69,43 @@ QString withoutMnemonics(QString text)
     return text;
 }
 
+// The viewport of the scroll area w sits in, if any.
+const QWidget *scrollViewport(const QWidget &w)
+{
+    for (const QWidget *p = w.parentWidget(); p && !p->isWindow(); p = p->parentWidget()) {
+        const auto *area = qobject_cast<const QAbstractScrollArea *>(p->parentWidget());
+        if (area && area->viewport() == p)
+            return p;
+    }
+    return nullptr;
+}
+
+// How much of w, from its left edge, shows at the scroll position it opened at: what lies
+// right of a scroll area's viewport is out of sight until the user scrolls.
+int visibleWidth(const QWidget &w)
+{
+    const QWidget *viewport = scrollViewport(w);
+    return viewport ? std::min(w.width(), viewport->width() - w.mapTo(viewport, QPoint(0, 0)).x()) : w.width();
+}
+
+// Labels as laid out: on one line, or wrapped at their width inside a scroll area, which sizes
+// them itself (elsewhere a wrapped label's height is the designer's choice and left alone).
 std::optional<Measure> label(QLabel &l)
 {
-    if (l.wordWrap() || l.text().isEmpty() || !l.pixmap().isNull())
+    const bool scrolled = scrollViewport(l) != nullptr;
+    if ((l.wordWrap() && !scrolled) || l.text().isEmpty() || !l.pixmap().isNull())
         return std::nullopt;
     const bool rich =
         l.textFormat() == Qt::RichText || (l.textFormat() == Qt::AutoText && Qt::mightBeRichText(l.text()));
+    int left = l.contentsRect().left() + l.margin();
+    int room = l.contentsRect().width() - 2 * l.margin();
+    int indent = 0;
+    if (l.indent() > 0)
+        indent = l.indent();
+    else if (l.indent() < 0 && l.frameWidth() > 0)
+        indent = l.fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2;
+    room -= indent;
+    left += indent;
     int needed = 0;
     QString shown = l.text();
     if (rich) {
@@ -76,20 +113,19 @@ std::optional<Measure> label(QLabel &l)
         doc.setDefaultFont(l.font());
         doc.setDocumentMargin(0);
         doc.setHtml(l.text());
-        doc.setTextWidth(-1);
+        doc.setTextWidth(l.wordWrap() ? std::max(room, 1) : -1);
         needed = int(std::ceil(doc.idealWidth()));
         shown = doc.toPlainText();
+    } else if (l.wordWrap()) {
+        needed = l.fontMetrics().boundingRect(QRect(0, 0, std::max(room, 1), 1000000), Qt::TextWordWrap, l.text()).width();
     } else {
         const bool mnemonic = l.buddy() != nullptr;
         needed = textWidth(l.fontMetrics(), l.text(), mnemonic);
         if (mnemonic)
             shown = withoutMnemonics(shown);
     }
-    int room = l.contentsRect().width() - 2 * l.margin();
-    if (l.indent() > 0)
-        room -= l.indent();
-    else if (l.indent() < 0 && l.frameWidth() > 0)
-        room -= l.fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2;
+    if (scrolled)
+        room = std::min(room, visibleWidth(l) - left);
     return Measure{shown, needed, room};
 }
 
@@ -140,6 +176,38 @@ std::optional<Measure> groupBoxTitle(QGroupBox &g)
     return Measure{withoutMnemonics(g.title()), needed, room};
 }
 
+// Every item of a combo box, as the closed box shows it when that item is chosen: inside the
+// field the style leaves beside the arrow and within the frame, one pixel in from either side
+// (a box typed into shows it in its line edit, inside the edit's own margins).
+QList<Measure> comboItems(QComboBox &c)
+{
+    QStyleOptionComboBox opt;
+    opt.initFrom(&c);
+    opt.editable = c.isEditable();
+    opt.frame = c.hasFrame();
+    opt.iconSize = c.iconSize();
+    opt.subControls = QStyle::SC_All;
+    int room = 0;
+    if (const QLineEdit *edit = c.lineEdit()) {
+        const QMargins m = edit->textMargins();
+        // QLineEdit keeps two pixels of its own on either side of the text.
+        room = edit->contentsRect().width() - m.left() - m.right() - 2 * 2;
+    } else {
+        room = c.style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, &c).width() - 2;
+    }
+    QList<Measure> out;
+    for (int i = 0; i < c.count(); ++i) {
+        const QString text = c.itemText(i);
+        if (text.isEmpty())
+            continue;
+        int needed = c.fontMetrics().horizontalAdvance(text);
+        if (!c.itemIcon(i).isNull())
+            needed += c.iconSize().width() + 4;
+        out << Measure{text, needed, room};
+    }
+    return out;
+}
+
 class Walker
 {
 public:
@@ -170,6 +238,19 @@ public:
                 collect();
             }
             next->setCurrentIndex(was);
+            QApplication::sendPostedEvents();
+        }
+        // A file dialog lists a folder in two views; the detail view's columns are looked at too.
+        QList<QFileDialog *> dialogs = m_window.findChildren<QFileDialog *>();
+        if (auto *self = qobject_cast<QFileDialog *>(&m_window))
+            dialogs.prepend(self);
+        for (QFileDialog *d : dialogs) {
+            if (!shown(*d) || d->viewMode() == QFileDialog::Detail)
+                continue;
+            d->setViewMode(QFileDialog::Detail);
+            QApplication::sendPostedEvents();
+            collect();
+            d->setViewMode(QFileDialog::List);
             QApplication::sendPostedEvents();
         }
         return m_cuts;
@@ -219,9 +300,15 @@ private:
             m = groupBoxTitle(*g);
         else if (auto *t = qobject_cast<QTabBar *>(&w))
             tabs(*t);
-        else if (auto *h = qobject_cast<QHeaderView *>(&w))
+        else if (auto *c = qobject_cast<QComboBox *>(&w)) {
+            // A file dialog's folder box shows paths of any length, shortened by design.
+            if (c->objectName() == QLatin1String("lookInCombo") && fileDialogOf(*c))
+                return;
+            for (const Measure &item : comboItems(*c))
+                add(w, item);
+        } else if (auto *h = qobject_cast<QHeaderView *>(&w))
             headers(*h);
-        else if (auto *v = qobject_cast<QTableView *>(&w))
+        else if (auto *v = qobject_cast<QAbstractItemView *>(&w))
             cells(*v);
         if (m)
             add(w, *m);
@@ -244,22 +331,45 @@ private:
         }
     }
 
-    // Titles as the header draws them: the style's margin on either side of the text (the
-    // project's grid draws one pixel more on each side), on as many lines as the header holds
-    // where it wraps its titles.
+    // The grid of either copy of the shared controls that h titles (its own header, or that of
+    // its frozen columns), if any.
+    static QWidget *gridOf(QHeaderView &h)
+    {
+        for (QWidget *p = h.parentWidget(); p; p = p->parentWidget()) {
+            if (p->inherits("fw::TVQDBGrid") || p->inherits("qbn::TVQDBGrid"))
+                return p;
+            if (p->isWindow())
+                break;
+        }
+        return nullptr;
+    }
+
+    // Titles as the header draws them: the project's grid says itself how wide a title must be
+    // (its own margins, bold captions, sort marker and title lines); another header takes the
+    // style's margin on either side of the text, on as many lines as the header holds where it
+    // wraps its titles.
     void headers(QHeaderView &h)
     {
         if (h.orientation() != Qt::Horizontal || !h.model())
             return;
-        const QWidget *view = h.parentWidget();
-        const bool grid = view && (view->inherits("fw::TVQDBGrid") || view->inherits("qbn::TVQDBGrid"));
-        const int margin = h.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &h) + (grid ? 1 : 0);
+        QWidget *grid = gridOf(h);
+        const int margin = h.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &h);
         for (int logical = 0; logical < h.count(); ++logical) {
             if (h.isSectionHidden(logical) || h.sectionSize(logical) <= 0)
                 continue;
             const QString text = h.model()->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString();
             if (text.isEmpty())
                 continue;
+            if (grid) {
+                int gridNeeds = 0;
+                // A grid that cannot say is reported rather than measured by another's margins.
+                if (!QMetaObject::invokeMethod(grid, "titleWidthNeeded", Qt::DirectConnection,
+                                               Q_RETURN_ARG(int, gridNeeds), Q_ARG(int, logical)))
+                    add(h, Measure{text + QStringLiteral(" [the grid tells no title width]"), 1, 0});
+                else
+                    add(h, Measure{text, gridNeeds, h.sectionSize(logical)});
+                continue;
+            }
             const QVariant f = h.model()->headerData(logical, Qt::Horizontal, Qt::FontRole);
             const QFont font = f.canConvert<QFont>() ? f.value<QFont>() : h.font();
             const QFontMetrics fm(font);
@@ -277,43 +387,68 @@ private:
         }
     }
 
-    // Cells of the chosen columns of sample data, with the item's margin on either side.
-    void cells(QTableView &v)
+    // Cells of the chosen columns, with the item's margin on either side, as far as the view
+    // shows them at its opening scroll position: the first row of a calendar (its day names),
+    // the sizes and dates of a file dialog's detail view, the columns asked for by the grid's
+    // name.
+    void cells(QAbstractItemView &v)
     {
         if (!v.model())
             return;
-        // A calendar's day names are the first row of its table.
-        const bool calendar = v.objectName() == QLatin1String("qt_calendar_calendarview");
+        auto *table = qobject_cast<QTableView *>(&v);
+        auto *tree = qobject_cast<QTreeView *>(&v);
+        if (!table && !tree)
+            return;
+        const bool calendar = table && v.objectName() == QLatin1String("qt_calendar_calendarview");
+        // QFileSystemModel's columns: name, size, type, date.
+        const bool files = tree && v.objectName() == QLatin1String("treeView") && fileDialogOf(v);
         const auto chosen = m_options.cellsOf.constFind(v.objectName());
-        if (chosen == m_options.cellsOf.cend() && !calendar)
+        if (chosen == m_options.cellsOf.cend() && !calendar && !files)
             return;
         const QAbstractItemModel &model = *v.model();
+        const QModelIndex root = v.rootIndex();
         const int margin = v.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &v) + 1;
         QList<int> columns;
-        for (int c = 0; c < model.columnCount(); ++c) {
+        for (int c = 0; c < model.columnCount(root); ++c) {
             const QString title = model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-            if (calendar || chosen->isEmpty() || chosen->contains(title))
+            if (files ? (c == 1 || c == 3) : (calendar || chosen->isEmpty() || chosen->contains(title)))
                 columns << c;
         }
-        const int rows = calendar ? std::min(model.rowCount(), 1) : std::min(model.rowCount(), m_options.maxRows);
+        const int rows = calendar ? std::min(model.rowCount(root), 1) : std::min(model.rowCount(root), m_options.maxRows);
         for (int c : columns) {
-            if (v.isColumnHidden(c))
+            const bool hidden = table ? table->isColumnHidden(c) : tree->isColumnHidden(c);
+            if (hidden)
                 continue;
+            const int width = table ? table->columnWidth(c) : tree->columnWidth(c);
+            const int left = table ? table->columnViewportPosition(c) : tree->columnViewportPosition(c);
+            // What lies right of the viewport is out of sight until the user scrolls.
+            const int room = std::min(width, v.viewport()->width() - left);
             for (int r = 0; r < rows; ++r) {
-                const QModelIndex index = model.index(r, c);
+                const QModelIndex index = model.index(r, c, root);
                 const QString text = index.data(Qt::DisplayRole).toString();
                 if (text.isEmpty())
                     continue;
                 const QVariant f = index.data(Qt::FontRole);
                 QFont font = f.canConvert<QFont>() ? f.value<QFont>() : v.font();
-                if (m_options.boldCells && !calendar)
+                if (m_options.boldCells && !calendar && !files)
                     font.setBold(true);
                 const int needed = QFontMetrics(font).horizontalAdvance(text) + 2 * margin;
                 const QString title = model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
                 add(v, Measure{QStringLiteral("%1 [column %2]").arg(text, title.isEmpty() ? QString::number(c) : title),
-                               needed, v.columnWidth(c)});
+                               needed, room});
             }
         }
+    }
+
+    static const QFileDialog *fileDialogOf(const QWidget &w)
+    {
+        for (const QWidget *p = &w; p; p = p->parentWidget()) {
+            if (auto *d = qobject_cast<const QFileDialog *>(p))
+                return d;
+            if (p->isWindow())
+                break;
+        }
+        return nullptr;
     }
 
     QWidget &m_window;

@@ -1,5 +1,6 @@
-// Finds the texts of a shown window that need more room than their control gives them: labels,
-// buttons, check boxes, radio buttons, tabs, group box titles, grid headers and chosen grid cells.
+// Finds the texts of a shown window that need more room than their control gives them: labels
+// (inside scroll areas too), buttons, check boxes, radio buttons, tabs, group box titles, every
+// item of a combo box, grid headers, chosen grid cells and a file dialog's sizes and dates.
 #pragma once
 
 #include <QHash>
@@ -47,9 +48,10 @@ struct Options
     QList<Rule> rules;
 };
 
-// Walks the shown window: every visible control, and every page of every tab widget in turn
-// (the window is left on the pages it showed); the day names of every calendar. Word-wrapped
-// labels, pictures and hidden controls are skipped.
+// Walks the shown window: every visible control, every page of every tab widget in turn and
+// both views of a file dialog (the window is left as it showed); the day names of every calendar.
+// What lies right of a scroll area's viewport at the opening scroll position counts as cut.
+// Word-wrapped labels outside scroll areas, pictures and hidden controls are skipped.
 QList<Cut> cutTexts(QWidget &window, const Options &options = {});
 
 // The gradient push button of either copy of the shared controls: the caption centred with its

@@ -1,20 +1,29 @@
 // The fit check the window tests share: it reports each control whose text needs more room than
 // it has, by window, control and text, and leaves alone what is wrapped, hidden or fits.
 #include "framework/helpers/arialfont.h"
+#include "framework/widgets/filedialog.h"
+#include "framework/widgets/tvqdbgrid.h"
 #include "framework/widgets/txibutton.h"
+#include "tests/support/filedialogsample.h"
 #include "tests/support/qstringprinter.h"
+#include "tests/support/tempfolder.h"
 #include "tests/support/textfit.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QTreeView>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +111,13 @@ TEST_F(TextFit, EachKindOfControlIsCutWhenNarrowAndWholeWhenWide)
              return g;
          },
          Long},
+        {"combo box (each item, as the closed box shows it)",
+         [](QWidget *p, int w) {
+             auto *c = place<QComboBox>(p, u"ComboBox1"_s, w);
+             c->addItems({u"Tak"_s, Long});
+             return c;
+         },
+         Long},
         {"gradient button",
          [](QWidget *p, int w) {
              auto *b = place<fw::TXiButton>(p, u"XiButton1"_s, w);
@@ -183,6 +199,91 @@ TEST_F(TextFit, GridTitlesAndChosenCellsNeedTheirTextAndMargins)
     grid->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
     grid->horizontalHeader()->setFixedHeight(2 * grid->horizontalHeader()->fontMetrics().height() + 8);
     EXPECT_EQ(cuts(), QStringList());
+}
+
+// One text field, for the project's grid.
+class TextFitGridSource : public GridSource
+{
+public:
+    int rowCount() const override { return 1; }
+    int columnCount() const override { return 1; }
+    QString fieldName(int) const override { return u"t_mp"_s; }
+    Kind fieldKind(int) const override { return Kind::Text; }
+    QVariant value(int, int) const override { return u"01:10:00"_s; }
+};
+
+// The project's grid draws its titles inside margins of its own look (five pixels a side in the
+// list look), wider than the style's header margin: a title is measured as the grid draws it.
+TEST_F(TextFit, GridTitlesAreMeasuredAsTheGridDrawsThem)
+{
+    TextFitGridSource source;
+    auto *grid = new fw::TVQDBGrid(&window);
+    grid->setObjectName(u"XDBGrid1"_s);
+    grid->setGeometry(0, 0, 580, 300);
+    grid->setSource(&source);
+    const QString title = u"Czas Mikropostojów"_s;
+    grid->Column_As_string(u"t_mp"_s, title, 200, 0, 0);
+    grid->SetStyl(1, false);
+    grid->properties().Columns[0].Title.FontBold = true;
+    grid->applyProperties();
+    QFont bold = grid->horizontalHeader()->font();
+    bold.setBold(true);
+    const int styleMargin = grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid->horizontalHeader());
+    // Wide enough for the title within the style's margins and a pixel more a side.
+    const int styleWidth = QFontMetrics(bold).horizontalAdvance(title) + 2 * (styleMargin + 1);
+    ASSERT_LT(styleWidth, grid->titleWidthNeeded(0)) << "the grid's margins are no wider than the style's";
+    grid->setColumnWidth(0, styleWidth);
+    EXPECT_EQ(cuts(), QStringList{u"XDBGrid1/QHeaderView:"_s + title});
+    grid->setColumnWidth(0, grid->titleWidthNeeded(0));
+    EXPECT_EQ(cuts(), QStringList());
+}
+
+// A label in a scroll area shows as far as the viewport reaches: one long line runs past it,
+// the same text wrapped at the viewport's width reads whole.
+TEST_F(TextFit, LabelsInScrollAreasShowWhatTheViewportShows)
+{
+    auto *area = new QScrollArea(&window);
+    area->setObjectName(u"ScrollBox1"_s);
+    area->setGeometry(0, 0, 200, 90);
+    area->setWidgetResizable(true);
+    auto *reason = new QLabel(Long + u" "_s + Long, area);
+    reason->setObjectName(u"Label6"_s);
+    area->setWidget(reason);
+    EXPECT_EQ(cuts(), QStringList{u"ScrollBox1/Label6:"_s + Long + u" "_s + Long});
+    reason->setWordWrap(true);
+    EXPECT_EQ(cuts(), QStringList());
+}
+
+// A file dialog's detail view is looked at even while the dialog lists in icons, and the dialog is
+// left in the view it showed. Its sizes and dates count where they are cut by their column or lie
+// right of the viewport; the one file dialog opens with both whole.
+TEST_F(TextFit, FileDialogSizesAndDatesAreLookedAtInTheDetailView)
+{
+    TempFolder folder;
+    ASSERT_TRUE(filedialogsample::fill(folder.path(), u"pdf"_s));
+    const filedialogsample::PolishQt polish;
+    fw::FileDialog dialog;
+    dialog.setFont(ArialFont::make());
+    dialog.setDirectory(folder.path());
+    dialog.setViewMode(QFileDialog::List);
+    dialog.show();
+    ASSERT_TRUE(filedialogsample::waitListed(dialog));
+    const auto found = [&dialog] {
+        QStringList texts;
+        for (const textfit::Cut &c : textfit::cutTexts(dialog))
+            texts << c.text;
+        return texts;
+    };
+    EXPECT_EQ(found(), QStringList());
+    EXPECT_EQ(dialog.viewMode(), QFileDialog::List);
+
+    QHeaderView *columns = dialog.findChild<QTreeView *>(u"treeView"_s)->header();
+    const int sizeWidth = columns->sectionSize(1), nameWidth = columns->sectionSize(0);
+    columns->resizeSection(1, sizeWidth / 2);
+    EXPECT_TRUE(found().contains(u"1023,99 MiB [column Rozmiar]"_s)) << found().join(u" | ").toStdString();
+    columns->resizeSection(1, sizeWidth);
+    columns->resizeSection(0, nameWidth + 2000);
+    EXPECT_TRUE(found().contains(u"28.12.2028 20:48 [column Data modyfikacji]"_s)) << found().join(u" | ").toStdString();
 }
 
 } // namespace

@@ -480,6 +480,64 @@ TEST(TVQDBGrid, TitlesWrapOntoTheLinesTheTitleRowHolds)
     }
 }
 
+// What a check of every window's texts asks the grid: the narrowest column that draws its title
+// whole. At that width the title's lines are drawn whole; a pixel narrower the widest is cut.
+TEST(TVQDBGrid, TitleWidthNeededIsTheNarrowestColumnThatDrawsTheTitleWhole)
+{
+    const QString caption = u"Czas Mikropostojów"_s;
+    const struct
+    {
+        const char *name;
+        int lines;
+        bool bold;
+        bool sorted;
+        QStringList drawn;
+    } cases[] = {
+        {"one line", 1, false, false, {caption}},
+        {"bold", 1, true, false, {caption}},
+        {"beside the sort marker", 1, false, true, {caption}},
+        {"two lines", 2, false, false, {u"Czas"_s, u"Mikropostojów"_s}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TableSource source = fixture(2);
+        TVQDBGrid grid;
+        grid.resize(400, 150);
+        grid.setFont(QFont());
+        grid.setSource(&source);
+        grid.Column_As_string(u"czas"_s, caption, 300, 0, 0);
+        grid.SetStyl(1, true);
+        grid.SetTitleLines(c.lines);
+        grid.properties().Columns[0].Title.FontBold = c.bold;
+        if (c.sorted) {
+            grid.properties().Options |= dgMarkerAutoToggle;
+            grid.setOrderFields(u"czas"_s);
+        }
+        grid.applyProperties();
+        QFont font;
+        font.setBold(c.bold);
+        const QFontMetrics fm(font);
+
+        const int needed = grid.titleWidthNeeded(0);
+        // The rightmost ink of the title's widest line at a column width.
+        const auto drawnAt = [&](int width) {
+            grid.setColumnWidth(0, width);
+            const QImage image = render(grid);
+            QHeaderView *header = grid.horizontalHeader();
+            const QRect title(header->geometry().left() + header->sectionViewportPosition(0), header->geometry().top(),
+                              header->sectionSize(0), header->height());
+            return inkBands(image, title.adjusted(1, 1, -2, -2));
+        };
+        const QList<InkBand> whole = drawnAt(needed);
+        ASSERT_EQ(whole.size(), c.drawn.size());
+        for (qsizetype i = 0; i < whole.size(); ++i)
+            EXPECT_NEAR(whole[i].right - whole[i].left + 1, fm.horizontalAdvance(c.drawn[i]), 3) << "line " << i;
+        const QList<InkBand> cut = drawnAt(needed - 1);
+        ASSERT_EQ(cut.size(), whole.size());
+        EXPECT_LT(cut.last().right, whole.last().right) << "a pixel less still drew the title whole";
+    }
+}
+
 // ---- title clicks, wheel, widths -----------------------------------------------------------
 
 TEST(TVQDBGrid, TitleClicksOfSortableColumnsChangeTheOrder)

@@ -5,10 +5,12 @@
 #include "framework/dialogs/tzr_zdebug_form.h"
 #include "framework/export/tds_export_form.h"
 #include "framework/helpers/arialfont.h"
+#include "framework/widgets/filedialog.h"
 #include "framework/widgets/modalrunner.h"
 #include "framework/widgets/tvqdbgrid.h"
 #include "framework/widgets/txibutton.h"
 #include "station/app/installationtexts.h"
+#include "station/config/htmlcombobox.h"
 #include "station/config/tkonstruktor.h"
 #include "station/data/ttmdm.h"
 #include "station/engine/stationdata.h"
@@ -26,6 +28,8 @@
 #include "station/ui/tsymulator.h"
 #include "tests/station/reports/logwindowfixture.h"
 #include "tests/station/reports/reportsmainwindow.h"
+#include "tests/support/filedialogsample.h"
+#include "tests/support/tempfolder.h"
 #include "tests/support/textfit.h"
 
 #include <QApplication>
@@ -51,10 +55,26 @@ std::optional<textfit::Measure> chartTitle(QWidget &w)
     return textfit::Measure{chart.title(), QFontMetrics(chart.titleFont()).horizontalAdvance(chart.title()), room};
 }
 
+// A drop-down of markup items draws the chosen item's markup (bold parts and all) in its closed
+// box: its widest item against the room the box gives.
+std::optional<textfit::Measure> markupComboItems(QWidget &w)
+{
+    auto *combo = qobject_cast<HtmlComboBox *>(&w);
+    if (!combo || combo->count() == 0)
+        return std::nullopt;
+    std::optional<textfit::Measure> worst;
+    for (int i = 0; i < combo->count(); ++i) {
+        const textfit::Measure m{combo->itemText(i), combo->itemMarkupWidth(i), combo->markupRoom()};
+        if (!worst || m.needed > worst->needed)
+            worst = m;
+    }
+    return worst;
+}
+
 textfit::Options stationOptions()
 {
     textfit::Options o;
-    o.rules << textfit::gradientButtonRule<fw::TXiButton>() << chartTitle;
+    o.rules << textfit::gradientButtonRule<fw::TXiButton>() << chartTitle << markupComboItems;
     // The configuration's supervisor grid keeps this column two pixels wide; nothing is written in it.
     o.elidedByDesign << u"k.Nazwa"_s;
     return o;
@@ -208,6 +228,22 @@ TEST_F(StationWindowTexts, DebugWindowAndDatabaseUpdater)
     updater.show();
     QApplication::sendPostedEvents();
     expectTextsWhole(updater, stationOptions());
+}
+
+// The one file dialog, as the station's saves open it, in Polish: the detail view shows sizes and
+// dates whole at the size the dialog opens at, and so do its other texts.
+TEST_F(StationWindowTexts, FileDialogShowsSizesAndDatesWhole)
+{
+    TempFolder folder;
+    ASSERT_TRUE(filedialogsample::fill(folder.path(), u"pdf"_s));
+    const filedialogsample::PolishQt polish;
+    EXPECT_TRUE(polish.translated()) << "Qt's Polish catalogue is missing";
+    fw::FileDialog dialog(nullptr, u"Zapisz raport"_s);
+    dialog.setUpSave(u"Raport_zdarzen_2028_12_28_20_48.pdf"_s, u"Plik PDF (*.pdf)"_s, u"pdf"_s);
+    dialog.setDirectory(folder.path());
+    dialog.show();
+    ASSERT_TRUE(filedialogsample::waitListed(dialog));
+    expectTextsWhole(dialog, stationOptions());
 }
 
 // The reports with rows: the times in the "Czas" column show whole, in the bold of a reset row

@@ -18,6 +18,7 @@
 #include <QChart>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
@@ -304,6 +305,58 @@ TEST_F(EfficiencyWindow, PrintShowsTheChartOnWhiteInItsBox)
 
     EXPECT_EQ(table.header, u"Trend wydajności  dla Wtryskarka 3"_s);
     EXPECT_EQ(table.header2, window.trend().infoPlain());
+}
+
+// A machine's name may take a hundred characters: the caption over the chart sets it whole in
+// smaller letters (cut at its end, the whole in its tooltip, only where nothing holds it), and
+// the printout's bar takes as many lines as the caption needs, the rest of the page moved down.
+TEST_F(EfficiencyWindow, ALongMachineNameShowsWholeOverTheChartAndOnThePrintout)
+{
+    const QString longName =
+        u"Szlifierka do wałków CNC Studer S33 - hala produkcyjna nr 2, linia montażowa łożysk tocznych 4"_s;
+    ASSERT_LE(longName.size(), 100);
+    TPPNadzorca r = (*config.snapshot())[3];
+    r.nazwa = longName;
+    config.update(3, r);
+    window.show();
+    QCoreApplication::processEvents();
+    const QString caption = EfficiencyTrend::CaptionPrefix + longName;
+    auto *header = window.findChild<QLabel *>(u"Header"_s);
+    EXPECT_EQ(header->text(), caption);
+    EXPECT_LT(header->font().pixelSize(), TWykresWydajnosci::HeaderPixels);
+    EXPECT_GE(header->font().pixelSize(), TWykresWydajnosci::HeaderMinPixels);
+    EXPECT_LE(header->fontMetrics().horizontalAdvance(header->text()), header->contentsRect().width());
+    EXPECT_TRUE(header->toolTip().isEmpty());
+    // No blanks to break at and wide letters: cut at the end, the whole in the tooltip.
+    r.nazwa = QString(100, u'W');
+    config.update(3, r);
+    window.FormActivate();
+    EXPECT_TRUE(header->text().endsWith(QChar(0x2026))) << header->text().toStdString();
+    EXPECT_LE(header->fontMetrics().horizontalAdvance(header->text()), header->contentsRect().width());
+    EXPECT_EQ(header->toolTip(), EfficiencyTrend::CaptionPrefix + r.nazwa);
+
+    const fw::ReportDocument doc = TWykresWydajnosci::printPages(caption, u"info"_s, QImage());
+    ASSERT_EQ(doc.pages.size(), 1);
+    const fw::ReportItem *title = nullptr, *info = nullptr, *picture = nullptr;
+    for (const fw::ReportItem &i : doc.pages[0].items) {
+        if (i.text == caption)
+            title = &i;
+        else if (i.text == u"info"_s)
+            info = &i;
+        else if (i.kind == fw::ReportItem::Kind::Picture)
+            picture = &i;
+    }
+    ASSERT_TRUE(title && info && picture);
+    EXPECT_TRUE(title->wrap);
+    const qreal gx = fw::ReportGeometry::GapX, gy = fw::ReportGeometry::GapY;
+    const QRectF written = QFontMetricsF(title->font()).boundingRect(
+        QRectF(0, 0, title->rect.width() - 2 * gx, 1e6), int(title->align) | Qt::TextWordWrap, caption);
+    EXPECT_GT(written.height(), QFontMetricsF(title->font()).height() * 1.5) << "the caption takes two lines";
+    EXPECT_LE(written.height(), title->rect.height() - 2 * gy);
+    EXPECT_LE(written.width(), title->rect.width() - 2 * gx);
+    // The page below keeps its spacing: five units to the information text, the chart under it.
+    EXPECT_DOUBLE_EQ(info->rect.top() - title->rect.bottom(), 5);
+    EXPECT_DOUBLE_EQ(picture->rect.top() - info->rect.top(), 68);
 }
 
 // The real preview: printed to PDF and exported to every format, each file read back by a reader

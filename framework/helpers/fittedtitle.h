@@ -1,0 +1,33 @@
+// Sets a title that carries a name of any length (a machine's, up to a hundred characters) in the
+// largest font that holds it whole in its box: its own size where it fits, smaller, and on more
+// lines where the box is tall enough, so that a long name is never cut mid-word.
+#pragma once
+
+#include <QFont>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+class QFontMetrics;
+
+struct FittedTitle
+{
+    QFont font;
+    // The lines as drawn, top to bottom, one line spacing apart.
+    QStringList lines;
+    // False when not even the smallest size holds the text: the last line is then cut at its end.
+    bool whole = true;
+};
+
+namespace TitleFit {
+
+// Tries text in font at its own pixel size, then a pixel smaller each time down to
+// minPixelSize, broken at blanks onto as many lines as box's height holds; a word wider than the
+// box does not fit. Where nothing fits, the text at minPixelSize on the lines the box holds, the
+// last one elided.
+FittedTitle fit(const QString &text, const QFont &font, QSize box, int minPixelSize);
+
+// The height `lines` lines take: one line's height and a line spacing down to each next one.
+int height(const QFontMetrics &fm, int lines);
+
+} // namespace TitleFit
