@@ -7,9 +7,9 @@ packages=(
     build-essential cmake ninja-build ccache pkg-config
     qt6-base-dev qt6-serialport-dev qt6-charts-dev qt6-translations-l10n libqt6sql6-ibase libgl1-mesa-dev
     firebird3.0-server firebird3.0-server-core firebird3.0-utils firebird-dev
-    libsodium-dev libgcab-dev libxlsxwriter-dev libturbojpeg0-dev
+    libsodium-dev libgcab-dev libxlsxwriter-dev libjpeg62-turbo-dev
     cabextract
-    libgtest-dev libgmock-dev poppler-utils python3 libjpeg62-turbo-dev
+    libgtest-dev libgmock-dev poppler-utils python3 libjpeg-turbo-progs
     qt6-qpa-plugins fonts-dejavu-core fonts-liberation xvfb xauth
 )
 

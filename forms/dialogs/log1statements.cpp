@@ -12,9 +12,9 @@ void addFilter(Log1Statement &st, const QString &kindParam, int kindRow, TDateTi
         st.lines << QStringLiteral("and TE=:%1 ").arg(kindParam);
         st.params.insert(kindParam, kindRow);
     }
-    st.lines << QStringLiteral("and czas>= :day  and czas <= :day2 ");
+    st.lines << QStringLiteral("and czas>= :day  and czas < :day2 ");
     st.params.insert(QStringLiteral("day"), day.toQDateTime());
-    st.params.insert(QStringLiteral("day2"), day2.toQDateTime());
+    st.params.insert(QStringLiteral("day2"), day2.stopBound());
 }
 
 } // namespace

@@ -22,7 +22,8 @@ class Log1Statements
 {
 public:
     // kindRow: the kind filter's row; 0 is "wszystko", row r lists kind r only. day and day2
-    // bound the time of the rows (both ends included). Newest first.
+    // bound the time of the rows (both ends included, day2 with every tenth of its millisecond
+    // the database keeps). Newest first.
     static Log1Statement select(int kindRow, TDateTime day, TDateTime day2);
 
     // The rows that select() with the same filter listed, but none above upperId: the highest ID

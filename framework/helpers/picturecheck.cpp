@@ -6,10 +6,14 @@
 #include <QImageReader>
 #include <QSysInfo>
 
-#include <turbojpeg.h>
+#include <cstdio> // before jpeglib.h, which uses FILE
+
+#include <jpeglib.h>
+#include <jerror.h>
 
 #include <algorithm>
 #include <array>
+#include <csetjmp>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -378,25 +382,24 @@ Result checkJpeg(const Bytes &b, Result r)
     bool walkable = true;    // every table readable
     qint64 restartInterval = 0;
     HuffmanTables tables;
-    // A DCT frame (sequential or progressive, Huffman or arithmetic) is whole when its scans have
-    // brought every coefficient of every component down to its last bit (Al 0). A file cut
-    // between two scans and given back an end marker decodes without a word from libjpeg, blurred
-    // or with a component missing, so the scans' coverage is counted here: per component, the
-    // lowest Al each coefficient reached. A sequential scan codes all of its components'
-    // coefficients at once.
+    // A DCT frame (sequential or progressive, Huffman or arithmetic) is complete when every
+    // component has been in a scan that codes its DC coefficient: a sequential scan codes all of
+    // its components' coefficients, a progressive one its spectral band. No encoder writes less
+    // (libjpeg refuses such a scan script), and a file cut between two scans before that point,
+    // an end marker put back, decodes without a word from libjpeg with a component flat. Beyond
+    // it a progressive script may legitimately end anywhere (every coefficient down to Al 1 only,
+    // high coefficients never coded), so a file cut between two later scans is a whole picture to
+    // any decoder and is taken as one.
     bool counted = false;
     bool progressive = false;
-    std::vector<std::array<uchar, 64>> reached;
-    const auto scansWhole = [&] {
-        return !counted
-            || std::all_of(reached.begin(), reached.end(), [](const std::array<uchar, 64> &c) {
-                   return std::all_of(c.begin(), c.end(), [](uchar al) { return al == 0; });
-               });
+    std::vector<bool> dcCoded;
+    const auto everyDcCoded = [&] {
+        return !counted || std::all_of(dcCoded.begin(), dcCoded.end(), [](bool coded) { return coded; });
     };
     for (;;) {
         // The next marker, found the way the decoder finds it: stray bytes before it are skipped
-        // (some writers leave a few; libjpeg warns, and decode() refuses them), FF FF is a fill
-        // byte, FF 00 no marker.
+        // (webcams and scanners pad with some; libjpeg warns and reads on), FF FF is a fill byte,
+        // FF 00 no marker.
         uchar marker = 0;
         while (marker == 0) {
             const void *ff = pos < b.n ? std::memchr(b.p + pos, 0xFF, size_t(b.n - pos)) : nullptr;
@@ -410,7 +413,7 @@ Result checkJpeg(const Bytes &b, Result r)
             marker = b.p[pos++];
         }
         if (marker == 0xD9) { // EOI
-            const bool whole = haveFrame && haveScan && entropyData >= leastData && scansWhole();
+            const bool whole = haveFrame && haveScan && entropyData >= leastData && everyDcCoded();
             return finish(r, whole ? Verdict::Ok : Verdict::Damaged);
         }
         if (marker == 0xD8)
@@ -447,9 +450,7 @@ Result checkJpeg(const Bytes &b, Result r)
             sequential = (marker == 0xC0 || marker == 0xC1) && components <= 4;
             progressive = marker == 0xC2 || marker == 0xCA;
             counted = progressive || marker == 0xC0 || marker == 0xC1 || marker == 0xC9;
-            reached.assign(size_t(components), {});
-            for (std::array<uchar, 64> &c : reached)
-                c.fill(0xFF);
+            dcCoded.assign(size_t(components), false);
         } else if (marker == 0xC4) { // DHT
             walkable = walkable && readHuffmanTables(b, pos + 2, pos + length, tables);
         } else if (marker == 0xDD) { // DRI
@@ -464,13 +465,12 @@ Result checkJpeg(const Bytes &b, Result r)
             return finish(r, Verdict::Damaged);
         haveScan = true;
         if (counted) {
-            // component count, (selector, tables) per component, then Ss, Se and Ah/Al
+            // component count, (selector, tables) per component, then Ss and Se
             const int count = b.p[segment + 2];
             if (length < 6 + 2 * count)
                 return finish(r, Verdict::Damaged);
             const int ss = progressive ? b.p[segment + 3 + 2 * count] : 0;
             const int se = progressive ? b.p[segment + 4 + 2 * count] : 63;
-            const uchar al = progressive ? b.p[segment + 5 + 2 * count] & 0x0F : 0;
             if (ss > se || se > 63)
                 return finish(r, Verdict::Damaged);
             for (int k = 0; k < count; ++k) {
@@ -479,9 +479,8 @@ Result checkJpeg(const Bytes &b, Result r)
                     [id](const FrameComponent &f) { return f.id == id; });
                 if (c == frame.components.end())
                     return finish(r, Verdict::Damaged);
-                std::array<uchar, 64> &coefficients = reached[size_t(c - frame.components.begin())];
-                for (int i = ss; i <= se; ++i)
-                    coefficients[size_t(i)] = std::min(coefficients[size_t(i)], al);
+                if (ss == 0)
+                    dcCoded[size_t(c - frame.components.begin())] = true;
             }
         }
         // Entropy-coded data runs to the first FF that is neither a stuffed zero (FF 00) nor a
@@ -657,52 +656,104 @@ QByteArray readerFormat(Format format)
     return {};
 }
 
-// Decodes a checked JPEG through TurboJPEG with every libjpeg warning taken as an error: data that
-// ends early ("premature end of data segment", a progressive scan cut short and an end marker put
-// back) or is corrupt would otherwise decode to a picture grey from there on, with no error to
-// tell. *why is set when the image is null.
+// libjpeg's error manager, with the way back out of the decoder. libjpeg reports errors and
+// warnings through the manager, which must come first: it hands back a pointer to it.
+struct JpegErrors
+{
+    jpeg_error_mgr manager;
+    std::jmp_buf exit;
+};
+
+// Warnings after which the picture is still read whole. Bytes skipped before a marker lie
+// outside the coded data (webcams and scanners pad before the end marker or a restart marker);
+// a newer JFIF version or a broken colour profile leaves the pixels as they are. Every other
+// warning means data that ended early, is corrupt or does not follow its scan script: the decoder
+// would fill in grey or guess, and report success.
+bool harmlessJpegWarning(int code)
+{
+    return code == JWRN_EXTRANEOUS_DATA || code == JWRN_JFIF_MAJOR || code == JWRN_BOGUS_ICC;
+}
+
+[[noreturn]] void leaveJpegDecoder(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<JpegErrors *>(info->err)->exit, 1);
+}
+
+void judgeJpegMessage(j_common_ptr info, int level)
+{
+    // level < 0: a warning; others are traces.
+    if (level < 0 && !harmlessJpegWarning(info->err->msg_code))
+        leaveJpegDecoder(info);
+}
+
+// The two steps of a decode under libjpeg's error handling. No object with a destructor lives in
+// these frames, so leaving them by longjmp skips nothing; the caller destroys the decoder.
+bool readJpegHeader(jpeg_decompress_struct *info, JpegErrors *errors, const QByteArray &data)
+{
+    if (setjmp(errors->exit))
+        return false;
+    jpeg_create_decompress(info);
+    jpeg_mem_src(info, reinterpret_cast<const unsigned char *>(data.constData()), static_cast<unsigned long>(data.size()));
+    return jpeg_read_header(info, TRUE) == JPEG_HEADER_OK;
+}
+
+bool readJpegPixels(jpeg_decompress_struct *info, JpegErrors *errors, uchar *bits, qsizetype bytesPerLine)
+{
+    if (setjmp(errors->exit))
+        return false;
+    jpeg_start_decompress(info);
+    while (info->output_scanline < info->output_height) {
+        JSAMPROW row = bits + qsizetype(info->output_scanline) * bytesPerLine;
+        jpeg_read_scanlines(info, &row, 1);
+    }
+    // Reads on to the end marker, so a fault after the last row is heard as well.
+    jpeg_finish_decompress(info);
+    return true;
+}
+
+// Decodes a checked JPEG through libjpeg, refusing it at the first warning that is not harmless:
+// data that ends early ("premature end of data segment", a progressive scan cut short and an end
+// marker put back) or is corrupt would otherwise decode to a picture grey from there on, with no
+// error to tell. *why is set when the image is null.
 QImage decodeJpeg(const QByteArray &data, const Result &r, const std::function<bool(qint64)> &aboveLimit,
     Verdict *why)
 {
     *why = Verdict::Damaged;
-    const std::unique_ptr<void, int (*)(tjhandle)> tj(tjInitDecompress(), tjDestroy);
-    if (!tj)
+    JpegErrors errors;
+    jpeg_decompress_struct info{}; // destroying it is harmless however far creating it got
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = leaveJpegDecoder;
+    errors.manager.emit_message = judgeJpegMessage;
+    const std::unique_ptr<jpeg_decompress_struct, void (*)(jpeg_decompress_struct *)> owner(
+        &info, [](jpeg_decompress_struct *i) { jpeg_destroy_decompress(i); });
+    if (!readJpegHeader(&info, &errors, data))
         return {};
-    const auto *bytes = reinterpret_cast<const unsigned char *>(data.constData());
-    const auto size = static_cast<unsigned long>(data.size());
-    int width = 0;
-    int height = 0;
-    int subsampling = 0;
-    int colourspace = 0;
-    if (tjDecompressHeader3(tj.get(), bytes, size, &width, &height, &subsampling, &colourspace) != 0)
+    if (QSize(int(info.image_width), int(info.image_height)) != r.size)
         return {};
-    if (QSize(width, height) != r.size)
-        return {};
-    const bool grey = colourspace == TJCS_GRAY;
-    const bool cmyk = colourspace == TJCS_CMYK || colourspace == TJCS_YCCK;
+    const bool grey = info.jpeg_color_space == JCS_GRAYSCALE;
+    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     if (aboveLimit(grey ? 8 : 32)) {
         *why = Verdict::TooLarge;
         return {};
     }
-    QImage image(width, height, grey ? QImage::Format_Grayscale8 : cmyk ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    QImage image(r.size, grey ? QImage::Format_Grayscale8 : cmyk ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (image.isNull()) {
         *why = Verdict::TooLarge;
         return {};
     }
     // QImage's 32-bit formats are words 0xAARRGGBB in the machine's byte order.
-    const int pixelFormat = grey ? TJPF_GRAY
-        : cmyk                   ? TJPF_CMYK
-        : QSysInfo::ByteOrder == QSysInfo::LittleEndian ? TJPF_BGRX
-                                                        : TJPF_XRGB;
-    if (tjDecompress2(tj.get(), bytes, size, image.bits(), width, int(image.bytesPerLine()), height, pixelFormat,
-            TJFLAG_STOPONWARNING) != 0)
+    info.out_color_space = grey ? JCS_GRAYSCALE
+        : cmyk                  ? JCS_CMYK
+        : QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRX
+                                                        : JCS_EXT_XRGB;
+    if (!readJpegPixels(&info, &errors, image.bits(), image.bytesPerLine()))
         return {};
     if (cmyk) {
         // The same conversion as Qt's JPEG reader: the inverted CMYK that Adobe's writers store.
-        for (int y = 0; y < height; ++y) {
+        for (int y = 0; y < image.height(); ++y) {
             uchar *line = image.scanLine(y);
             auto *out = reinterpret_cast<QRgb *>(line);
-            for (int x = 0; x < width; ++x) {
+            for (int x = 0; x < image.width(); ++x) {
                 const uchar *in = line + 4 * x;
                 const int k = in[3];
                 out[x] = qRgb(k * in[0] / 255, k * in[1] / 255, k * in[2] / 255);

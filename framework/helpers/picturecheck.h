@@ -16,21 +16,28 @@
 //     (progressive, arithmetic-coded, tables left to the decoder's defaults) must have at least
 //     one bit per 8 x 8 block, a PNG at least its pixels' bytes / 1032 of image data (deflate's
 //     best packing): floors no encoder goes below, which a small file patched to a large size
-//     does not reach. A JPEG's scans must also bring every coefficient of every component down
-//     to its last bit: a progressive or multi-scan file cut between two scans, an end marker put
-//     back, would otherwise decode blurred or short of a component without a word from the
-//     decoder.
+//     does not reach. A JPEG's scans must also code every component's DC coefficient, as no
+//     encoder writes less: a file cut before that, an end marker put back, would decode with a
+//     component flat without a word from the decoder.
 // None of it allocates more than a few kilobytes, so a small file that claims a huge picture
 // costs nothing. Only then does decode() build the image, and it still refuses what Qt's image
-// allocation limit (left at Qt's default) would not hold. A JPEG is decoded by TurboJPEG with
-// libjpeg's warnings taken as errors: data that ends inside a Huffman-coded scan, or is corrupt,
-// would otherwise give a picture grey from there on while the decoder reports success. Stray
-// bytes between segments are such a warning too, and refused. PNG and BMP go through Qt's readers.
+// allocation limit (left at Qt's default) would not hold. A JPEG is decoded by libjpeg, which
+// stops at any warning that means damage: data that ends inside a Huffman-coded scan, or is
+// corrupt, would otherwise give a picture grey from there on while the decoder reports success.
+// Stray bytes before a marker are padding to every decoder (webcams and scanners leave some
+// before the end marker or a restart marker): libjpeg skips them with a warning, and so do the
+// check and the decoder here. PNG and BMP go through Qt's readers.
 //
-// Not caught: an arithmetic-coded JPEG cut inside its last scan with an end marker put back. The
-// arithmetic decoder reads zeros past the end of a scan's data by design (an encoder leaves out
-// trailing zero bytes), so nothing tells such a file from a whole one short of decoding it and
-// judging the pixels. Arithmetic coding is all but unused by cameras and phones.
+// Not caught, because nothing in the bytes tells such a file from a whole one:
+//  - a progressive JPEG cut between two of its scans, once every DC coefficient is coded, an end
+//    marker put back: an encoder whose scan script ends there writes the same bytes (scripts may
+//    stop short of the last bit, or leave high coefficients uncoded), and every decoder shows it,
+//    coarser;
+//  - an arithmetic-coded JPEG cut inside a scan with an end marker put back: the arithmetic
+//    decoder reads zeros past a scan's data by design (an encoder leaves out trailing zero
+//    bytes). Arithmetic coding is all but unused by cameras and phones;
+//  - coded data changed, not cut, where it still decodes: only judging the pixels would tell.
+//    Bytes left over after a scan's last block pass as padding.
 //
 // Bytes after a complete picture (after the JPEG end-of-image marker, after PNG's IEND) are
 // allowed: cameras and phones pad files and append previews, second pictures or video there, and
@@ -81,11 +88,11 @@ Result check(const QByteArray &data, unsigned allowed, qint64 byteLimit = -1);
 // caller decodes exactly the checked bytes.
 Result checkFile(const QString &path, unsigned allowed, qint64 byteLimit = -1, QByteArray *data = nullptr);
 
-// Runs check() itself (any of the three formats, no byte limit), then decodes through Qt's
-// reader for the format found, no format guessing, no EXIF rotation, so the image has exactly
-// the checked size. A null image when anything fails; *result then says why: Damaged when the
-// decoder fails or its size disagrees with the header, TooLarge when the decoded image would
-// pass Qt's allocation limit.
+// Runs check() itself (any of the three formats, no byte limit), then decodes the format found
+// (a JPEG through libjpeg, PNG and BMP through Qt's reader for it), no format guessing, no EXIF
+// rotation, so the image has exactly the checked size. A null image when anything fails; *result
+// then says why: Damaged when the decoder fails, warns of damage or disagrees with the header on
+// the size, TooLarge when the decoded image would pass Qt's allocation limit.
 QImage decode(const QByteArray &data, Result *result = nullptr);
 
 // The same dimension bound for a picture that arrives decoded (the clipboard): each side

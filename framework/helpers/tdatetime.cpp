@@ -29,6 +29,31 @@ void split(double value, qint64 &dayNumber, qint64 &msOfDay)
     dayNumber = day;
     msOfDay = ms;
 }
+
+// A local date and time as a moment. Qt makes no valid moment of a reading the clock skipped
+// (the spring-forward gap); the first moment after the gap stands for it, the moment from which
+// the clock reads later than the reading.
+QDateTime localMoment(QDate date, QTime time)
+{
+    QDateTime moment(date, time);
+    if (moment.isValid() || !date.isValid() || !time.isValid())
+        return moment;
+    // Readings as milliseconds on one scale, the zone left out. No zone is a day off UTC, so the
+    // moment lies within a day of the reading; halving finds it to the millisecond.
+    const auto readingAt = [](qint64 ms) {
+        const QDateTime local = QDateTime::fromMSecsSinceEpoch(ms);
+        return QDateTime(local.date(), local.time(), Qt::UTC).toMSecsSinceEpoch();
+    };
+    constexpr qint64 day = 86'400'000;
+    const qint64 reading = QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();
+    qint64 earlier = reading - day; // reads before the reading
+    qint64 later = reading + day;   // reads after it
+    while (later - earlier > 1) {
+        const qint64 middle = earlier + (later - earlier) / 2;
+        (readingAt(middle) < reading ? earlier : later) = middle;
+    }
+    return QDateTime::fromMSecsSinceEpoch(later);
+}
 } // namespace
 
 bool TDateTime::isValidDate(int year, int month, int day)
@@ -80,12 +105,21 @@ TDateTime TDateTime::fromQDateTime(const QDateTime &dt)
     return encode(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec());
 }
 
-// Whole milliseconds, a part of one dropped (see split): a range's stop binds as the last
-// millisecond of its own day.
+// Whole milliseconds, a part of one dropped (see split): a range's stop is never shown as the
+// next day's midnight.
 QDateTime TDateTime::toQDateTime() const
 {
     const Parts p = decode();
-    return QDateTime(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second, p.msec));
+    return localMoment(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second, p.msec));
+}
+
+QDateTime TDateTime::stopBound() const
+{
+    const Parts p = decode();
+    // One millisecond on in readings of the clock, whatever the zone does at that moment.
+    const QDateTime next =
+        QDateTime(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second, p.msec), Qt::UTC).addMSecs(1);
+    return localMoment(next.date(), next.time());
 }
 
 TDateTime::Parts TDateTime::decode() const

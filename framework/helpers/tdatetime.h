@@ -31,7 +31,16 @@ public:
     static TDateTime now();
     static TDateTime today();
     static TDateTime fromQDateTime(const QDateTime &dt);
+    // Whole milliseconds of local time, a part of one dropped. A reading the clock skips (the hour
+    // summer time jumps over) is the first moment after the skip: Qt makes an invalid QDateTime
+    // of the reading itself, which the database driver binds as NULL wherever a parameter may be
+    // NULL.
     QDateTime toQDateTime() const;
+    // The first whole millisecond after this moment's own, as toQDateTime gives it: the bound of
+    // a range that stops at this moment, compared as "czas < :stop". The database keeps tenths of
+    // a millisecond, so a row stamped 23:59:59.9995 lies past the day's last whole millisecond yet
+    // inside a range that stops at the end of that day.
+    QDateTime stopBound() const;
 
     struct Parts
     {

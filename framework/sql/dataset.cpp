@@ -23,6 +23,13 @@ QString paramKey(const QString &name)
     return (name.startsWith(QLatin1Char(':')) ? name.mid(1) : name).toLower();
 }
 
+// A date and a time of day, also where the clock skips them: the driver reads a row stamped
+// inside the spring-forward gap as such a reading, no valid moment to Qt.
+bool hasReading(const QDateTime &t)
+{
+    return t.date().isValid() && t.time().isValid();
+}
+
 bool isNameStart(QChar c)
 {
     return c.isLetter() || c == QLatin1Char('_');
@@ -475,10 +482,11 @@ int DataSet::compareValues(const QVariant &a, const QVariant &b) const
     if (ta == QMetaType::QDateTime && b.metaType().id() == QMetaType::QDateTime) {
         // Local times in wall-clock order, as the database orders its timestamps. Comparing
         // them as instants would look up the time zone's offset for both sides of every
-        // comparison, which dominated sorting a month of the event log.
+        // comparison, which dominated sorting a month of the event log, and would put a row
+        // stamped inside the hour summer time skips (no valid moment to Qt) before every other.
         const QDateTime &x = *static_cast<const QDateTime *>(a.constData());
         const QDateTime &y = *static_cast<const QDateTime *>(b.constData());
-        if (x.timeSpec() == Qt::LocalTime && y.timeSpec() == Qt::LocalTime && x.isValid() && y.isValid()) {
+        if (x.timeSpec() == Qt::LocalTime && y.timeSpec() == Qt::LocalTime && hasReading(x) && hasReading(y)) {
             const qint64 dx = x.date().toJulianDay();
             const qint64 dy = y.date().toJulianDay();
             if (dx != dy)
@@ -526,7 +534,7 @@ void DataSet::sort(int column, Qt::SortOrder order)
         if (v.metaType().id() != QMetaType::QDateTime)
             break;
         const QDateTime &dt = *static_cast<const QDateTime *>(v.constData());
-        if (dt.timeSpec() != Qt::LocalTime || !dt.isValid())
+        if (dt.timeSpec() != Qt::LocalTime || !hasReading(dt))
             break;
         keys.push_back(dt.date().toJulianDay() * qint64(86400000) + dt.time().msecsSinceStartOfDay());
     }

@@ -25,8 +25,9 @@ public:
     static constexpr int PreviousYear = 16;
     static constexpr int FilterOff = 17;
 
-    // A range ends 100 µs before midnight: the finest step a database timestamp can hold, so no
-    // moment of the last day falls outside the range.
+    // A range ends 100 µs before midnight: the finest step a database timestamp can hold. It is
+    // shown as the day's last millisecond and bound as the first one past it ("czas < :stop",
+    // TDateTime::stopBound), so no moment of the last day falls outside the range.
     static constexpr double DayEnd = (TDateTime::SecondsPerDay - 0.0001) / TDateTime::SecondsPerDay;
     static TDateTime dayEnd(TDateTime day) { return day.datePart() + DayEnd; }
     // The last moment of t's whole second, by the same step: a stop asked for in whole seconds

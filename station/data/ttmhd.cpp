@@ -52,7 +52,7 @@ bool TTMHD::GetData()
 
     QStringList lines{
         QStringLiteral("select sum(d_l)as c, sum(d_g) as cg, sum(d_time) as dt ,sum(d_tmp) as tmp ,sum(d_none)as tnone "),
-        QStringLiteral("from raporth where  czas>= :day  and czas <= :day2")};
+        QStringLiteral("from raporth where  czas>= :day  and czas < :day2")};
     if (zmiana != 0)
         lines << QStringLiteral("and z=:z");
     if (nrsv != 0)
@@ -63,7 +63,7 @@ bool TTMHD::GetData()
     if (!q.prepare(lines.join(QLatin1Char('\n'))))
         return false;
     q.bindValue(QStringLiteral(":day"), time_start.toQDateTime());
-    q.bindValue(QStringLiteral(":day2"), time_stop.toQDateTime());
+    q.bindValue(QStringLiteral(":day2"), time_stop.stopBound());
     if (zmiana != 0)
         q.bindValue(QStringLiteral(":z"), int(zmiana));
     if (nrsv != 0)

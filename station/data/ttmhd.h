@@ -26,7 +26,8 @@ public:
     // connectionName: the station's database connection (TTMDM's).
     explicit TTMHD(const QString &connectionName);
 
-    // The period, both ends included.
+    // The period, both ends included (the stop with every tenth of its millisecond the database
+    // keeps).
     TDateTime time_start;
     TDateTime time_stop;
     quint8 zmiana = 0; // shift filter, 0 = all shifts

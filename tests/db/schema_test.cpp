@@ -228,16 +228,16 @@ TEST(SchemaPlans, ReportReadsGoThroughTheirIndexes)
 
     const PlanCase cases[] = {
         {"start-up's newest hourly row", "select max(czas) from raporth", "RAPORTH ORDER IX_RAPORTH_CZAS_DESC"},
-        {"one machine's month", "select czas, z, d_l from raporth where sv = ? and czas >= ? and czas <= ? order by czas",
+        {"one machine's month", "select czas, z, d_l from raporth where sv = ? and czas >= ? and czas < ? order by czas",
          "IX_RAPORTH_SV_CZAS"},
-        {"one machine's sums", "select sum(d_l) from raporth where czas >= ? and czas <= ? and sv = ?", "IX_RAPORTH_SV_CZAS"},
-        {"one machine's events", "select * from log_ev L where L.id >0 and L.czas>= ? and L.czas <= ? and L.sv= ? "
+        {"one machine's sums", "select sum(d_l) from raporth where czas >= ? and czas < ? and sv = ?", "IX_RAPORTH_SV_CZAS"},
+        {"one machine's events", "select * from log_ev L where L.id >0 and L.czas>= ? and L.czas < ? and L.sv= ? "
                                  "and( L.mode=500 or L.mode = 1 or L.mode = 2 or L.mode = 3 )", "IX_LOG_EV_SV_CZAS"},
         {"one machine's whole event history", "select * from log_ev L where L.id >0 and L.sv= ?", "IX_LOG_EV_SV_CZAS"},
-        {"one machine's comments", "select * from sv_comment C where C.id >0 and C.czas>= ? and C.czas <= ? and C.sv= ?",
+        {"one machine's comments", "select * from sv_comment C where C.id >0 and C.czas>= ? and C.czas < ? and C.sv= ?",
          "IX_SV_COMMENT_SV_CZAS"},
-        {"every machine's events", "select * from log_ev L where L.id >0 and L.czas>= ? and L.czas <= ?", "IX_LOG_EV_CZAS"},
-        {"every machine's comments", "select * from sv_comment C where C.id >0 and C.czas>= ? and C.czas <= ?",
+        {"every machine's events", "select * from log_ev L where L.id >0 and L.czas>= ? and L.czas < ?", "IX_LOG_EV_CZAS"},
+        {"every machine's comments", "select * from sv_comment C where C.id >0 and C.czas>= ? and C.czas < ?",
          "IX_SV_COMMENT_CZAS"},
     };
     QByteArray script = "CONNECT '" + db.filePath().toUtf8() + "' USER 'SYSDBA';\nSET PLANONLY ON;\n";

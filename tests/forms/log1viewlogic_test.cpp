@@ -56,7 +56,7 @@ TEST_P(Log1StatementLines, AreTheListsLinesWithEveryValueBound)
     expectBindsExactly(c.statement);
 }
 
-const QString TimeLine = u"and czas>= :day  and czas <= :day2 "_s;
+const QString TimeLine = u"and czas>= :day  and czas < :day2 "_s;
 
 INSTANTIATE_TEST_SUITE_P(
     Statements, Log1StatementLines,
@@ -64,21 +64,21 @@ INSTANTIATE_TEST_SUITE_P(
         StatementCase{"SelectEveryKind",
                       Log1Statements::select(0, Day, Day2),
                       {u"Select * from log1"_s, u"where ID>0"_s, TimeLine, u"order by czas desc"_s},
-                      {{u"day"_s, Day.toQDateTime()}, {u"day2"_s, Day2.toQDateTime()}}},
+                      {{u"day"_s, Day.toQDateTime()}, {u"day2"_s, Day2.stopBound()}}},
         StatementCase{"SelectKindTwo",
                       Log1Statements::select(2, Day, Day2),
                       {u"Select * from log1"_s, u"where ID>0"_s, u"and TE=:te "_s, TimeLine, u"order by czas desc"_s},
-                      {{u"te"_s, 2}, {u"day"_s, Day.toQDateTime()}, {u"day2"_s, Day2.toQDateTime()}}},
+                      {{u"te"_s, 2}, {u"day"_s, Day.toQDateTime()}, {u"day2"_s, Day2.stopBound()}}},
         StatementCase{"DeleteEveryKindUpToTheShownId",
                       Log1Statements::deleteShown(0, Day, Day2, 41),
                       {u"delete from log1 where id>0"_s, TimeLine, u"and id<=:maxid"_s},
-                      {{u"day"_s, Day.toQDateTime()}, {u"day2"_s, Day2.toQDateTime()}, {u"maxid"_s, qint64(41)}}},
+                      {{u"day"_s, Day.toQDateTime()}, {u"day2"_s, Day2.stopBound()}, {u"maxid"_s, qint64(41)}}},
         StatementCase{"DeleteKindSevenOfAnEmptyList",
                       Log1Statements::deleteShown(7, Day, Day2, 0),
                       {u"delete from log1 where id>0"_s, u"and TE=:typ "_s, TimeLine, u"and id<=:maxid"_s},
                       {{u"typ"_s, 7},
                        {u"day"_s, Day.toQDateTime()},
-                       {u"day2"_s, Day2.toQDateTime()},
+                       {u"day2"_s, Day2.stopBound()},
                        {u"maxid"_s, qint64(0)}}}),
     [](const auto &info) { return std::string(info.param.name); });
 

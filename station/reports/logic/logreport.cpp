@@ -16,7 +16,7 @@ namespace {
 // The kinds are constants of the statement; only the filter's values are bound.
 const QString EventsFrom = u"select * from log_ev L "_s;
 const QString EventsWhere = u"where L.id >0"_s;
-const QString EventsRange = u"and L.czas>= :day  and L.czas <= :day2 "_s;
+const QString EventsRange = u"and L.czas>= :day  and L.czas < :day2 "_s;
 const QString EventsMachine = u"and L.sv= :sv"_s;
 // No row has kind 500: it only opens the list of kinds, so that every ticked kind is one "or".
 const QString KindsOpen = u" and( L.mode=500"_s;
@@ -28,7 +28,7 @@ const QString KindsClose = u")"_s;
 
 const QString CommentsFrom = u"select * from sv_comment C"_s;
 const QString CommentsWhere = u"where C.id >0"_s;
-const QString CommentsRange = u"and C.czas>= :day  and C.czas <= :day2 "_s;
+const QString CommentsRange = u"and C.czas>= :day  and C.czas < :day2 "_s;
 const QString CommentsMachine = u"and C.sv= :sv"_s;
 
 TDateTime toDateTime(const QVariant &v)
@@ -129,7 +129,7 @@ void LogReport::bindFilter(DataSet &ds, const Filter &filter)
     ds.clearParams();
     if (filter.timeActive) {
         ds.setParam(u"day"_s, filter.start);
-        ds.setParam(u"day2"_s, filter.stop);
+        ds.setParam(u"day2"_s, QVariant(filter.stop.stopBound()));
     }
     if (filter.sv != 0)
         ds.setParam(u"sv"_s, filter.sv);

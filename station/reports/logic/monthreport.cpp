@@ -33,7 +33,13 @@ qint64 instantOf(const QDateTime &t)
     return t.date().toJulianDay() * qint64(86400000) + t.time().msecsSinceStartOfDay();
 }
 
-qint64 instantOf(TDateTime t) { return instantOf(t.toQDateTime()); }
+// The same scale from the date-time's own parts: a reading the clock skips stays where it reads.
+qint64 instantOf(TDateTime t)
+{
+    const TDateTime::Parts p = t.decode();
+    return QDate(p.year, p.month, p.day).toJulianDay() * qint64(86400000)
+        + ((p.hour * 60 + p.minute) * 60 + p.second) * qint64(1000) + p.msec;
+}
 
 struct HourRow
 {
@@ -56,11 +62,11 @@ bool readHours(const QString &connectionName, int sv, TDateTime from, TDateTime 
     QSqlQuery q(db);
     q.setForwardOnly(true);
     const bool ok = q.prepare(QStringLiteral("select czas, z, d_l, d_time, d_tmp from raporth "
-                                             "where sv = :sv and czas >= :day and czas <= :day2 order by czas")) &&
+                                             "where sv = :sv and czas >= :day and czas < :day2 order by czas")) &&
                     [&] {
                         q.bindValue(QStringLiteral(":sv"), sv);
                         q.bindValue(QStringLiteral(":day"), from.toQDateTime());
-                        q.bindValue(QStringLiteral(":day2"), to.toQDateTime());
+                        q.bindValue(QStringLiteral(":day2"), to.stopBound());
                         return q.exec();
                     }();
     if (!ok) {

@@ -44,14 +44,14 @@ bool readSums(const QString &connectionName, const WorkingTimeReport::Range &ran
     }
     QString sql = u"select sv, sum(d_l), sum(d_time), sum(d_tmp), sum(d_none) from raporth"_s;
     if (range.active)
-        sql += u" where czas >= :day and czas <= :day2"_s;
+        sql += u" where czas >= :day and czas < :day2"_s;
     sql += u" group by sv"_s;
     QSqlQuery q(db);
     q.setForwardOnly(true);
     bool ok = q.prepare(sql);
     if (ok && range.active) {
         q.bindValue(u":day"_s, range.start.toQDateTime());
-        q.bindValue(u":day2"_s, range.stop.toQDateTime());
+        q.bindValue(u":day2"_s, range.stop.stopBound());
     }
     ok = ok && q.exec();
     while (ok && q.next()) {

@@ -24,7 +24,7 @@ public:
     {
         bool active = false;
         TDateTime start;
-        TDateTime stop; // included
+        TDateTime stop; // included, with every tenth of its millisecond the database keeps
     };
 
     // A machine that is reported, in list order.

@@ -7,15 +7,18 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QLoggingCategory>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -290,9 +293,9 @@ TEST(PictureCheck, VerdictFormatAndSizeOfEachFixture)
             QSize(2000, 2000), Verdict::Ok},
         {"JPEG with a zero width", withJpegSize(goodJpeg, 0, 200), anyFormat, none, Verdict::Damaged,
             PictureCheck::Jpeg, QSize(0, 200), Verdict::Damaged},
-        // libjpeg warns of the stray bytes, and a warning stops the decoder: they are corrupt data.
+        // libjpeg skips the stray bytes with a warning and reads the whole picture.
         {"JPEG with stray bytes between segments", QByteArray(goodJpeg).insert(frameHeaderAt(goodJpeg), "abc"),
-            anyFormat, none, Verdict::Ok, PictureCheck::Jpeg, s, Verdict::Damaged},
+            anyFormat, none, Verdict::Ok, PictureCheck::Jpeg, s, Verdict::Ok},
         {"JPEG without Huffman tables", withoutHuffmanTables(goodJpeg), anyFormat, none, Verdict::Ok,
             PictureCheck::Jpeg, s, Verdict::Ok},
         {"JPEG padded with zeros", padded(goodJpeg, goodJpeg.size() + 5000), anyFormat, none, Verdict::Ok,
@@ -564,7 +567,19 @@ TEST(PictureCheck, PassedJpegNeverDecodesShortOfData)
 
 // libjpeg's own encoder, for the kinds Qt's writer never makes: arithmetic coding, progressive
 // or not, and scans of one component each.
-enum class JpegKind { Progressive, Arithmetic, ArithmeticProgressive, ComponentScans, Cmyk };
+// ProgressiveToAl1 and ProgressiveSomeUncoded are progressive scan scripts an encoder may end
+// early: every coefficient down to its second-last bit only, and high coefficients never coded.
+// Restarts puts a restart marker after every MCU row.
+enum class JpegKind {
+    Progressive,
+    Arithmetic,
+    ArithmeticProgressive,
+    ComponentScans,
+    Cmyk,
+    ProgressiveToAl1,
+    ProgressiveSomeUncoded,
+    Restarts
+};
 
 QByteArray libjpegEncode(const QImage &source, JpegKind kind)
 {
@@ -599,10 +614,22 @@ QByteArray libjpegEncode(const QImage &source, JpegKind kind)
     if (kind == JpegKind::Progressive || kind == JpegKind::ArithmeticProgressive)
         jpeg_simple_progression(&c);
     static const jpeg_scan_info oneComponentEach[] = {{1, {0}, 0, 63, 0, 0}, {1, {1}, 0, 63, 0, 0}, {1, {2}, 0, 63, 0, 0}};
-    if (kind == JpegKind::ComponentScans) {
-        c.scan_info = oneComponentEach;
-        c.num_scans = 3;
-    }
+    static const jpeg_scan_info toAl1[] = {{3, {0, 1, 2}, 0, 0, 0, 1}, {1, {0}, 1, 63, 0, 2}, {1, {1}, 1, 63, 0, 1},
+        {1, {2}, 1, 63, 0, 1}, {1, {0}, 1, 63, 2, 1}};
+    static const jpeg_scan_info someUncoded[] = {{3, {0, 1, 2}, 0, 0, 0, 0}, {1, {0}, 1, 20, 0, 0},
+        {1, {1}, 1, 5, 0, 0}};
+    const auto script = [&c](const jpeg_scan_info *scans, int count) {
+        c.scan_info = scans;
+        c.num_scans = count;
+    };
+    if (kind == JpegKind::ComponentScans)
+        script(oneComponentEach, 3);
+    if (kind == JpegKind::ProgressiveToAl1)
+        script(toAl1, 5);
+    if (kind == JpegKind::ProgressiveSomeUncoded)
+        script(someUncoded, 3);
+    if (kind == JpegKind::Restarts)
+        c.restart_in_rows = 1;
     jpeg_start_compress(&c, TRUE);
     std::vector<JSAMPLE> line(size_t(rgb.width()) * 4);
     while (c.next_scanline < c.image_height) {
@@ -633,10 +660,142 @@ std::vector<qsizetype> scanStarts(const QByteArray &jpeg)
     return at;
 }
 
+// What libjpeg's own decoder, djpeg, makes of a JPEG: the picture it writes, and whether it read
+// the picture whole, warning of nothing but bytes it skipped before a marker (padding outside the
+// coded data). libjpeg prints only its first warning unless it traces everything, so djpeg traces
+// and its warnings are picked out of the trace by libjpeg's texts for them.
+struct DjpegReading
+{
+    bool whole = false;
+    QImage picture;
+    std::string warnings;
+};
+
+DjpegReading djpegReading(const QByteArray &jpeg)
+{
+    DjpegReading reading;
+    QProcess djpeg;
+    djpeg.start(u"djpeg"_s, {u"-verbose"_s, u"-verbose"_s, u"-verbose"_s});
+    if (!djpeg.waitForStarted(60000)) {
+        ADD_FAILURE() << "djpeg does not run (package libjpeg-turbo-progs)";
+        return reading;
+    }
+    djpeg.write(jpeg);
+    djpeg.closeWriteChannel();
+    if (!djpeg.waitForFinished(60000)) {
+        ADD_FAILURE() << "djpeg did not finish";
+        djpeg.kill();
+        djpeg.waitForFinished();
+        return reading;
+    }
+    static const QString warningTexts[] = {u"Corrupt JPEG data"_s, u"Premature end of JPEG file"_s,
+        u"Inconsistent progression sequence"_s, u"Invalid SOS parameters"_s, u"Unknown Adobe color transform"_s,
+        u"unknown JFIF revision"_s};
+    QStringList warnings;
+    for (const QString &line : QString::fromUtf8(djpeg.readAllStandardError()).split(u'\n')) {
+        if (std::any_of(std::begin(warningTexts), std::end(warningTexts), [&line](const QString &text) { return line.contains(text); }))
+            warnings << line;
+    }
+    reading.warnings = warnings.join(u'\n').toStdString();
+    reading.picture = QImage::fromData(djpeg.readAllStandardOutput());
+    // djpeg ends with 0 when all went well, 2 after warnings, 1 on an error.
+    const int status = djpeg.exitStatus() == QProcess::NormalExit ? djpeg.exitCode() : 1;
+    reading.whole = !reading.picture.isNull() && (status == 0 || status == 2)
+        && std::all_of(warnings.begin(), warnings.end(), [](const QString &line) {
+               return line.contains(u"extraneous bytes before marker"_s);
+           });
+    return reading;
+}
+
+QByteArray withBytesBefore(QByteArray jpeg, qsizetype at, qsizetype count)
+{
+    return jpeg.insert(at, QByteArray(count, '\0'));
+}
+
+// Padding before a marker (webcams and scanners leave some before the end marker or a restart
+// marker) and scan scripts that end early make pictures every decoder reads whole: djpeg judges,
+// the check and the decoder take them and draw what djpeg draws. What djpeg finds cut short or
+// corrupt stays refused.
+TEST(PictureCheck, JpegsThatDjpegReadsWholeAreTaken)
+{
+    const QImage source = picture(64, 48);
+    const QByteArray baseline = jpeg(64, 48);
+    const QByteArray restarts = libjpegEncode(source, JpegKind::Restarts);
+    const QByteArray progressive = libjpegEncode(source, JpegKind::Progressive);
+    const std::vector<qsizetype> scans = scanStarts(progressive);
+    ASSERT_GE(scans.size(), 4u);
+    const qsizetype firstRestart = restarts.indexOf("\xFF\xD0");
+    ASSERT_GT(firstRestart, 0);
+    QByteArray misnumbered = withBytesBefore(restarts, firstRestart, 16);
+    misnumbered[firstRestart + 16 + 1] = char(0xD3);
+    const struct
+    {
+        const char *name;
+        QByteArray data;
+        bool whole; // as djpeg reads it
+    } cases[] = {
+        {"16 bytes before the end marker", withBytesBefore(baseline, baseline.size() - 2, 16), true},
+        {"16 bytes before a restart marker", withBytesBefore(restarts, firstRestart, 16), true},
+        {"stray bytes between segments", QByteArray(baseline).insert(frameHeaderAt(baseline), "abc"), true},
+        {"progressive, 16 bytes before a scan", withBytesBefore(progressive, scans[2], 16), true},
+        {"progressive, every scan ending at Al 1", libjpegEncode(source, JpegKind::ProgressiveToAl1), true},
+        {"progressive, high coefficients never coded", libjpegEncode(source, JpegKind::ProgressiveSomeUncoded), true},
+        {"cut short, end marker put back", baseline.left(baseline.size() / 2) + "\xFF\xD9", false},
+        {"progressive cut inside its third scan, end marker put back",
+            progressive.left((scans[2] + scans[3]) / 2) + "\xFF\xD9", false},
+        {"16 bytes before a restart marker numbered wrong", misnumbered, false},
+        {"bytes lost inside a restart interval", QByteArray(restarts).remove(firstRestart - 40, 20), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const DjpegReading reference = djpegReading(c.data);
+        ASSERT_EQ(reference.whole, c.whole) << reference.warnings;
+        PictureCheck::Result r;
+        const QImage image = PictureCheck::decode(c.data, &r);
+        EXPECT_EQ(r.verdict, c.whole ? Verdict::Ok : Verdict::Damaged);
+        if (c.whole) {
+            EXPECT_EQ(PictureCheck::check(c.data, PictureCheck::Jpeg).verdict, Verdict::Ok);
+            EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32), reference.picture.convertToFormat(QImage::Format_RGB32));
+        }
+    }
+}
+
+// Where a JPEG's marker segments begin, and each scan's coded data, [start, end), found as a
+// reader walks the file.
+struct JpegLayoutForCuts
+{
+    std::vector<qsizetype> segments;
+    std::vector<std::pair<qsizetype, qsizetype>> scanData;
+};
+
+JpegLayoutForCuts jpegLayoutForCuts(const QByteArray &jpeg)
+{
+    JpegLayoutForCuts layout;
+    const auto at = [&jpeg](qsizetype i) { return uchar(jpeg[i]); };
+    qsizetype pos = 2;
+    while (pos + 4 <= jpeg.size() && at(pos) == 0xFF && at(pos + 1) != 0xD9) {
+        layout.segments.push_back(pos);
+        const qsizetype next = pos + 2 + qFromBigEndian<quint16>(jpeg.constData() + pos + 2);
+        if (at(pos + 1) != 0xDA) {
+            pos = next;
+            continue;
+        }
+        pos = next;
+        while (pos + 1 < jpeg.size() && (at(pos) != 0xFF || at(pos + 1) == 0x00 || (at(pos + 1) >= 0xD0 && at(pos + 1) <= 0xD7)))
+            pos += at(pos) == 0xFF ? 2 : 1;
+        layout.scanData.emplace_back(next, pos);
+    }
+    EXPECT_EQ(at(pos + 1), 0xD9) << "the fixture is read to its end marker";
+    layout.segments.push_back(pos);
+    return layout;
+}
+
 // A JPEG cut short and given back its end marker decodes without a word from Qt's reader: grey
-// past the cut for a Huffman-coded scan, blurred or short of a component when whole scans are
-// missing. The whole file passes and decodes; every cut one is refused, up to where arithmetic
-// coding hides the cut (inside the last scan, where its decoder reads zeros by design).
+// past the cut for a Huffman-coded scan, short of a component when whole scans are missing. The
+// whole file passes and decodes; a cut one is refused, except where nothing tells it from a whole
+// picture: a progressive file cut between two segments once every component's DC is coded is what
+// an encoder ending its scan script there writes (taken, and drawn as djpeg draws it), and an
+// arithmetic-coded scan cut inside its data reads as zeros by design (not judged here).
 TEST(PictureCheck, CutShortJpegsWithTheirEndMarkerPutBackAreRefused)
 {
     QuietImageIo quiet;
@@ -645,14 +804,15 @@ TEST(PictureCheck, CutShortJpegsWithTheirEndMarkerPutBackAreRefused)
     {
         const char *name;
         QByteArray whole;
-        bool cutInLastScanSeen; // the decoder can tell a cut inside the last scan
+        bool huffman;
+        size_t scansToEveryDc; // the scans that code every component's DC, from the first
     };
     const PictureCase cases[] = {
-        {"progressive, Qt's writer", encode(source, "jpeg", true), true},
-        {"progressive, libjpeg", libjpegEncode(source, JpegKind::Progressive), true},
-        {"one scan per component", libjpegEncode(source, JpegKind::ComponentScans), true},
-        {"arithmetic-coded progressive", libjpegEncode(source, JpegKind::ArithmeticProgressive), false},
-        {"arithmetic-coded sequential", libjpegEncode(source, JpegKind::Arithmetic), false},
+        {"progressive, Qt's writer", encode(source, "jpeg", true), true, 1},
+        {"progressive, libjpeg", libjpegEncode(source, JpegKind::Progressive), true, 1},
+        {"one scan per component", libjpegEncode(source, JpegKind::ComponentScans), true, 3},
+        {"arithmetic-coded progressive", libjpegEncode(source, JpegKind::ArithmeticProgressive), false, 1},
+        {"arithmetic-coded sequential", libjpegEncode(source, JpegKind::Arithmetic), false, 1},
     };
     for (const PictureCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -666,21 +826,39 @@ TEST(PictureCheck, CutShortJpegsWithTheirEndMarkerPutBackAreRefused)
         const QRgb b = source.pixel(40, 30);
         EXPECT_LT(std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)), 40);
 
-        const std::vector<qsizetype> scans = scanStarts(c.whole);
-        ASSERT_FALSE(scans.empty());
-        const qsizetype seenUpTo = c.cutInLastScanSeen ? c.whole.size() - 2 : scans.back();
+        const JpegLayoutForCuts layout = jpegLayoutForCuts(c.whole);
+        ASSERT_FALSE(layout.scanData.empty());
         int refused = 0;
-        for (qsizetype cut = scans.front() + 2; cut < seenUpTo; ++cut) {
+        int taken = 0;
+        for (qsizetype cut = scanStarts(c.whole).front() + 2; cut < c.whole.size() - 2; ++cut) {
+            const auto in = std::find_if(layout.scanData.begin(), layout.scanData.end(),
+                [cut](const auto &d) { return d.first <= cut && cut < d.second; });
+            if (in != layout.scanData.end() && !c.huffman)
+                continue;
+            const auto wholeScans = size_t(std::count_if(layout.scanData.begin(), layout.scanData.end(),
+                [cut](const auto &d) { return d.second <= cut; }));
+            // Cut before a segment, or after its first byte (then a fill byte before the end marker).
+            const bool betweenSegments = std::any_of(layout.segments.begin(), layout.segments.end(),
+                [cut](qsizetype segment) { return cut == segment || cut == segment + 1; });
+            const bool scriptEndedEarly = in == layout.scanData.end() && betweenSegments && wholeScans >= c.scansToEveryDc;
             const QByteArray data = c.whole.left(cut) + "\xFF\xD9";
             PictureCheck::Result d;
-            const bool decoded = !PictureCheck::decode(data, &d).isNull();
-            EXPECT_FALSE(decoded) << "cut at " << cut << " of " << c.whole.size();
-            EXPECT_EQ(d.verdict, Verdict::Damaged) << "cut at " << cut;
-            refused += !decoded;
+            const QImage image = PictureCheck::decode(data, &d);
+            if (scriptEndedEarly) {
+                EXPECT_EQ(d.verdict, Verdict::Ok) << "cut after " << wholeScans << " scans, at " << cut;
+                const DjpegReading reference = djpegReading(data);
+                EXPECT_TRUE(reference.whole) << reference.warnings;
+                EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32), reference.picture.convertToFormat(QImage::Format_RGB32))
+                    << "cut at " << cut;
+                ++taken;
+            } else {
+                EXPECT_TRUE(image.isNull()) << "cut at " << cut << " of " << c.whole.size();
+                EXPECT_EQ(d.verdict, Verdict::Damaged) << "cut at " << cut;
+                ++refused;
+            }
         }
-        if (scans.size() > 1) {
-            EXPECT_GT(refused, 0);
-        }
+        EXPECT_GT(refused, 0);
+        EXPECT_EQ(taken > 0, layout.scanData.size() > c.scansToEveryDc);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "framework/helpers/tdatetime.h"
 
+#include "tests/support/scopedtimezone.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -89,6 +91,49 @@ TEST(TDateTime, APartOfAMillisecondCountsDownWhileRoundingNoiseDoesNot)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.value.toQDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")).toStdString(), c.shown);
         EXPECT_EQ(c.value.datePart().toQDateTime().date(), c.value.toQDateTime().date()) << "datePart agrees";
+    }
+}
+
+// Bound by the database as toQDateTime and stopBound give them, in a zone with summer time: the
+// night of 29 March 2026 in Warsaw skips from 02:00 to 03:00, that of 25 October runs 02:00 to
+// 03:00 twice.
+TEST(TDateTime, BindsTheFirstMomentAfterAReadingTheClockSkips)
+{
+    const ScopedTimeZone warsaw("Europe/Warsaw");
+    const double tenthOfMs = 0.0001 / TDateTime::SecondsPerDay;
+    const auto local = [](int d, int h, int mi, int s = 0, int ms = 0, int mo = 3) {
+        return QDateTime(QDate(2026, mo, d), QTime(h, mi, s, ms));
+    };
+    struct Case
+    {
+        const char *name;
+        TDateTime value;
+        QDateTime bound;     // toQDateTime
+        QDateTime stopBound; // the first whole millisecond past the value's own
+    };
+    const Case cases[] = {
+        {"GapStart", TDateTime::encode(2026, 3, 29, 2, 0), local(29, 3, 0), local(29, 3, 0)},
+        {"InsideTheGap", TDateTime::encode(2026, 3, 29, 2, 30), local(29, 3, 0), local(29, 3, 0)},
+        {"GapEnd", TDateTime::encode(2026, 3, 29, 2, 59, 59, 999), local(29, 3, 0), local(29, 3, 0)},
+        {"BeforeTheGap", TDateTime::encode(2026, 3, 29, 1, 59, 59, 999), local(29, 1, 59, 59, 999), local(29, 3, 0)},
+        {"AfterTheGap", TDateTime::encode(2026, 3, 29, 3, 0), local(29, 3, 0), local(29, 3, 0, 0, 1)},
+        {"RepeatedHour", TDateTime::encode(2026, 10, 25, 2, 30), local(25, 2, 30, 0, 0, 10),
+            local(25, 2, 30, 0, 1, 10)},
+        {"DayEnd", TDateTime::encodeDate(2026, 3, 28) + (1.0 - tenthOfMs), local(28, 23, 59, 59, 999), local(29, 0, 0)},
+        {"SecondEnd", TDateTime::encode(2026, 3, 29, 13, 59, 59) + (1.0 / TDateTime::SecondsPerDay - tenthOfMs),
+            local(29, 13, 59, 59, 999), local(29, 14, 0)},
+        {"SecondEndInsideTheGap", TDateTime::encode(2026, 3, 29, 2, 30, 0) + (1.0 / TDateTime::SecondsPerDay - tenthOfMs),
+            local(29, 3, 0), local(29, 3, 0)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.bound.isValid());
+        const QDateTime bound = c.value.toQDateTime();
+        EXPECT_TRUE(bound.isValid());
+        EXPECT_EQ(bound, c.bound) << bound.toString(Qt::ISODateWithMs).toStdString();
+        const QDateTime stop = c.value.stopBound();
+        EXPECT_TRUE(stop.isValid());
+        EXPECT_EQ(stop, c.stopBound) << stop.toString(Qt::ISODateWithMs).toStdString();
     }
 }
 

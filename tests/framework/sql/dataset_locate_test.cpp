@@ -3,6 +3,7 @@
 #include "framework/sql/dataset.h"
 #include "framework/widgets/datasetgridsource.h"
 
+#include "tests/support/scopedtimezone.h"
 #include "tests/support/testdatabase.h"
 
 #include <gtest/gtest.h>
@@ -218,6 +219,44 @@ order by 1)"_s);
             ids << ds.value(r, 0).toInt();
         EXPECT_EQ(ids, c.ids);
         EXPECT_EQ(ds.value(u"ID"_s).toInt(), 3);
+    }
+}
+
+// A row stamped inside the hour summer time skips (another program wrote it, or the clock was set
+// by hand) reads back as a date and time Qt holds no valid moment for; it sorts where its reading
+// lies, among the others, on the fast path and on the one a null forces.
+TEST(DataSetSort, AStampInsideTheSkippedHourSortsWhereItReads)
+{
+    const ScopedTimeZone warsaw("Europe/Warsaw");
+    TestDatabase db;
+    struct Case
+    {
+        const char *name;
+        QString otherStamp; // of id 5
+        Qt::SortOrder order;
+        QList<int> ids;
+    };
+    const Case cases[] = {
+        {"Ascending", u"'2026-03-29 04:00:00.000'"_s, Qt::AscendingOrder, {4, 1, 2, 3, 5}},
+        {"Descending", u"'2026-03-29 04:00:00.000'"_s, Qt::DescendingOrder, {5, 3, 2, 1, 4}},
+        {"AscendingWithANull", u"null"_s, Qt::AscendingOrder, {5, 4, 1, 2, 3}},
+        {"DescendingWithANull", u"null"_s, Qt::DescendingOrder, {3, 2, 1, 4, 5}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DataSet ds(db.connectionName());
+        ds.setSelectSql(uR"(select 1 as id, cast('2026-03-29 01:59:59.999' as timestamp) as czas from rdb$database
+union all select 2, cast('2026-03-29 02:30:00.000' as timestamp) from rdb$database
+union all select 3, cast('2026-03-29 03:00:00.000' as timestamp) from rdb$database
+union all select 4, cast('2026-03-28 12:00:00.000' as timestamp) from rdb$database
+union all select 5, cast()"_s + c.otherStamp + uR"( as timestamp) from rdb$database
+order by 1)"_s);
+        ASSERT_TRUE(ds.open()) << ds.lastError().toStdString();
+        ds.sort(1, c.order);
+        QList<int> ids;
+        for (int r = 0; r < ds.recordCount(); ++r)
+            ids << ds.value(r, 0).toInt();
+        EXPECT_EQ(ids, c.ids);
     }
 }
 

@@ -50,12 +50,15 @@ TEST(FirebirdCancel, AStatementThatDoesNotEndIsCancelledFromAnotherThreadAndTheC
     while (attachment == 0 && !returned)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_NE(attachment.load(), 0u) << failure.toStdString();
-    // The statement may not have begun yet: asked again until it comes back.
+    // The statement may not have begun yet (the engine then has nothing to cancel and says so):
+    // asked again until it comes back.
+    int accepted = 0;
     while (!returned) {
-        EXPECT_TRUE(cancelFirebirdOperation(attachment));
+        accepted += cancelFirebirdOperation(attachment) ? 1 : 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     worker.join();
+    EXPECT_GE(accepted, 1);
     EXPECT_TRUE(failure.contains(QStringLiteral("cancel"), Qt::CaseInsensitive)) << failure.toStdString();
     EXPECT_EQ(afterwards, QStringLiteral("1"));
 }

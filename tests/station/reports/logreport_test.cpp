@@ -22,7 +22,7 @@ using Kinds = LogReport::EventKinds;
 
 const QString From = u"select * from log_ev L "_s;
 const QString Where = u"where L.id >0"_s;
-const QString Range = u"and L.czas>= :day  and L.czas <= :day2 "_s;
+const QString Range = u"and L.czas>= :day  and L.czas < :day2 "_s;
 const QString Machine = u"and L.sv= :sv"_s;
 const QString Open = u" and( L.mode=500"_s;
 const QString OnOff = u"or L.mode = 1 or L.mode = 2 "_s;
@@ -153,7 +153,7 @@ TEST_F(LogReportDb, CommentSelectIsTheFixedLinesAndReadsWhatTheyName)
 {
     const QString f = u"select * from sv_comment C"_s;
     const QString w = u"where C.id >0"_s;
-    const QString r = u"and C.czas>= :day  and C.czas <= :day2 "_s;
+    const QString r = u"and C.czas>= :day  and C.czas < :day2 "_s;
     const QString m = u"and C.sv= :sv"_s;
     struct Case
     {
