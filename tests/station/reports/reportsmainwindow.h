@@ -12,6 +12,9 @@
 
 #include <QPushButton>
 
+#include <functional>
+#include <vector>
+
 struct ReportsMainWindow
 {
     ReportsMainWindow()
@@ -30,6 +33,31 @@ struct ReportsMainWindow
         TMTARVOFORM::Windows windows;
         windows.reports = [this] { launcher.Raporty(); };
         window.setWindows(std::move(windows));
+    }
+
+    // Stores the machines (supervisor numbers in list order, each in use on the input of its
+    // number and named by name(sv); more() sets anything else), then starts the station over
+    // them with one main tick. False when a step failed.
+    bool startWith(const std::vector<int> &order, const std::function<QString(int)> &name,
+                   const std::function<void(TPPNadzorca &)> &more = {})
+    {
+        KonfigNadzorcow konfig{};
+        TPPUstawienia ustawienia;
+        for (size_t position = 0; position < order.size(); ++position) {
+            TPPNadzorca &n = konfig[size_t(order[position])];
+            n.Use = true;
+            n.we = quint16(order[position]);
+            n.nazwa = name(order[position]);
+            if (more)
+                more(n);
+            ustawienia.kolejnosc[position + 1] = quint8(order[position]);
+        }
+        if (!s.exec(QStringLiteral("update msnv_sets set bl = ? where id = 1"), {encodeKonfigNadzorcow(konfig)})
+            || !s.exec(QStringLiteral("update msnv_sets set bl = ? where id = 2"), {ustawienia.encode()})
+            || controller.FormActivate() != MainWindowController::StartResult::Started)
+            return false;
+        controller.Timer1Timer();
+        return true;
     }
 
     QPushButton *raporty() const { return window.findChild<QPushButton *>(QStringLiteral("AdvGlowButton1")); }

@@ -127,18 +127,7 @@ TEST_F(StationWindowTexts, ArialIsTheApplicationFontAndResolvesToAMetricCompatib
 TEST_F(StationWindowTexts, MainWindowAndEveryWindowItsButtonsOpen)
 {
     ReportsMainWindow m;
-    KonfigNadzorcow konfig{};
-    TPPUstawienia ustawienia;
-    for (const int sv : {1, 2, 3}) {
-        konfig[size_t(sv)].Use = true;
-        konfig[size_t(sv)].we = quint16(sv);
-        konfig[size_t(sv)].nazwa = u"Szlifierka Łódź %1"_s.arg(sv);
-        ustawienia.kolejnosc[size_t(sv)] = quint8(sv);
-    }
-    ASSERT_TRUE(m.s.exec(u"update msnv_sets set bl = ? where id = 1"_s, {encodeKonfigNadzorcow(konfig)}));
-    ASSERT_TRUE(m.s.exec(u"update msnv_sets set bl = ? where id = 2"_s, {ustawienia.encode()}));
-    ASSERT_EQ(m.controller.FormActivate(), MainWindowController::StartResult::Started);
-    m.controller.Timer1Timer();
+    ASSERT_TRUE(m.startWith({1, 2, 3}, [](int sv) { return u"Szlifierka Łódź %1"_s.arg(sv); }));
 
     TTM_WF &l = m.launcher;
     KonstruktorStation &s = m.s;

@@ -446,20 +446,8 @@ else:
 TEST(EfficiencyWindowFromMainWindow, WykresOpensTheSelectedMachinesTrend)
 {
     ReportsMainWindow m;
-    KonfigNadzorcow konfig{};
-    TPPUstawienia ustawienia;
-    for (const int sv : {5, 2}) {
-        konfig[size_t(sv)].Use = true;
-        konfig[size_t(sv)].we = quint16(sv);
-        konfig[size_t(sv)].nazwa = u"Maszyna %1"_s.arg(sv);
-        konfig[size_t(sv)].tryb_wydajnosc = 1;
-    }
-    ustawienia.kolejnosc[1] = 5;
-    ustawienia.kolejnosc[2] = 2;
-    ASSERT_TRUE(m.s.exec(u"update msnv_sets set bl = ? where id = 1"_s, {encodeKonfigNadzorcow(konfig)}));
-    ASSERT_TRUE(m.s.exec(u"update msnv_sets set bl = ? where id = 2"_s, {ustawienia.encode()}));
-    ASSERT_EQ(m.controller.FormActivate(), MainWindowController::StartResult::Started);
-    m.controller.Timer1Timer();
+    ASSERT_TRUE(m.startWith({5, 2}, [](int sv) { return u"Maszyna %1"_s.arg(sv); },
+                            [](TPPNadzorca &n) { n.tryb_wydajnosc = 1; }));
     ASSERT_EQ(m.controller.crsv(), 5);
     m.s.svBase->withLock([](StanyNadzorcow &stany) {
         stany[5].wyd_probki.back() = 61.5f;

@@ -153,18 +153,7 @@ protected:
         const QSize screen = QGuiApplication::primaryScreen()->size();
         ASSERT_TRUE(screen == QSize(800, 600) || screen == QSize(1024, 768))
             << "run through ctest: the test runs on its own offscreen screens";
-        KonfigNadzorcow konfig{};
-        TPPUstawienia ustawienia;
-        for (const int sv : {1, 2}) {
-            konfig[size_t(sv)].Use = true;
-            konfig[size_t(sv)].we = quint16(sv);
-            konfig[size_t(sv)].nazwa = u"Prasa %1"_s.arg(sv);
-            ustawienia.kolejnosc[size_t(sv)] = quint8(sv);
-        }
-        ASSERT_TRUE(m.s.exec(u"update msnv_sets set bl = ? where id = 1"_s, {encodeKonfigNadzorcow(konfig)}));
-        ASSERT_TRUE(m.s.exec(u"update msnv_sets set bl = ? where id = 2"_s, {ustawienia.encode()}));
-        ASSERT_EQ(m.controller.FormActivate(), MainWindowController::StartResult::Started);
-        m.controller.Timer1Timer();
+        ASSERT_TRUE(m.startWith({1, 2}, [](int sv) { return u"Prasa %1"_s.arg(sv); }));
 
         KonstruktorStation &s = m.s;
         const QString db = s.tmdm->connectionName();
