@@ -23,7 +23,8 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-// Rows replayed from the journal go in batches of this many, one transaction each.
+// Rows replayed from the journal go in batches of this many, one transaction each; a backlog
+// after an outage goes in transactions of up to as many.
 constexpr size_t ReplayBatch = 500;
 
 bool contains(std::initializer_list<long long> codes, long long code)
@@ -252,17 +253,15 @@ void Recorder::writeCounters(std::unique_ptr<StanyNadzorcow> copy, quint64 numbe
         // A newer copy is in the file already (a thread that woke late with an older one), or
         // the copy was taken before the recorded data were wiped.
         std::lock_guard<std::mutex> guard(m_lock);
-        if (number <= m_countersWritten || number <= m_countersDiscarded)
+        if (number <= m_countersDone || number <= m_countersDiscarded)
             return;
     }
     const bool saved = m_svBase.SaveOnDisc(*copy);
     if (!saved)
         qWarning("The counters file could not be saved");
     std::lock_guard<std::mutex> guard(m_lock);
-    if (saved) {
-        m_countersWritten = number;
-        m_countersDone = std::max(m_countersDone, number);
-    }
+    if (saved)
+        m_countersDone = number;
     if (number >= m_countersPending || saved)
         m_countersSaved = saved;
     // Tried again by the disk thread while no newer copy is waiting.
@@ -841,12 +840,13 @@ void Recorder::writeDisk()
         QByteArray records;
         int rows = 0;
         qsizetype rowBytes = 0;
-        quint64 through = m_backlogThrough;
+        quint64 through = 0;
         bool clear = false;
         const quint64 markEvents = m_eventProgress.finished;
         const quint64 markHourly = m_hourlyProgress.finished;
         if (m_journalOn) {
             journalNewLocked();
+            through = m_backlogThrough;
             clear = std::exchange(m_discardJournal, false);
             if (m_owedInJournal == 0) {
                 // Everything numbered is finished: nothing in the file is owed.
@@ -855,18 +855,17 @@ void Recorder::writeDisk()
                 clear = clear || holdsRows;
                 if (!clear) {
                     // The file holds nothing: marks would say nothing it does not say already.
-                    m_appendedThrough = std::max(m_appendedThrough, m_backlogThrough);
+                    m_appendedThrough = std::max(m_appendedThrough, through);
                     for (Progress *p : {&m_eventProgress, &m_hourlyProgress})
-                        p->marked = p->durable = p->finished;
+                        p->durable = p->finished;
                 }
             } else {
                 records = m_journalBacklog;
                 rowBytes = records.size();
                 rows = m_backlogRows;
-                through = m_backlogThrough;
-                if (m_eventProgress.marked != markEvents)
+                if (m_eventProgress.durable != markEvents)
                     records += RecorderJournal::encodeFinished(RecorderJournal::EventKind, markEvents);
-                if (m_hourlyProgress.marked != markHourly)
+                if (m_hourlyProgress.durable != markHourly)
                     records += RecorderJournal::encodeFinished(RecorderJournal::HourlyKind, markHourly);
             }
         }
@@ -896,19 +895,18 @@ void Recorder::writeDisk()
             if (records.isEmpty())
                 m_appendedThrough = std::max(m_appendedThrough, through);
             for (Progress *p : {&m_eventProgress, &m_hourlyProgress})
-                p->marked = p->durable = std::max(p->durable, p == &m_eventProgress ? markEvents : markHourly);
+                p->durable = std::max(p->durable, p == &m_eventProgress ? markEvents : markHourly);
         }
-        if (appended && discarded)
+        if (appended)
             holdsRows = true;
         if (appended && !discarded) {
-            holdsRows = true;
             // A copy of what is left, not the same buffer cut at the front: a backlog that grew
             // while the disk was away would keep its size for good.
             m_journalBacklog = m_journalBacklog.size() > rowBytes ? m_journalBacklog.mid(rowBytes) : QByteArray();
             m_backlogRows -= rows;
             m_appendedThrough = std::max(m_appendedThrough, through);
-            m_eventProgress.marked = m_eventProgress.durable = std::max(m_eventProgress.durable, markEvents);
-            m_hourlyProgress.marked = m_hourlyProgress.durable = std::max(m_hourlyProgress.durable, markHourly);
+            m_eventProgress.durable = std::max(m_eventProgress.durable, markEvents);
+            m_hourlyProgress.durable = std::max(m_hourlyProgress.durable, markHourly);
         }
         const bool failed = (clear && !cleared) || (!records.isEmpty() && !appended);
         if (failed != journalFailed) {
@@ -1017,7 +1015,6 @@ void Recorder::run()
 
             const bool last = m_stopping;
             m_tryNow = false;
-            m_writing = true;
             if (!m_held && !m_stopping)
                 m_cancelled = false;
             ++m_roundsStarted;
@@ -1058,7 +1055,6 @@ void Recorder::run()
                 m_failing = failed && waiting();
             if (failed)
                 retryAt = SteadyClock::now() + m_options.retryInterval;
-            m_writing = false;
             ++m_roundsDone;
             m_roundDone.notify_all();
             if (last)

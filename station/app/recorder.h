@@ -178,10 +178,9 @@ private:
         int waiting = 0;
         quint64 dropped = 0;
         quint64 refused = 0;
-        // Journal numbers: the newest finished, the newest in a mark handed to the file, the
-        // newest whose mark is on disk.
+        // Journal numbers: the newest finished, and the newest whose mark is on disk (or that the
+        // file, emptied, owes no more).
         quint64 finished = 0;
-        quint64 marked = 0;
         quint64 durable = 0;
         // When the database began refusing every row of the kind; unset while it takes some.
         std::optional<std::chrono::steady_clock::time_point> refusingSince;
@@ -252,7 +251,6 @@ private:
     std::mutex m_setAsideLock;
     // The counters file: one write at a time, never an older copy over a newer one.
     std::mutex m_countersFileLock;
-    quint64 m_countersWritten = 0;
 
     std::mutex m_stopLock; // one stop at a time; later callers wait for the first
     mutable std::mutex m_lock;
@@ -271,7 +269,7 @@ private:
     std::unique_ptr<StanyNadzorcow> m_counters;
     quint64 m_countersGiven = 0;   // copies handed over, numbered
     quint64 m_countersPending = 0; // the number of m_counters
-    quint64 m_countersDone = 0;    // the newest copy in the file
+    quint64 m_countersDone = 0;    // the newest copy in the file (written under m_countersFileLock)
     quint64 m_countersDiscarded = 0; // copies up to this one were handed over before a discard
     bool m_countersSaved = true;
     // Journal numbers: the next to give, and the newest row whose record is on disk.
@@ -309,7 +307,6 @@ private:
     // The database file the connection opened (device, inode), when it is a local file.
     std::optional<std::pair<quint64, quint64>> m_fileIdentity;
     bool m_cancelled = false;
-    bool m_writing = false; // a round is under way
     bool m_held = false;
     bool m_started = false;
     bool m_stopping = false;
