@@ -1,11 +1,7 @@
 #include "station/app/durableappend.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 #include <cerrno>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace DurableAppend {
@@ -38,15 +34,6 @@ bool append(int fd, QByteArrayView bytes, qint64 *size, bool *cutBack)
         *cutBack = cut;
     errno = writeError;
     return false;
-}
-
-void syncFolderOf(const QString &path)
-{
-    const int dir = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
 }
 
 } // namespace DurableAppend

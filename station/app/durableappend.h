@@ -3,7 +3,7 @@
 #pragma once
 
 #include <QByteArrayView>
-#include <QString>
+#include <QtGlobal>
 
 namespace DurableAppend {
 
@@ -15,9 +15,5 @@ bool writeAll(int fd, const char *data, qint64 size);
 // never stands in front of the ones appended later; cutBack (when given) says whether that
 // worked.
 bool append(int fd, QByteArrayView bytes, qint64 *size, bool *cutBack = nullptr);
-
-// Flushes the folder holding path, so that a file just created or renamed there survives a
-// power cut with its name.
-void syncFolderOf(const QString &path);
 
 } // namespace DurableAppend

@@ -1,10 +1,10 @@
 #include "station/app/recorderjournal.h"
 
 #include "station/app/durableappend.h"
+#include "framework/helpers/foldersync.h"
 
 #include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QtDebug>
 #include <QtEndian>
@@ -682,7 +682,7 @@ bool RecorderJournal::open(Contents *owed)
         leaveRows();
         return false;
     }
-    DurableAppend::syncFolderOf(m_path);
+    syncFolderOf(m_path);
     if (keepOld) {
         owed->keptAs = QFile::decodeName(keptAs);
         if (regular)

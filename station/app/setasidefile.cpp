@@ -1,6 +1,7 @@
 #include "station/app/setasidefile.h"
 
 #include "station/app/durableappend.h"
+#include "framework/helpers/foldersync.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -215,7 +216,7 @@ bool SetAsideFile::appendBlock(const QString &table, size_t count, const QString
     if (created) {
         if (!ok && cutBack)
             ::unlink(name.constData());
-        DurableAppend::syncFolderOf(m_path);
+        syncFolderOf(m_path);
     }
     return ok;
 }
