@@ -366,21 +366,18 @@ namespace {
 using EventKey = std::tuple<qint64, int, int, QString>;
 using HourlyKey = std::tuple<qint64, int, int, int, double, int, int, int>;
 
-EventKey storedKey(const TTMDM::EventRow &row)
+// The row as the insert stores it.
+EventKey storedKey(const TTMDM::EventRow &given)
 {
-    return {row.czas.toQDateTime().toMSecsSinceEpoch(), row.sv, row.mode, columnText(row.text, TTMDM::EventTextLength)};
+    const TTMDM::EventRow row = TTMDM::storedForm(given);
+    return {row.czas.toQDateTime().toMSecsSinceEpoch(), row.sv, row.mode, row.text};
 }
 
-HourlyKey storedKey(const TTMDM::HourlyRow &row)
+HourlyKey storedKey(const TTMDM::HourlyRow &given)
 {
-    return {row.czas.toQDateTime().toMSecsSinceEpoch(),
-            row.zmiana,
-            row.sv,
-            row.d_l,
-            double(row.d_g),
-            std::min(row.d_time, TTMDM::HourlySecondsCap),
-            std::min(row.d_none, TTMDM::HourlySecondsCap),
-            std::min(row.d_tmp, TTMDM::HourlySecondsCap)};
+    const TTMDM::HourlyRow row = TTMDM::storedForm(given);
+    return {row.czas.toQDateTime().toMSecsSinceEpoch(), row.zmiana, row.sv, row.d_l, double(row.d_g),
+            row.d_time, row.d_none, row.d_tmp};
 }
 
 EventKey storedKey(const EventKey *, const QSqlQuery &q)
