@@ -7,7 +7,7 @@
 #include "framework/dialogs/tzr_vcl.h"
 #include "framework/helpers/clock.h"
 #include "framework/widgets/modalrunner.h"
-#include "framework/widgets/printdialog.h"
+#include "tests/support/printtofile.h"
 #include "tests/support/outsidereader.h"
 #include "tests/support/tempfolder.h"
 
@@ -106,15 +106,7 @@ TEST_F(ResourceFormTest, PrintCommandPrintsTheMemoThroughTheSharedPrintDialog)
     memo.setPlainText(u"Przegląd maszyny M1\nwymiana paska"_s);
     bool accept = false;
     QStringList shown;
-    fw::ScopedModalRunner runner([&](QDialog &dialog) {
-        shown << QString::fromLatin1(dialog.metaObject()->className());
-        // The shared one, whose output file field and "..." read no file.
-        auto *print = qobject_cast<fw::PrintDialog *>(&dialog);
-        if (!print)
-            return int(QDialog::Rejected);
-        print->printer()->setOutputFileName(pdf);
-        return int(accept ? QDialog::Accepted : QDialog::Rejected);
-    });
+    fw::ScopedModalRunner runner(printingTo(pdf, &shown, [&] { return accept; }));
     dm->ADVMEMOEdit(TZR_F_DataM::Print, &memo);
     EXPECT_FALSE(QFileInfo::exists(pdf)) << "printed although the dialog was cancelled";
     accept = true;

@@ -3,6 +3,7 @@
 #include "framework/widgets/modalrunner.h"
 #include "framework/widgets/printdialog.h"
 #include "tests/framework/report/reportfixture.h"
+#include "tests/support/printtofile.h"
 #include "tests/support/tempfolder.h"
 
 #include <QAction>
@@ -189,22 +190,13 @@ TEST_F(ReportPreview, PrintsEveryPageThroughThePrintDialogAndNothingWhenItIsCanc
     ReportPreviewWindow window(table, tool);
     const QString path = folder.filePath(QStringLiteral("wydruk.pdf"));
     bool accept = false;
-    int dialogs = 0;
-    fw::ScopedModalRunner runner([&](QDialog &dialog) {
-        // The shared one, whose output file field and "..." read no file.
-        auto *printDialog = qobject_cast<fw::PrintDialog *>(&dialog);
-        EXPECT_NE(printDialog, nullptr) << dialog.metaObject()->className();
-        if (!printDialog)
-            return int(QDialog::Rejected);
-        ++dialogs;
-        printDialog->printer()->setOutputFileName(path);
-        return int(accept ? QDialog::Accepted : QDialog::Rejected);
-    });
+    QStringList shown;
+    fw::ScopedModalRunner runner(printingTo(path, &shown, [&] { return accept; }));
     window.printAction()->trigger();
     EXPECT_FALSE(QFileInfo::exists(path));
     accept = true;
     window.printAction()->trigger();
-    EXPECT_EQ(dialogs, 2);
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("fw::PrintDialog"), QStringLiteral("fw::PrintDialog")}));
     const QString info = QString::fromUtf8(pdfinfo(path));
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n")))) << info.toStdString();
 }

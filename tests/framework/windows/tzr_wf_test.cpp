@@ -5,8 +5,8 @@
 #include "framework/helpers/tinifile.h"
 #include "framework/sql/dataset.h"
 #include "framework/widgets/modalrunner.h"
-#include "framework/widgets/printdialog.h"
 #include "framework/widgets/tagdialog.h"
+#include "tests/support/printtofile.h"
 #include "tests/support/outsidereader.h"
 #include "tests/support/scripteddialog.h"
 #include "tests/support/tempfolder.h"
@@ -649,15 +649,7 @@ TEST_F(WindowManager, GridPreviewPrintsThroughTheSharedPrintDialog)
     const QString pdf = folder.filePath(u"siatka.pdf"_s);
 
     QStringList shown;
-    fw::ScopedModalRunner runner([&](QDialog &dialog) {
-        shown << QString::fromLatin1(dialog.metaObject()->className());
-        // The shared one, whose output file field and "..." read no file.
-        auto *print = qobject_cast<fw::PrintDialog *>(&dialog);
-        if (!print)
-            return int(QDialog::Rejected);
-        print->printer()->setOutputFileName(pdf);
-        return int(QDialog::Accepted);
-    });
+    fw::ScopedModalRunner runner(printingTo(pdf, &shown));
     int result = -1;
     wf.setPrintPreviewRunner([&](QPrintPreviewDialog &d) {
         QAction *print = nullptr;

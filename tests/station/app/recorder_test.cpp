@@ -22,6 +22,7 @@
 #include <thread>
 
 #include <csignal>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -55,11 +56,15 @@ class RecorderTest : public ::testing::Test
 protected:
     RecorderTest() : base(folder.path(), clock, lampy) {}
 
-    std::unique_ptr<Recorder> make(int eventCapacity = 100000)
+    // adjust: options other than the database seam.
+    std::unique_ptr<Recorder> make(int eventCapacity = 100000,
+                                   const std::function<void(Recorder::Options &)> &adjust = {})
     {
         Recorder::Options options;
         options.retryInterval = 20ms;
         options.eventCapacity = eventCapacity;
+        if (adjust)
+            adjust(options);
         options.beforeTransaction = [this] {
             ++transactions;
             while (hold)
@@ -518,24 +523,15 @@ TEST_F(RecorderTest, EachCommittedBatchIsMarkedDoneInTheJournalBeforeTheNextIsWr
 TEST_F(RecorderTest, AWriteThatHangsHoldsUpNeitherTheCountersFileNorTheStop)
 {
     const QString counters = folder.filePath(TSVBase::counterFileName());
-    Recorder::Options options;
-    options.retryInterval = 20ms;
-    options.stopWriting = 200ms;
-    options.stopDeadline = 600ms;
-    options.stallWarning = 100ms;
-    std::atomic<bool> hangs{true};
-    std::atomic<bool> inside{false};
-    options.beforeTransaction = [&] {
-        inside = true;
-        while (hangs) // a lock, or a server that does not answer
-            std::this_thread::sleep_for(1ms);
-        return true;
-    };
     LogCapture log;
-    auto r = std::make_unique<Recorder>(base, options);
-    r->start(Recorder::Connection::of(db.db()));
+    auto r = make(100000, [](Recorder::Options &o) {
+        o.stopWriting = 200ms;
+        o.stopDeadline = 600ms;
+        o.stallWarning = 100ms;
+    });
+    hold = true; // a lock, or a server that does not answer
     r->events({{at(1), 1, TTMDM::evSwitchOn, QStringLiteral("waits")}});
-    while (!inside)
+    while (transactions == 0)
         std::this_thread::sleep_for(1ms);
     r->saveCounters(base.copyForSave());
     r->hourlyRows({hourly(1, 0, 4)});
@@ -551,7 +547,7 @@ TEST_F(RecorderTest, AWriteThatHangsHoldsUpNeitherTheCountersFileNorTheStop)
     EXPECT_EQ(owed.events.size(), 1u);
     EXPECT_EQ(owed.hourlyRows.size(), 1u);
     EXPECT_TRUE(log.text().contains(QStringLiteral("A database write has waited"))) << log.text().toStdString();
-    hangs = false;
+    hold = false;
     r.reset();
 }
 
@@ -644,16 +640,12 @@ TEST_F(RecorderTest, ADatabaseThatRefusesEveryRowIsSaidToAndTheRowsAreKeptWhole)
     ASSERT_TRUE(ddl.exec(QStringLiteral("ALTER TABLE log_ev ALTER COLUMN id RESTART WITH 0"))) << ddl.lastError().text().toStdString();
 
     LogCapture log;
-    Recorder::Options options;
-    options.retryInterval = 20ms;
-    options.refusingAll = 0ms;
-    Recorder r(base, options);
-    r.start(Recorder::Connection::of(db.db()));
-    r.events({{at(1), 5, TTMDM::evSwitchOn, QStringLiteral("valid 1")}});
-    ASSERT_TRUE(r.flush());
-    r.events({{at(2), 5, TTMDM::evSwitchOff, QStringLiteral("valid 2")}});
-    ASSERT_TRUE(r.flush());
-    EXPECT_EQ(r.refusedEvents(), 2u);
+    auto r = make(100000, [](Recorder::Options &o) { o.refusingAll = 0ms; });
+    r->events({{at(1), 5, TTMDM::evSwitchOn, QStringLiteral("valid 1")}});
+    ASSERT_TRUE(r->flush());
+    r->events({{at(2), 5, TTMDM::evSwitchOff, QStringLiteral("valid 2")}});
+    ASSERT_TRUE(r->flush());
+    EXPECT_EQ(r->refusedEvents(), 2u);
     const QString aside = QString::fromUtf8(folder.read(SetAsideFile::fileName()));
     EXPECT_TRUE(aside.contains(QStringLiteral("_UTF8 'valid 1'")) && aside.contains(QStringLiteral("_UTF8 'valid 2'")))
         << aside.toStdString();
@@ -665,29 +657,18 @@ TEST_F(RecorderTest, ADatabaseThatRefusesEveryRowIsSaidToAndTheRowsAreKeptWhole)
 
 TEST_F(RecorderTest, AHoldWaitsForAWriteThatHangsOnlyUntilItsDeadline)
 {
-    Recorder::Options options;
-    options.retryInterval = 20ms;
-    options.holdDeadline = 100ms;
-    std::atomic<bool> hangs{true};
-    std::atomic<bool> inside{false};
-    options.beforeTransaction = [&] {
-        inside = true;
-        while (hangs)
-            std::this_thread::sleep_for(1ms);
-        return true;
-    };
-    Recorder r(base, options);
-    r.start(Recorder::Connection::of(db.db()));
-    r.events({{at(1), 1, TTMDM::evSwitchOn, QStringLiteral("before the wipe")}});
-    while (!inside)
+    auto r = make(100000, [](Recorder::Options &o) { o.holdDeadline = 100ms; });
+    hold = true;
+    r->events({{at(1), 1, TTMDM::evSwitchOn, QStringLiteral("before the wipe")}});
+    while (transactions == 0)
         std::this_thread::sleep_for(1ms);
-    auto held = std::async(std::launch::async, [&] { return r.hold(); });
+    auto held = std::async(std::launch::async, [&] { return r->hold(); });
     ASSERT_EQ(held.wait_for(30s), std::future_status::ready) << "the hold waited for the database";
     EXPECT_FALSE(held.get()) << "the write could not be stopped, and the hold says so";
-    hangs = false;
-    r.release(true);
-    r.events({{at(2), 1, TTMDM::evSwitchOn, QStringLiteral("after the wipe")}});
-    ASSERT_TRUE(r.flush());
+    hold = false;
+    r->release(true);
+    r->events({{at(2), 1, TTMDM::evSwitchOn, QStringLiteral("after the wipe")}});
+    ASSERT_TRUE(r->flush());
     // What was queued before the hold never lands after it.
     EXPECT_EQ(events(), (std::vector<std::tuple<qint64, int, QString>>{{2, 1, QStringLiteral("after the wipe")}}));
 }
@@ -711,29 +692,26 @@ TEST_F(RecorderTest, AnOutageOfHoursKeepsEveryRowWaiting)
 {
     // Over two hours of 64 machines at the highest event rate, and more than two days of their
     // hourly rows: all kept, none set aside.
-    Recorder::Options options;
-    options.retryInterval = 20ms;
-    options.beforeTransaction = [] { return false; };
-    Recorder r(base, options);
-    r.start(Recorder::Connection::of(db.db()));
+    auto r = make(Recorder::Options().eventCapacity);
+    down = true;
     const int events = 64 * 2 * Recorder::EventsPerMachineHour + 600;
     for (int i = 0; i < events; i += 600) {
         std::vector<TTMDM::EventRow> batch;
         for (int k = i; k < i + 600; ++k)
             batch.push_back({at(k), 1 + k % 64, TTMDM::evSwitchOn, QStringLiteral("Praca")});
-        r.events(std::move(batch));
+        r->events(std::move(batch));
     }
     for (int hour = 0; hour < 50; ++hour) {
         std::vector<TTMDM::HourlyRow> rows;
         for (int sv = 1; sv <= 64; ++sv)
             rows.push_back(hourly(sv, hour * 3600, hour));
-        r.hourlyRows(std::move(rows));
+        r->hourlyRows(std::move(rows));
     }
-    EXPECT_FALSE(r.flush());
-    EXPECT_EQ(r.droppedEvents(), 0u);
-    EXPECT_EQ(r.droppedHourlyRows(), 0u);
-    EXPECT_EQ(r.waitingEvents(), events);
-    EXPECT_EQ(r.waitingHourlyRows(), 64 * 50);
+    EXPECT_FALSE(r->flush());
+    EXPECT_EQ(r->droppedEvents(), 0u);
+    EXPECT_EQ(r->droppedHourlyRows(), 0u);
+    EXPECT_EQ(r->waitingEvents(), events);
+    EXPECT_EQ(r->waitingHourlyRows(), 64 * 50);
 }
 
 } // namespace
