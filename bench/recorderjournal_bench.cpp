@@ -139,9 +139,9 @@ bool measure(const QString &path, const char *title, qint64 noiseBytes)
                 double(hwmAfter - (peakReset ? rssBefore : hwmBefore)) / 1024.0,
                 peakReset ? "" : " (peak not reset: above the earlier peak)",
                 double(rssBefore) / 1024.0, double(rssAfter) / 1024.0);
-    std::printf("  rows held            %.1f MB as vectors (%zu bytes an event row)\n",
-                double(owed.events.capacity() * sizeof(TTMDM::EventRow) + owed.hourlyRows.capacity() * sizeof(TTMDM::HourlyRow)) / 1e6,
-                sizeof(TTMDM::EventRow));
+    std::printf("  rows held            %.1f MB (%zu bytes an event row, packed)\n",
+                double(owed.events.size() * sizeof(RecorderJournal::PackedEvent) + owed.hourlyRows.capacity() * sizeof(TTMDM::HourlyRow)) / 1e6,
+                sizeof(RecorderJournal::PackedEvent));
     const bool ok = opened && qint64(owed.events.size()) == w.owedEvents && qint64(owed.hourlyRows.size()) == w.owedHourly;
     if (!owed.keptAs.isEmpty())
         QFile::remove(owed.keptAs);

@@ -11,6 +11,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QtDebug>
+#include <QtEndian>
 
 #include <algorithm>
 #include <utility>
@@ -55,14 +56,14 @@ QString describe(const TTMDM::HourlyRow &row)
         .arg(row.d_tmp);
 }
 
-bool writeRows(QSqlDatabase &db, const std::vector<TTMDM::EventRow> &rows, QSqlError *error)
+bool insertRows(QSqlDatabase &db, const std::vector<TTMDM::EventRow> &rows, QSqlError *error)
 {
-    return TTMDM::writeEvents(db, rows, error);
+    return TTMDM::insertEvents(db, rows, error);
 }
 
-bool writeRows(QSqlDatabase &db, const std::vector<TTMDM::HourlyRow> &rows, QSqlError *error)
+bool insertRows(QSqlDatabase &db, const std::vector<TTMDM::HourlyRow> &rows, QSqlError *error)
 {
-    return TTMDM::writeHourlyRows(db, rows, error);
+    return TTMDM::insertHourlyRows(db, rows, error);
 }
 
 QByteArray encode(quint64 seq, const TTMDM::EventRow &row)
@@ -75,14 +76,58 @@ QByteArray encode(quint64 seq, const TTMDM::HourlyRow &row)
     return RecorderJournal::encodeHourly(seq, row);
 }
 
-bool findStored(QSqlDatabase &db, const std::vector<TTMDM::EventRow> &rows, std::vector<bool> *stored, QSqlError *error)
+bool countStored(QSqlDatabase &db, const std::vector<TTMDM::EventRow> &rows, std::vector<quint32> *counts, QSqlError *error)
 {
-    return TTMDM::findStoredEvents(db, rows, stored, error);
+    return TTMDM::countStoredEvents(db, rows, counts, error);
 }
 
-bool findStored(QSqlDatabase &db, const std::vector<TTMDM::HourlyRow> &rows, std::vector<bool> *stored, QSqlError *error)
+bool countStored(QSqlDatabase &db, const std::vector<TTMDM::HourlyRow> &rows, std::vector<quint32> *counts, QSqlError *error)
 {
-    return TTMDM::findStoredHourlyRows(db, rows, stored, error);
+    return TTMDM::countStoredHourlyRows(db, rows, counts, error);
+}
+
+// Which of the rows the table holds already: of the rows equal to one another, as many as the
+// table holds beyond the count it held before any of them was written, the first of them first.
+template<class Row>
+std::vector<bool> committedCopies(const std::vector<Row> &rows, const std::vector<quint32> &counts,
+                                  const std::vector<quint32> &storedBefore)
+{
+    std::vector<bool> stored(rows.size(), false);
+    QHash<QByteArray, qint64> left;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const QByteArray key = TTMDM::storedKey(rows[i]);
+        auto it = left.find(key);
+        if (it == left.end())
+            it = left.insert(key, qint64(counts[i]) - qint64(i < storedBefore.size() ? storedBefore[i] : 0));
+        if (*it > 0) {
+            stored[i] = true;
+            --*it;
+        }
+    }
+    return stored;
+}
+
+// The counts of the rows left after the first `finished` of them leave (keys: of every row):
+// equal rows among those that left explain as many of the table's equal rows.
+void countFinished(std::vector<quint32> &storedBefore, const std::vector<QByteArray> &keys, size_t finished)
+{
+    if (storedBefore.empty())
+        return;
+    const size_t n = std::min(finished, storedBefore.size());
+    QHash<QByteArray, quint32> gone;
+    for (size_t i = 0; i < n; ++i)
+        ++gone[keys[i]];
+    storedBefore.erase(storedBefore.begin(), storedBefore.begin() + qsizetype(n));
+    for (size_t i = 0; i < storedBefore.size() && n + i < keys.size(); ++i)
+        storedBefore[i] += gone.value(keys[n + i]);
+}
+
+void addNumber(RecorderJournal::NumberRanges &ranges, quint64 first, quint64 last)
+{
+    if (!ranges.empty() && ranges.back().second + 1 == first)
+        ranges.back().second = last;
+    else
+        ranges.emplace_back(first, last);
 }
 
 const char *kindName(const TTMDM::EventRow *)
@@ -219,11 +264,10 @@ void Recorder::enqueue(Queue<Stored> &queue, Progress &progress, std::vector<Row
         return;
     }
     progress.waiting += int(rows.size());
-    std::vector<Stored> waiting;
-    waiting.reserve(rows.size());
+    QueuedBatch<Stored> batch;
     for (Row &row : rows)
-        waiting.push_back(packLocked(std::move(row)));
-    queue.push_back({std::move(waiting), 0, false});
+        batch.rows.push_back(packLocked(std::move(row)));
+    queue.push_back(std::move(batch));
     trimLocked();
     m_wake.notify_one();
     m_diskWake.notify_one();
@@ -303,18 +347,21 @@ void Recorder::release(bool discard)
         m_hourly.clear();
         m_texts.clear();
         m_textNumbers.clear();
+        m_eventOverflow = {};
+        m_hourlyOverflow = {};
         m_counters.reset();
         m_countersDiscarded = m_countersGiven;
         m_countersSaved = true;
         m_failing = false;
         m_discardJournal = true;
         ++m_discards;
-        m_journalBacklog.clear();
-        m_backlogRows = 0;
+        m_backlog.clear();
         m_owedInJournal = 0;
         for (Progress *p : {&m_eventProgress, &m_hourlyProgress}) {
             p->waiting = 0;
-            p->finished = m_nextSeq - 1;
+            p->asideFailed = 0;
+            p->finished = p->nextSeq - 1;
+            p->appendedThrough = p->backlogThrough = p->nextSeq - 1;
         }
         m_diskWake.notify_one();
     }
@@ -332,41 +379,57 @@ void Recorder::discardAll()
 
 void Recorder::trimLocked()
 {
-    // The oldest batches of a kind over its capacity are set aside; never while a batch of the
-    // kind is out being written, as it is older than every batch left in the queue and the
-    // journal marks a kind's rows done only in their order.
+    // Only while the database takes no rows: a backlog it takes drains by itself. The oldest rows
+    // of a kind over its capacity are set aside, and only those; never while a batch of the kind
+    // is out being written, as it is older than every row left in the queue and the journal marks
+    // a kind's rows done only in their order.
+    if (!m_failing)
+        return;
     quint64 setAsideNow[2] = {0, 0};
-    const auto trim = [&](auto &queue, Progress &progress, int capacity, auto &overflow, auto &uncertainOverflow,
-                          quint64 &count, bool events) {
+    const auto trim = [&](auto &queue, Progress &progress, int capacity, auto &overflow, quint64 &count, bool events) {
         if (m_batchOut && m_batchOutIsEvents == events)
             return;
         while (progress.waiting > capacity && !queue.empty()) {
             auto &batch = queue.front();
-            const int rows = int(batch.rows.size());
-            progress.waiting -= rows;
-            progress.dropped += quint64(rows);
-            count += quint64(rows);
-            if (batch.firstSeq) {
-                progress.finished = batch.firstSeq + quint64(rows) - 1;
-                m_owedInJournal -= rows;
+            const size_t n = std::min(size_t(progress.waiting - capacity), batch.rows.size());
+            if (batch.flight.uncertain && overflow.rows.empty())
+                overflow.uncertain = true;
+            std::vector<QByteArray> keys;
+            const bool counted = !batch.flight.storedBefore.empty();
+            for (size_t i = 0; i < batch.rows.size() && counted; ++i)
+                keys.push_back(TTMDM::storedKey(unpackLocked(batch.rows[i])));
+            for (size_t i = 0; i < n; ++i) {
+                overflow.rows.push_back(unpackLocked(batch.rows.front()));
+                batch.rows.pop_front();
             }
-            for (const auto &row : batch.rows)
-                (batch.uncertain ? uncertainOverflow : overflow).push_back(unpackLocked(row));
-            queue.pop_front();
+            countFinished(batch.flight.storedBefore, keys, n);
+            if (batch.firstSeq) {
+                if (!overflow.firstSeq)
+                    overflow.firstSeq = batch.firstSeq;
+                batch.firstSeq += n;
+            }
+            progress.waiting -= int(n);
+            progress.dropped += n;
+            count += n;
+            if (batch.rows.empty())
+                queue.pop_front();
         }
     };
-    trim(m_events, m_eventProgress, m_options.eventCapacity, m_overflow.events, m_overflow.uncertainEvents,
-         setAsideNow[0], true);
-    trim(m_hourly, m_hourlyProgress, m_options.hourlyCapacity, m_overflow.hourly, m_overflow.uncertainHourly,
-         setAsideNow[1], false);
+    trim(m_events, m_eventProgress, m_options.eventCapacity, m_eventOverflow, setAsideNow[0], true);
+    trim(m_hourly, m_hourlyProgress, m_options.hourlyCapacity, m_hourlyOverflow, setAsideNow[1], false);
     if (setAsideNow[0] || setAsideNow[1]) {
         m_diskWake.notify_one();
-        qWarning("The database took no rows for too long: the oldest %llu event rows and %llu hourly rows are set "
-                 "aside in %s (%llu and %llu since start-up)",
+        qWarning("The database took no rows for too long: the oldest %llu event rows and %llu hourly rows go to %s "
+                 "(%llu and %llu since start-up); they stay in the journal until they are there",
                  static_cast<unsigned long long>(setAsideNow[0]), static_cast<unsigned long long>(setAsideNow[1]),
                  qUtf8Printable(setAsidePath()), static_cast<unsigned long long>(m_eventProgress.dropped),
                  static_cast<unsigned long long>(m_hourlyProgress.dropped));
     }
+}
+
+bool Recorder::overflowPendingLocked(bool events) const
+{
+    return events ? !m_eventOverflow.rows.empty() || m_asideInFlight[0] : !m_hourlyOverflow.rows.empty() || m_asideInFlight[1];
 }
 
 bool Recorder::flush(std::chrono::milliseconds timeout)
@@ -379,11 +442,11 @@ bool Recorder::flush(std::chrono::milliseconds timeout)
     m_wake.notify_one();
     m_diskWake.notify_one();
     const bool done = m_roundDone.wait_for(lock, timeout, [&] {
-        const bool diskDone = !m_diskBusy && !m_counters && m_overflow.size() == 0
-                              && (journalCaughtUpLocked() || !m_journalWorks);
+        const bool asideDone = (!overflowPendingLocked(true) && !overflowPendingLocked(false)) || m_asideFailing;
+        const bool diskDone = !m_diskBusy && !m_counters && asideDone && (journalCaughtUpLocked() || !m_journalWorks);
         return (m_roundsDone >= target && diskDone) || m_stopped;
     });
-    return done && m_events.empty() && m_hourly.empty();
+    return done && m_events.empty() && m_hourly.empty() && !overflowPendingLocked(true) && !overflowPendingLocked(false);
 }
 
 void Recorder::stop()
@@ -442,26 +505,29 @@ void Recorder::stop()
 int Recorder::unsavedLocked(bool events) const
 {
     const Progress &progress = events ? m_eventProgress : m_hourlyProgress;
-    if (!m_journalOn)
-        return progress.waiting;
+    // Rows not on disk: past what the journal holds, or kept out of it.
+    const auto notOnDisk = [&](quint64 first, qint64 count) {
+        if (!m_journalOn || !first)
+            return int(count);
+        int n = countPast(first, count, progress.appendedThrough);
+        if (progress.keptOut >= first && count > 0)
+            n += int(std::min<quint64>(progress.keptOut, first + quint64(count) - 1) - first + 1);
+        return std::min(n, int(count));
+    };
     int unsaved = 0;
     const auto count = [&](const auto &queue) {
         for (const auto &batch : queue)
-            unsaved += batch.firstSeq ? countPast(batch.firstSeq, qint64(batch.rows.size()), m_appendedThrough)
-                                      : int(batch.rows.size());
+            unsaved += notOnDisk(batch.firstSeq, qint64(batch.rows.size()));
     };
     if (events)
         count(m_events);
     else
         count(m_hourly);
     if (m_batchOut && m_batchOutIsEvents == events) {
-        if (!m_batchOutFirstSeq) {
-            unsaved += m_batchOutRows;
-        } else {
-            const quint64 from = std::max(m_batchOutFirstSeq, progress.finished + 1);
-            unsaved += countPast(from, qint64(m_batchOutFirstSeq + quint64(m_batchOutRows)) - qint64(from),
-                                 m_appendedThrough);
-        }
+        const quint64 from = m_batchOutFirstSeq ? std::max(m_batchOutFirstSeq, progress.finished + 1) : 0;
+        const qint64 rows = m_batchOutFirstSeq ? qint64(m_batchOutFirstSeq + quint64(m_batchOutRows)) - qint64(from)
+                                               : m_batchOutRows;
+        unsaved += notOnDisk(from, rows);
     }
     return unsaved;
 }
@@ -472,23 +538,39 @@ void Recorder::reportEndLocked()
     const int lostHourly = std::min(m_hourlyProgress.waiting, unsavedLocked(false));
     const int keptEvents = m_eventProgress.waiting - lostEvents;
     const int keptHourly = m_hourlyProgress.waiting - lostHourly;
-    // Set aside for the capacity, and not yet in the set-aside file.
-    const int lostAside = int(m_overflow.size()) + m_asideInFlight;
-    if (lostAside)
-        qCritical("At the end %d rows set aside could not be written to %s and are lost", lostAside,
-                  qUtf8Printable(setAsidePath()));
+    const QString journal = m_journal ? m_journal->path() : m_svBase.folder() + RecorderJournal::fileName();
+    // Rows over the capacity, or refused, that the set-aside file did not take: still owed.
+    int asideOwed = 0;
+    int asideInJournal = 0;
+    const auto overflowOwed = [&](const auto &overflow, const Progress &progress, int inFlight) {
+        const int rows = int(overflow.rows.size()) + inFlight;
+        asideOwed += rows;
+        if (m_journalOn && overflow.firstSeq)
+            asideInJournal += rows - countPast(overflow.firstSeq, rows, progress.appendedThrough);
+    };
+    overflowOwed(m_eventOverflow, m_eventProgress, m_asideInFlight[0]);
+    overflowOwed(m_hourlyOverflow, m_hourlyProgress, m_asideInFlight[1]);
+    if (asideOwed)
+        qCritical("At the end %d rows over the capacity could not be written to %s: %d of them wait in the journal %s "
+                  "for the next start, %d are lost",
+                  asideOwed, qUtf8Printable(setAsidePath()), asideInJournal, qUtf8Printable(journal),
+                  asideOwed - asideInJournal);
+    const int refusedOwed = m_eventProgress.asideFailed + m_hourlyProgress.asideFailed;
+    if (refusedOwed)
+        qCritical("At the end %d rows the database refused could not be written to %s; they are counted below with "
+                  "the rows that wait",
+                  refusedOwed, qUtf8Printable(setAsidePath()));
     if (keptEvents || keptHourly)
         qWarning("At the end %d event rows and %d hourly rows wait in the journal for the next start", keptEvents,
                  keptHourly);
     if (lostEvents || lostHourly)
         qCritical("At the end %d event rows and %d hourly rows could not be saved in the journal %s and are lost",
-                  lostEvents, lostHourly,
-                  qUtf8Printable(m_journal ? m_journal->path() : m_svBase.folder() + RecorderJournal::fileName()));
+                  lostEvents, lostHourly, qUtf8Printable(journal));
     // The newest copy handed over is in the file (one taken before a discard is not wanted).
     const bool countersWhole = m_countersDone >= m_countersGiven || m_countersDiscarded >= m_countersGiven;
     if (!countersWhole)
         qCritical("At the end the counters file could not be saved");
-    m_endedWhole = lostEvents == 0 && lostHourly == 0 && lostAside == 0 && countersWhole;
+    m_endedWhole = lostEvents == 0 && lostHourly == 0 && asideOwed == 0 && refusedOwed == 0 && countersWhole;
 }
 
 void Recorder::cancelWriteLocked(std::unique_lock<std::mutex> &lock)
@@ -553,19 +635,22 @@ bool Recorder::transactionAllowed(QSqlDatabase &db, QString *error, bool *connec
 }
 
 template<class Row>
-void Recorder::setAside(const std::vector<Row> &rows, const QString &reason)
+bool Recorder::setAside(const std::vector<Row> &rows, const QString &reason, quint64 generation,
+                        const RecorderJournal::NumberRanges &numbers)
 {
     if (rows.empty())
-        return;
+        return true;
     std::lock_guard<std::mutex> guard(m_setAsideLock);
-    if (m_setAside && m_setAside->append(rows, reason))
-        return;
-    // Not in the file: the log is the last place the rows are kept.
-    qCritical("The set-aside file %s cannot be written (%s); the %d %s rows set aside (%s) are only here:",
+    SetAsideFile::JournalRows journal;
+    journal.generation = generation;
+    journal.events = std::is_same_v<Row, TTMDM::EventRow>;
+    journal.numbers = numbers;
+    if (m_setAside && m_setAside->append(rows, reason, journal))
+        return true;
+    qCritical("The set-aside file %s cannot be written (%s): %d %s rows (%s) stay owed and are tried again",
               qUtf8Printable(setAsidePath()), qUtf8Printable(m_setAside ? m_setAside->errorString() : QString()),
               int(rows.size()), kindName(static_cast<const Row *>(nullptr)), qUtf8Printable(reason));
-    for (const Row &row : rows)
-        qCritical("  %s", qUtf8Printable(describe(row)));
+    return false;
 }
 
 template<class Row>
@@ -592,25 +677,90 @@ void Recorder::noteRefusals(Progress &progress, const char *kind, size_t refused
 }
 
 template<class Row>
-void Recorder::finishLocked(std::unique_lock<std::mutex> &lock, Batch<Row> &batch, Progress &progress, size_t count)
+void Recorder::finishLocked(Batch<Row> &batch, Progress &progress, size_t count)
 {
     // Discarded while it was being written: nothing of it is counted any more.
     if (count == 0 || m_batchOutDiscards != m_discards)
         return;
+    count = std::min(count, batch.rows.size());
     progress.waiting -= int(count);
+    if (!batch.flight.storedBefore.empty()) {
+        std::vector<QByteArray> keys;
+        if (count < batch.rows.size())
+            for (const Row &row : batch.rows)
+                keys.push_back(TTMDM::storedKey(row));
+        if (keys.empty())
+            batch.flight.storedBefore.clear();
+        else
+            countFinished(batch.flight.storedBefore, keys, count);
+    }
+    batch.rows.erase(batch.rows.begin(), batch.rows.begin() + qsizetype(count));
     if (!batch.firstSeq)
         return;
-    progress.finished = batch.firstSeq + count - 1;
+    // The mark goes to disk with the next transaction's in-flight record, or on its own soon after:
+    // until then the in-flight record tells a start what of these rows is stored.
+    progress.finished = std::max(progress.finished, batch.firstSeq + count - 1);
     batch.firstSeq += count;
     m_owedInJournal -= int(count);
     m_diskWake.notify_one();
-    // Marked done on disk before the next transaction: a crash after this commit must not
-    // replay it. A journal that cannot be written holds nobody up; the replay's look-up in the
-    // database then keeps the rows from being stored twice.
-    const quint64 target = progress.finished;
-    m_roundDone.wait(lock, [&] {
-        return progress.durable >= target || !m_journalWorks || !m_journalOn || m_diskEnded || m_diskGiveUp;
-    });
+}
+
+bool Recorder::putInFlight(bool events, quint64 first, quint64 through, const std::vector<quint32> &storedBefore)
+{
+    std::vector<std::pair<quint32, quint32>> pairs;
+    for (size_t i = 0; i < storedBefore.size(); ++i)
+        if (storedBefore[i])
+            pairs.emplace_back(quint32(i), storedBefore[i]);
+    std::unique_lock<std::mutex> lock(m_lock);
+    m_inFlightRecord = RecorderJournal::encodeInFlight(events ? RecorderJournal::EventKind : RecorderJournal::HourlyKind,
+                                                       first, through, pairs);
+    const quint64 asked = ++m_inFlightAsked;
+    m_diskWake.notify_one();
+    while (m_inFlightAnswered < asked && !m_diskEnded && !m_diskGiveUp && !writeCut())
+        m_roundDone.wait_for(lock, 100ms);
+    return m_inFlightAnswered >= asked && m_inFlightWritten;
+}
+
+template<class Row>
+bool Recorder::commitInFlight(QSqlDatabase &db, Batch<Row> &batch, Progress &progress, QSqlError *sqlError, bool *cut)
+{
+    const bool events = std::is_same_v<Row, TTMDM::EventRow>;
+    *cut = false;
+    // The journal holds the rows as in flight, with their counts, before they can be committed:
+    // a crash after the commit then stores none of them twice, and none is lost.
+    if (m_journalOn && batch.firstSeq && !batch.flight.onDisk && !batch.flight.keptOut) {
+        if (putInFlight(events, batch.firstSeq, batch.firstSeq + batch.rows.size() - 1, batch.flight.storedBefore)) {
+            batch.flight.onDisk = true;
+        } else {
+            std::unique_lock<std::mutex> lock(m_lock);
+            if (writeCut() || (m_held && !m_stopping) || m_batchOutDiscards != m_discards) {
+                lock.unlock();
+                db.rollback();
+                *cut = true;
+                return false;
+            }
+            // The journal cannot be written. Rows it does not hold may still be committed, once
+            // they are kept out of it for good (a later append must not bring them back).
+            m_roundDone.wait(lock, [&] { return !m_diskBusy || m_diskEnded || m_diskGiveUp; });
+            if (batch.firstSeq > progress.appendedThrough && !m_diskBusy) {
+                progress.keptOut = std::max(progress.keptOut, batch.firstSeq + batch.rows.size() - 1);
+                batch.flight.keptOut = true;
+            } else {
+                lock.unlock();
+                db.rollback();
+                *sqlError = QSqlError(QStringLiteral("the recorder's journal cannot be written"), QString(),
+                                      QSqlError::ConnectionError);
+                return false;
+            }
+        }
+    }
+    if (db.commit())
+        return true;
+    *sqlError = db.lastError();
+    db.rollback();
+    // The commit may have been made all the same: the rows are counted before they are written again.
+    batch.flight.uncertain = true;
+    return false;
 }
 
 template<class Row>
@@ -627,47 +777,70 @@ Recorder::Outcome Recorder::writeBatch(QSqlDatabase &db, Batch<Row> &batch, Prog
         if ((m_held && !m_stopping) || writeCut() || m_batchOutDiscards != m_discards)
             return Outcome::Interrupted;
     }
+    if (!db.transaction()) {
+        *error = db.lastError().text();
+        return Outcome::Unreachable;
+    }
     QSqlError sqlError;
-    // Rows that may be stored already are looked up first; only the others are written.
+    // The equal rows the table holds: before the first try they are what the rows' counts are
+    // taken against; for rows that may be committed, they tell how many of them are.
+    std::vector<quint32> counts;
+    if (!countStored(db, batch.rows, &counts, &sqlError)) {
+        db.rollback();
+        *error = sqlError.text();
+        return Outcome::Unreachable;
+    }
     std::vector<bool> stored(batch.rows.size(), false);
-    if (batch.uncertain) {
-        if (!findStored(db, batch.rows, &stored, &sqlError)) {
-            *error = sqlError.text();
-            return Outcome::Unreachable;
-        }
+    if (batch.flight.uncertain) {
+        stored = committedCopies(batch.rows, counts, batch.flight.storedBefore);
         const auto already = std::count(stored.begin(), stored.end(), true);
         if (already > 0)
             qInfo("%lld of %d %s rows waiting again were stored already and are not written twice",
                   static_cast<long long>(already), int(batch.rows.size()), kind);
+    } else if (batch.flight.storedBefore.empty()) {
+        batch.flight.storedBefore = std::move(counts);
     }
     std::vector<Row> fresh;
     fresh.reserve(batch.rows.size());
     for (size_t i = 0; i < batch.rows.size(); ++i)
         if (!stored[i])
             fresh.push_back(batch.rows[i]);
-    // Whatever happens from here on, the commit may have been made: a retry looks first.
-    batch.uncertain = true;
-    if (writeRows(db, fresh, &sqlError)) {
-        noteRefusals<Row>(progress, kind, 0, fresh.size(), sqlError);
-        std::unique_lock<std::mutex> lock(m_lock);
-        finishLocked(lock, batch, progress, batch.rows.size());
-        batch.rows.clear();
-        return Outcome::Written;
+    if (!insertRows(db, fresh, &sqlError)) {
+        db.rollback();
+        if (classify(sqlError) == Failure::Unreachable) {
+            *error = sqlError.text();
+            return Outcome::Unreachable;
+        }
+        return writeRowByRow(db, batch, progress, stored, sqlError, error);
     }
-    if (classify(sqlError) == Failure::Unreachable) {
+    bool cut = false;
+    if (!commitInFlight(db, batch, progress, &sqlError, &cut)) {
+        if (cut)
+            return Outcome::Interrupted;
         *error = sqlError.text();
         return Outcome::Unreachable;
     }
+    noteRefusals<Row>(progress, kind, 0, fresh.size(), sqlError);
+    std::lock_guard<std::mutex> guard(m_lock);
+    finishLocked(batch, progress, batch.rows.size());
+    return Outcome::Written;
+}
+
+template<class Row>
+Recorder::Outcome Recorder::writeRowByRow(QSqlDatabase &db, Batch<Row> &batch, Progress &progress,
+                                          const std::vector<bool> &stored, QSqlError refusal, QString *error)
+{
+    const char *kind = kindName(static_cast<const Row *>(nullptr));
     // Refused: each row on its own, so that only the rows the database refuses are set aside.
     size_t done = 0;
     size_t accepted = 0;
-    std::vector<Row> refused;
-    QSqlError refusal = sqlError;
+    std::vector<size_t> refusedAt;
     Outcome outcome = Outcome::Written;
+    bool connectionFailed = false;
+    QSqlError sqlError;
     for (; done < batch.rows.size(); ++done) {
         if (stored[done])
             continue;
-        const Row &row = batch.rows[done];
         {
             std::lock_guard<std::mutex> guard(m_lock);
             if ((m_held && !m_stopping) || writeCut() || m_batchOutDiscards != m_discards) {
@@ -679,30 +852,70 @@ Recorder::Outcome Recorder::writeBatch(QSqlDatabase &db, Batch<Row> &batch, Prog
             outcome = Outcome::ConnectionFailed;
             break;
         }
-        if (writeRows(db, {row}, &sqlError)) {
+        if (!db.transaction()) {
+            *error = db.lastError().text();
+            outcome = Outcome::Unreachable;
+            break;
+        }
+        if (insertRows(db, {batch.rows[done]}, &sqlError)) {
+            bool cut = false;
+            if (!commitInFlight(db, batch, progress, &sqlError, &cut)) {
+                *error = sqlError.text();
+                outcome = cut ? Outcome::Interrupted : Outcome::Unreachable;
+                break;
+            }
             ++accepted;
             continue;
         }
+        db.rollback();
         if (classify(sqlError) == Failure::Unreachable) {
             *error = sqlError.text();
             outcome = Outcome::Unreachable;
             break;
         }
         refusal = sqlError;
-        refused.push_back(row);
+        refusedAt.push_back(done);
     }
-    if (!refused.empty()) {
+    size_t finished = done;
+    size_t setAsideRows = 0;
+    if (!refusedAt.empty()) {
+        std::vector<Row> refused;
+        RecorderJournal::NumberRanges numbers;
+        for (size_t i : refusedAt) {
+            refused.push_back(batch.rows[i]);
+            if (batch.firstSeq)
+                addNumber(numbers, batch.firstSeq + i, batch.firstSeq + i);
+        }
         const QString reason = QStringLiteral("the database refused them: %1 (code %2)")
                                    .arg(refusal.text(), refusal.nativeErrorCode());
-        setAside(refused, reason);
-        qWarning("The database refused %d %s rows (the first: %s): %s (code %s); they are set aside in %s",
-                 int(refused.size()), kind, qUtf8Printable(describe(refused.front())), qUtf8Printable(refusal.text()),
-                 qUtf8Printable(refusal.nativeErrorCode()), qUtf8Printable(setAsidePath()));
+        quint64 generation = 0;
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            generation = m_journalOn ? m_journalGeneration : 0;
+        }
+        if (setAside(refused, reason, generation, numbers)) {
+            setAsideRows = refused.size();
+            qWarning("The database refused %d %s rows (the first: %s): %s (code %s); they are set aside in %s",
+                     int(refused.size()), kind, qUtf8Printable(describe(refused.front())), qUtf8Printable(refusal.text()),
+                     qUtf8Printable(refusal.nativeErrorCode()), qUtf8Printable(setAsidePath()));
+            std::lock_guard<std::mutex> guard(m_lock);
+            progress.asideFailed = 0;
+        } else {
+            // Not in the file: the rows from the first refused one on stay owed, and are tried again;
+            // some of them are committed, and are counted before they are.
+            finished = refusedAt.front();
+            batch.flight.uncertain = true;
+            std::lock_guard<std::mutex> guard(m_lock);
+            progress.asideFailed = int(refused.size());
+            if (outcome == Outcome::Written) {
+                outcome = Outcome::Unreachable;
+                *error = QStringLiteral("the set-aside file %1 cannot be written").arg(setAsidePath());
+            }
+        }
     }
-    noteRefusals<Row>(progress, kind, refused.size(), accepted, refusal);
-    std::unique_lock<std::mutex> lock(m_lock);
-    finishLocked(lock, batch, progress, done);
-    batch.rows.erase(batch.rows.begin(), batch.rows.begin() + qsizetype(done));
+    noteRefusals<Row>(progress, kind, setAsideRows, accepted, refusal);
+    std::lock_guard<std::mutex> guard(m_lock);
+    finishLocked(batch, progress, finished);
     return outcome;
 }
 
@@ -714,29 +927,64 @@ Recorder::Outcome Recorder::drain(QSqlDatabase &db, Queue<Stored> &queue, Progre
     for (;;) {
         Batch<Row> batch;
         {
-            std::lock_guard<std::mutex> guard(m_lock);
+            std::unique_lock<std::mutex> lock(m_lock);
             if (queue.empty())
                 return Outcome::Written;
             if ((m_held && !m_stopping) || writeCut())
                 return Outcome::Interrupted;
+            // Rows set aside before these leave the journal first: the marks of a kind go in order.
+            if (overflowPendingLocked(events)) {
+                m_roundDone.wait_for(lock, 1s, [&] {
+                    return !overflowPendingLocked(events) || writeCut() || (m_held && !m_stopping) || m_diskEnded
+                           || m_diskGiveUp;
+                });
+                if (overflowPendingLocked(events)) {
+                    *error = QStringLiteral("rows set aside before these wait for the set-aside file %1").arg(setAsidePath());
+                    return Outcome::Unreachable;
+                }
+                continue;
+            }
             // Numbered first, so that the journal holds the batch whatever the write does.
             journalNewLocked();
             m_diskWake.notify_one();
-            // After an outage the batches that waited go together in one transaction, up to a
-            // replay batch's size: a backlog of a main tick's few rows at a time drains at the
-            // pace of large batches. Otherwise a batch is a transaction of its own.
-            batch.firstSeq = queue.front().firstSeq;
-            batch.uncertain = queue.front().uncertain;
-            while (!queue.empty()) {
-                const Batch<Stored> &next = queue.front();
-                const quint64 follows = batch.firstSeq ? batch.firstSeq + batch.rows.size() : 0;
-                if (!batch.rows.empty()
-                    && (!m_failing || next.firstSeq != follows || next.uncertain != batch.uncertain
-                        || batch.rows.size() + next.rows.size() > ReplayBatch))
-                    break;
-                for (const Stored &row : next.rows)
-                    batch.rows.push_back(unpackLocked(row));
-                queue.pop_front();
+            const auto take = [&](QueuedBatch<Stored> &from, size_t n) {
+                for (size_t i = 0; i < n; ++i) {
+                    batch.rows.push_back(unpackLocked(from.rows.front()));
+                    from.rows.pop_front();
+                }
+                if (from.firstSeq)
+                    from.firstSeq += n;
+            };
+            QueuedBatch<Stored> &front = queue.front();
+            batch.firstSeq = front.firstSeq;
+            if (!front.flight.storedBefore.empty() || front.flight.uncertain) {
+                // Rows with counts of their own go by themselves.
+                const size_t n = std::min(front.rows.size(), ReplayBatch);
+                batch.flight = front.flight;
+                const size_t counted = std::min(n, front.flight.storedBefore.size());
+                batch.flight.storedBefore.assign(front.flight.storedBefore.begin(),
+                                                 front.flight.storedBefore.begin() + qsizetype(counted));
+                front.flight.storedBefore.erase(front.flight.storedBefore.begin(),
+                                                front.flight.storedBefore.begin() + qsizetype(counted));
+                take(front, n);
+                if (front.rows.empty())
+                    queue.pop_front();
+            } else {
+                // Whatever waits goes together, up to a replay batch's size: a backlog of a main
+                // tick's few rows at a time drains at the pace of large batches, and a slow disk
+                // or database costs one transaction for all that waited on it.
+                while (!queue.empty() && batch.rows.size() < ReplayBatch) {
+                    QueuedBatch<Stored> &next = queue.front();
+                    if (!next.flight.storedBefore.empty() || next.flight.uncertain)
+                        break;
+                    if (!batch.rows.empty() && next.firstSeq && next.firstSeq != batch.firstSeq + batch.rows.size())
+                        break;
+                    if (batch.rows.empty())
+                        batch.firstSeq = next.firstSeq;
+                    take(next, std::min(next.rows.size(), ReplayBatch - batch.rows.size()));
+                    if (next.rows.empty())
+                        queue.pop_front();
+                }
             }
             m_batchOut = true;
             m_batchOutDiscards = m_discards;
@@ -751,13 +999,17 @@ Recorder::Outcome Recorder::drain(QSqlDatabase &db, Queue<Stored> &queue, Progre
             std::lock_guard<std::mutex> guard(m_lock);
             m_batchOut = false;
             if (!batch.rows.empty() && m_batchOutDiscards == m_discards) {
-                Batch<Stored> back{{}, batch.firstSeq, batch.uncertain};
-                back.rows.reserve(batch.rows.size());
+                QueuedBatch<Stored> back;
+                back.firstSeq = batch.firstSeq;
+                back.flight = std::move(batch.flight);
+                // Nothing of it can be in the database: counted afresh with what follows it.
+                if (!back.flight.uncertain && !back.flight.onDisk)
+                    back.flight = {};
                 for (Row &row : batch.rows)
                     back.rows.push_back(packLocked(std::move(row)));
                 queue.push_front(std::move(back));
             }
-            if (m_events.empty() && !(m_batchOut && m_batchOutIsEvents)) {
+            if (m_events.empty() && !(m_batchOut && m_batchOutIsEvents) && m_eventOverflow.rows.empty()) {
                 m_texts.clear();
                 m_textNumbers.clear();
             }
@@ -773,22 +1025,53 @@ void Recorder::journalNewLocked()
 {
     if (!m_journalOn)
         return;
-    // New batches are at the ends of the queues; numbered in the order they are appended here.
-    const auto number = [&](auto &queue) {
+    // New batches are at the ends of the queues; each kind numbered on its own, in queue order.
+    const auto number = [&](auto &queue, Progress &progress, bool events) {
         auto it = queue.end();
         while (it != queue.begin() && std::prev(it)->firstSeq == 0)
             --it;
         for (; it != queue.end(); ++it) {
-            it->firstSeq = m_nextSeq;
+            if (it->rows.empty())
+                continue;
+            it->firstSeq = progress.nextSeq;
             m_owedInJournal += int(it->rows.size());
-            m_backlogRows += int(it->rows.size());
+            Backlog piece{events, progress.nextSeq, progress.nextSeq + it->rows.size() - 1, {}};
             for (const auto &row : it->rows)
-                m_journalBacklog += encode(m_nextSeq++, unpackLocked(row));
+                piece.records += encode(progress.nextSeq++, unpackLocked(row));
+            m_backlog.push_back(std::move(piece));
         }
+        progress.backlogThrough = progress.nextSeq - 1;
     };
-    number(m_events);
-    number(m_hourly);
-    m_backlogThrough = m_nextSeq - 1;
+    number(m_events, m_eventProgress, true);
+    number(m_hourly, m_hourlyProgress, false);
+}
+
+QByteArray Recorder::backlogRecordsLocked()
+{
+    // Records of rows finished meanwhile (committed, set aside) or kept out stay off the disk: a
+    // row's record never follows the mark that covers it.
+    QByteArray records;
+    for (auto it = m_backlog.begin(); it != m_backlog.end();) {
+        const Progress &progress = it->events ? m_eventProgress : m_hourlyProgress;
+        const quint64 gone = std::max(progress.finished, progress.keptOut);
+        if (it->last <= gone) {
+            it = m_backlog.erase(it);
+            continue;
+        }
+        if (it->first <= gone) {
+            qsizetype at = 0;
+            quint64 seq = it->first;
+            while (seq <= gone && at + RecorderJournal::FrameSize <= it->records.size()) {
+                at += RecorderJournal::FrameSize + qFromLittleEndian<quint32>(it->records.constData() + at);
+                ++seq;
+            }
+            it->records.remove(0, at);
+            it->first = seq;
+        }
+        records += it->records;
+        ++it;
+    }
+    return records;
 }
 
 bool Recorder::journalCaughtUpLocked() const
@@ -796,8 +1079,9 @@ bool Recorder::journalCaughtUpLocked() const
     if (!m_journalOn)
         return true;
     const auto numbered = [](const auto &queue) { return queue.empty() || queue.back().firstSeq != 0; };
-    return !m_diskBusy && m_journalBacklog.isEmpty() && !m_discardJournal && numbered(m_events) && numbered(m_hourly)
-           && m_eventProgress.durable == m_eventProgress.finished && m_hourlyProgress.durable == m_hourlyProgress.finished;
+    return !m_diskBusy && m_backlog.empty() && !m_discardJournal && numbered(m_events) && numbered(m_hourly)
+           && m_inFlightAnswered == m_inFlightAsked && m_eventProgress.durable == m_eventProgress.finished
+           && m_hourlyProgress.durable == m_hourlyProgress.finished;
 }
 
 void Recorder::writeDisk()
@@ -817,11 +1101,14 @@ void Recorder::writeDisk()
         }
         if (m_diskGiveUp)
             break;
-        const bool journalDue = m_journalOn && !journalCaughtUpLocked() && (m_journalWorks || now >= m_journalRetryAt);
-        const bool overflow = m_overflow.size() > 0;
-        const bool work = journalDue || overflow || (m_counters && (m_countersSaved || now >= m_journalRetryAt));
+        const bool inFlightAsked = m_inFlightAsked > m_inFlightAnswered;
+        const bool journalDue =
+            m_journalOn && (inFlightAsked || (!journalCaughtUpLocked() && (m_journalWorks || now >= m_journalRetryAt)));
+        const bool overflowWaits = !m_eventOverflow.rows.empty() || !m_hourlyOverflow.rows.empty();
+        const bool overflowDue = overflowWaits && (!m_asideFailing || now >= m_asideRetryAt);
+        const bool work = journalDue || overflowDue || (m_counters && (m_countersSaved || now >= m_journalRetryAt));
         if (!work) {
-            const bool retrying = (m_journalOn && !journalCaughtUpLocked()) || m_counters;
+            const bool retrying = (m_journalOn && !journalCaughtUpLocked()) || m_counters || overflowWaits;
             if (m_diskStop && !retrying)
                 break;
             if (retrying || (m_batchOut && !m_stallLogged))
@@ -831,88 +1118,163 @@ void Recorder::writeDisk()
             continue;
         }
 
-        Overflow aside;
-        std::swap(aside, m_overflow);
-        m_asideInFlight = int(aside.size());
         const quint64 discards = m_discards;
+        m_diskBusy = true;
+        // Rows over the capacity first: the marks that say they are done follow their blocks.
+        if (overflowDue) {
+            Overflow<TTMDM::EventRow> events;
+            Overflow<TTMDM::HourlyRow> hourly;
+            std::swap(events, m_eventOverflow);
+            std::swap(hourly, m_hourlyOverflow);
+            m_asideInFlight[0] = int(events.rows.size());
+            m_asideInFlight[1] = int(hourly.rows.size());
+            const quint64 generation = m_journalOn ? m_journalGeneration : 0;
+            lock.unlock();
+            const QString beyond = QStringLiteral("the database took no rows for too long: beyond what is kept waiting");
+            const QString maybeStored = beyond + QStringLiteral("; they may be in the database already (a write of "
+                                                                "them did not say how it ended): look them up before loading");
+            // One block per kind, and the rows that may be stored already in one of their own:
+            // how many rows from the front the file took.
+            const auto write = [&](auto &overflow) -> size_t {
+                using Row = typename std::decay_t<decltype(overflow.rows)>::value_type;
+                const auto part = [&](size_t from, size_t to, const QString &reason) {
+                    if (from == to)
+                        return true;
+                    RecorderJournal::NumberRanges numbers;
+                    if (overflow.firstSeq)
+                        numbers.emplace_back(overflow.firstSeq + from, overflow.firstSeq + to - 1);
+                    return setAside(std::vector<Row>(overflow.rows.begin() + qsizetype(from), overflow.rows.begin() + qsizetype(to)),
+                                    reason, generation, numbers);
+                };
+                const size_t uncertain = overflow.uncertain ? std::min(overflow.rows.size(), size_t(ReplayBatch)) : 0;
+                if (!part(0, uncertain, maybeStored))
+                    return 0;
+                return part(uncertain, overflow.rows.size(), beyond) ? overflow.rows.size() : uncertain;
+            };
+            const size_t eventsDone = write(events);
+            const size_t hourlyDone = write(hourly);
+            lock.lock();
+            m_asideInFlight[0] = m_asideInFlight[1] = 0;
+            // What the file took is done and its marks may follow; the rest is owed still, older
+            // than anything set aside meanwhile.
+            const auto settle = [&](auto &taken, auto &pending, Progress &progress, size_t done) {
+                if (discards != m_discards)
+                    return;
+                if (done > 0 && taken.firstSeq) {
+                    progress.finished = std::max(progress.finished, taken.firstSeq + done - 1);
+                    m_owedInJournal -= int(done);
+                }
+                if (done == taken.rows.size())
+                    return;
+                taken.rows.erase(taken.rows.begin(), taken.rows.begin() + qsizetype(done));
+                if (taken.firstSeq)
+                    taken.firstSeq += done;
+                if (done > 0)
+                    taken.uncertain = false;
+                taken.rows.insert(taken.rows.end(), std::make_move_iterator(pending.rows.begin()),
+                                  std::make_move_iterator(pending.rows.end()));
+                if (!taken.firstSeq)
+                    taken.firstSeq = pending.firstSeq;
+                pending = std::move(taken);
+            };
+            const bool asideFailed = eventsDone < events.rows.size() || hourlyDone < hourly.rows.size();
+            settle(events, m_eventOverflow, m_eventProgress, eventsDone);
+            settle(hourly, m_hourlyOverflow, m_hourlyProgress, hourlyDone);
+            if (asideFailed != m_asideFailing) {
+                if (!asideFailed)
+                    qInfo("The set-aside file %s is written again", qUtf8Printable(setAsidePath()));
+                m_asideFailing = asideFailed;
+            }
+            if (asideFailed)
+                m_asideRetryAt = SteadyClock::now() + 1s;
+            m_roundDone.notify_all();
+        }
+
         std::unique_ptr<StanyNadzorcow> counters = std::move(m_counters);
         const quint64 countersNumber = m_countersPending;
         QByteArray records;
-        int rows = 0;
-        qsizetype rowBytes = 0;
-        quint64 through = 0;
+        quint64 through[2] = {0, 0};
+        size_t pieces = 0;
         bool clear = false;
         const quint64 markEvents = m_eventProgress.finished;
         const quint64 markHourly = m_hourlyProgress.finished;
+        const quint64 asked = m_inFlightAsked;
+        QByteArray inFlight;
         if (m_journalOn) {
             journalNewLocked();
-            through = m_backlogThrough;
+            through[0] = m_eventProgress.backlogThrough;
+            through[1] = m_hourlyProgress.backlogThrough;
             clear = std::exchange(m_discardJournal, false);
-            if (m_owedInJournal == 0) {
+            if (asked > m_inFlightAnswered)
+                inFlight = m_inFlightRecord;
+            if (m_owedInJournal == 0 && inFlight.isEmpty()) {
                 // Everything numbered is finished: nothing in the file is owed.
-                m_journalBacklog.clear();
-                m_backlogRows = 0;
+                m_backlog.clear();
                 clear = clear || holdsRows;
                 if (!clear) {
                     // The file holds nothing: marks would say nothing it does not say already.
-                    m_appendedThrough = std::max(m_appendedThrough, through);
+                    m_eventProgress.appendedThrough = std::max(m_eventProgress.appendedThrough, through[0]);
+                    m_hourlyProgress.appendedThrough = std::max(m_hourlyProgress.appendedThrough, through[1]);
                     for (Progress *p : {&m_eventProgress, &m_hourlyProgress})
                         p->durable = p->finished;
                 }
-            } else {
-                records = m_journalBacklog;
-                rowBytes = records.size();
-                rows = m_backlogRows;
+            } else if (journalDue) {
+                records = backlogRecordsLocked();
+                pieces = m_backlog.size();
                 if (m_eventProgress.durable != markEvents)
                     records += RecorderJournal::encodeFinished(RecorderJournal::EventKind, markEvents);
                 if (m_hourlyProgress.durable != markHourly)
                     records += RecorderJournal::encodeFinished(RecorderJournal::HourlyKind, markHourly);
+                records += inFlight;
             }
         }
-        m_diskBusy = true;
         lock.unlock();
 
-        // Set-aside rows first: the marks that say they are done follow them.
-        const QString beyond = QStringLiteral("the database took no rows for too long: beyond what is kept waiting");
-        const QString maybeStored = beyond + QStringLiteral("; they may be in the database already (a write of them "
-                                                            "did not say how it ended): look them up before loading");
-        setAside(aside.events, beyond);
-        setAside(aside.hourly, beyond);
-        setAside(aside.uncertainEvents, maybeStored);
-        setAside(aside.uncertainHourly, maybeStored);
-        const bool cleared = clear && m_journal->clear();
+        bool cleared = false;
+        quint64 generation = 0;
+        if (clear) {
+            cleared = m_journal->clear();
+            generation = m_journal->generation();
+        }
         const bool appended = !records.isEmpty() && m_journal->append(records);
         if (counters)
             writeCounters(std::move(counters), countersNumber);
 
         lock.lock();
         m_diskBusy = false;
-        m_asideInFlight = 0;
         // A discard meanwhile (release(true)) has done the bookkeeping of what this turn wrote.
         const bool discarded = discards != m_discards;
-        if (cleared && !discarded) {
-            holdsRows = false;
-            if (records.isEmpty())
-                m_appendedThrough = std::max(m_appendedThrough, through);
-            for (Progress *p : {&m_eventProgress, &m_hourlyProgress})
-                p->durable = std::max(p->durable, p == &m_eventProgress ? markEvents : markHourly);
+        if (cleared) {
+            m_journalGeneration = generation;
+            if (!discarded) {
+                holdsRows = false;
+                if (records.isEmpty()) {
+                    m_eventProgress.appendedThrough = std::max(m_eventProgress.appendedThrough, through[0]);
+                    m_hourlyProgress.appendedThrough = std::max(m_hourlyProgress.appendedThrough, through[1]);
+                }
+                m_eventProgress.durable = std::max(m_eventProgress.durable, markEvents);
+                m_hourlyProgress.durable = std::max(m_hourlyProgress.durable, markHourly);
+            }
         }
         if (appended)
             holdsRows = true;
         if (appended && !discarded) {
-            // A copy of what is left, not the same buffer cut at the front: a backlog that grew
-            // while the disk was away would keep its size for good.
-            m_journalBacklog = m_journalBacklog.size() > rowBytes ? m_journalBacklog.mid(rowBytes) : QByteArray();
-            m_backlogRows -= rows;
-            m_appendedThrough = std::max(m_appendedThrough, through);
+            for (size_t i = 0; i < pieces && !m_backlog.empty(); ++i)
+                m_backlog.pop_front();
+            m_eventProgress.appendedThrough = std::max(m_eventProgress.appendedThrough, through[0]);
+            m_hourlyProgress.appendedThrough = std::max(m_hourlyProgress.appendedThrough, through[1]);
             m_eventProgress.durable = std::max(m_eventProgress.durable, markEvents);
             m_hourlyProgress.durable = std::max(m_hourlyProgress.durable, markHourly);
+        }
+        if (!inFlight.isEmpty()) {
+            m_inFlightAnswered = asked;
+            m_inFlightWritten = appended && !discarded;
         }
         const bool failed = (clear && !cleared) || (!records.isEmpty() && !appended);
         if (failed != journalFailed) {
             if (failed)
-                qWarning("The recorder's journal %s cannot be written: %d rows wait in memory only until it can",
-                         qUtf8Printable(m_journal->path()), m_backlogRows);
+                qWarning("The recorder's journal %s cannot be written: the rows not in it wait in memory only until it can",
+                         qUtf8Printable(m_journal->path()));
             else
                 qInfo("The recorder's journal %s is written again: the rows that waited in memory only are on disk",
                       qUtf8Printable(m_journal->path()));
@@ -925,6 +1287,9 @@ void Recorder::writeDisk()
         m_roundDone.notify_all();
     }
     m_diskEnded = true;
+    // A transaction waiting for its in-flight record is told the disk is gone.
+    m_inFlightAnswered = m_inFlightAsked;
+    m_inFlightWritten = false;
     m_roundDone.notify_all();
 }
 
@@ -932,9 +1297,15 @@ void Recorder::replayJournal()
 {
     RecorderJournal::Contents owed;
     std::unique_ptr<RecorderJournal> journal;
+    auto setAsideFile = std::make_unique<SetAsideFile>(setAsidePath());
     if (m_options.journal) {
+        // A block cut short by the last run's end goes first: its rows are the journal's still.
+        if (!setAsideFile->repair())
+            qWarning("The set-aside file %s cannot be checked: %s", qUtf8Printable(setAsidePath()),
+                     qUtf8Printable(setAsideFile->errorString()));
         journal = std::make_unique<RecorderJournal>(m_svBase.folder() + RecorderJournal::fileName());
-        if (!journal->open(&owed)) {
+        const SetAsideFile &file = *setAsideFile;
+        if (!journal->open(&owed, [&file](quint64 generation) { return file.rowsOf(generation); })) {
             qWarning("The recorder runs without its journal %s: waiting rows are kept in memory only",
                      qUtf8Printable(journal->path()));
             journal.reset();
@@ -942,43 +1313,74 @@ void Recorder::replayJournal()
             owed = {};
         }
     }
+    if (owed.setAsideRows > 0)
+        qInfo("%d rows the journal still owed are in the set-aside file %s already and are not written again",
+              owed.setAsideRows, qUtf8Printable(setAsidePath()));
     std::lock_guard<std::mutex> guard(m_lock);
+    m_journalGeneration = journal ? journal->generation() : 0;
     m_journal = std::move(journal);
-    m_setAside = std::make_unique<SetAsideFile>(setAsidePath());
+    m_setAside = std::move(setAsideFile);
     m_journalOn = m_journal != nullptr;
     m_journalWorks = m_journalOn;
     // Its own thread, so that a database write that hangs keeps nothing off the disk.
     m_diskThread = std::thread([this] { writeDisk(); });
-    if (owed.events.empty() && owed.hourlyRows.empty())
+    const size_t eventRows = owed.events.size();
+    const size_t hourlyRows = owed.hourlyRows.size();
+    if (eventRows == 0 && hourlyRows == 0)
         return;
     qInfo("The recorder's journal holds %d event rows and %d hourly rows from the last run; they are written first",
-          int(owed.events.size()), int(owed.hourlyRows.size()));
-    // The journal numbered them 1..n, events first; anything queued already comes after them.
-    // The last run may have committed some of them without marking them: each batch is looked
-    // up before it is written. Never set aside for the capacity here: they were kept before.
-    quint64 seq = 1;
-    const auto putFront = [&](auto &queue, Progress &progress, auto &rows) {
-        using Stored = typename std::decay_t<decltype(queue)>::value_type;
-        std::decay_t<decltype(queue)> replayed;
-        for (size_t i = 0; i < rows.size(); i += ReplayBatch) {
-            const size_t end = std::min(rows.size(), i + ReplayBatch);
-            Stored batch{{}, seq, true};
-            batch.rows.reserve(end - i);
-            for (size_t k = i; k < end; ++k)
-                batch.rows.push_back(packLocked(std::move(rows[k])));
-            replayed.push_back(std::move(batch));
-            seq += end - i;
+          int(eventRows), int(hourlyRows));
+    // The journal numbered them 1..n, events first; anything queued already comes after them. The
+    // first rows of a kind may have been in flight when the last run ended: they go by
+    // themselves, with their counts. The rest move in as they were read.
+    const auto putFront = [&](auto &queue, Progress &progress, auto &rows, std::vector<quint32> &storedBefore,
+                              quint64 first) {
+        using Queued = typename std::decay_t<decltype(queue)>::value_type;
+        const size_t n = rows.size();
+        if (n == 0)
+            return;
+        Queued certain;
+        certain.firstSeq = first + storedBefore.size();
+        if constexpr (std::is_same_v<std::decay_t<decltype(rows)>, decltype(certain.rows)>)
+            certain.rows = std::move(rows);
+        else
+            certain.rows.assign(rows.begin(), rows.end());
+        Queued uncertain;
+        uncertain.firstSeq = first;
+        for (size_t i = 0; i < storedBefore.size() && !certain.rows.empty(); ++i) {
+            uncertain.rows.push_back(std::move(certain.rows.front()));
+            certain.rows.pop_front();
         }
-        progress.waiting += int(rows.size());
-        m_owedInJournal += int(rows.size());
-        rows.clear();
-        rows.shrink_to_fit();
-        queue.insert(queue.begin(), std::make_move_iterator(replayed.begin()), std::make_move_iterator(replayed.end()));
+        uncertain.flight.storedBefore = std::move(storedBefore);
+        uncertain.flight.uncertain = true;
+        uncertain.flight.onDisk = true;
+        if (!certain.rows.empty())
+            queue.push_front(std::move(certain));
+        if (!uncertain.rows.empty())
+            queue.push_front(std::move(uncertain));
+        progress.waiting += int(n);
+        m_owedInJournal += int(n);
+        progress.nextSeq = std::max(progress.nextSeq, first + n);
+        progress.appendedThrough = progress.backlogThrough = progress.nextSeq - 1;
+        progress.finished = progress.durable = first - 1;
     };
-    putFront(m_events, m_eventProgress, owed.events);
-    putFront(m_hourly, m_hourlyProgress, owed.hourlyRows);
-    m_nextSeq = std::max(m_nextSeq, seq);
-    m_appendedThrough = m_backlogThrough = seq - 1;
+    // The texts of the rows read become the queue's; rows queued before the start are packed
+    // again against them.
+    std::vector<TTMDM::EventRow> early;
+    for (const auto &batch : m_events)
+        for (const WaitingEvent &row : batch.rows)
+            early.push_back(unpackLocked(row));
+    m_texts = std::move(owed.events.texts());
+    m_textNumbers.clear();
+    for (size_t i = 0; i < m_texts.size(); ++i)
+        if (!m_textNumbers.contains(m_texts[i]))
+            m_textNumbers.insert(m_texts[i], quint32(i));
+    size_t at = 0;
+    for (auto &batch : m_events)
+        for (WaitingEvent &row : batch.rows)
+            row = packLocked(std::move(early[at++]));
+    putFront(m_events, m_eventProgress, owed.events.rows(), owed.eventsStoredBefore, 1);
+    putFront(m_hourly, m_hourlyProgress, owed.hourlyRows, owed.hourlyStoredBefore, eventRows + 1);
 }
 
 void Recorder::run()
@@ -1053,8 +1455,11 @@ void Recorder::run()
             // A queue emptied meanwhile (a discard) leaves nothing to retry.
             if (failed || !waiting())
                 m_failing = failed && waiting();
-            if (failed)
+            if (failed) {
                 retryAt = SteadyClock::now() + m_options.retryInterval;
+                // What waited while the database was still thought to take rows is bounded now.
+                trimLocked();
+            }
             ++m_roundsDone;
             m_roundDone.notify_all();
             if (last)

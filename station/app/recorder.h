@@ -30,17 +30,19 @@ class TSVBase;
 // database is written on the recorder's thread; the journal, the counters file and the file of
 // set-aside rows on a disk thread that never touches the database, so that a write waiting on a
 // lock or on a server gone quiet keeps nothing off the disk. Event rows and hourly rows wait in
-// queues of their own, each written in the order it was queued, a batch in one transaction; the
-// rows keep the times they were stamped with.
+// queues of their own, each written in the order it was queued, whatever waits of a kind going
+// together in one transaction of up to 500 rows; the rows keep the times they were stamped with.
 //
 // A database that cannot be reached (or is busy) keeps the rows waiting, retried after the retry
 // interval; a database that answers but refuses a batch has it written row by row, and only the
 // rows it refuses are set aside, whole, in the set-aside file beside the journal (a script that
-// loads them back), counted and logged. What waits is kept in the journal until it is committed;
-// each committed batch is marked done in the journal before the next one is written, and a batch
-// that may have been committed without being marked (one replayed from the journal, or one whose
-// write failed on its way) is first looked up in the database, so that no row is stored twice.
-// A new recorder writes what its journal holds before anything else.
+// loads them back), counted and logged. What waits is kept in the journal until it is committed
+// or its block of the set-aside file is on disk. Before a transaction commits, the journal holds
+// its rows as in flight, with how many rows equal to each the table held before: a start after a
+// crash counts the equal rows again and writes each row as often as the last run did not, so a
+// row is stored once and a row legitimately repeated (two switches in one millisecond, a clock
+// set back) is stored every time it was taken. A new recorder writes what its journal holds
+// before anything else.
 class Recorder
 {
 public:
@@ -66,8 +68,9 @@ public:
         std::chrono::milliseconds retryInterval{1000};
         // Rows kept while the database cannot take them: event rows of all 64 machines for a day
         // at the highest rate, hourly rows of all 64 machines for 31 days. Beyond these the
-        // oldest of the kind are set aside (in the set-aside file), counted and logged. In memory:
-        // about 75 MB of event rows at the limit.
+        // oldest of the kind are set aside (in the set-aside file), counted and logged; nothing is
+        // set aside while the database takes rows. In memory: about 45 MB of event rows at the
+        // limit.
         int eventCapacity = 64 * 24 * EventsPerMachineHour;
         int hourlyCapacity = 64 * 24 * 31;
         // Keep waiting rows in the journal in the counters file's folder.
@@ -161,17 +164,40 @@ public:
     QString setAsidePath() const;
 
 private:
-    // Rows of one kind taken together; firstSeq numbers the first in the journal, 0 while the
-    // batch is not in it. Uncertain: the rows may be in the database already.
+    using WaitingEvent = RecorderJournal::PackedEvent;
+
+    // What a transaction knows of rows that may be committed already: for each row, how many
+    // rows equal to it the table held before any of them was written (empty: not counted yet).
+    // Uncertain: some of the rows may be committed (a write that did not say how it ended, or a
+    // replay of rows that were in flight); they are counted again before they are written.
+    struct Flight
+    {
+        std::vector<quint32> storedBefore;
+        bool uncertain = false;
+        // The journal holds the rows as in flight with these counts.
+        bool onDisk = false;
+        // The rows were kept out of the journal to be committed while it could not be written.
+        bool keptOut = false;
+    };
+    // Rows of one kind waiting in order; firstSeq numbers the first in the journal, 0 while the
+    // batch is not in it. Rows leave from the front.
+    template<class Stored>
+    struct QueuedBatch
+    {
+        std::deque<Stored> rows;
+        quint64 firstSeq = 0;
+        Flight flight;
+    };
+    template<class Stored>
+    using Queue = std::deque<QueuedBatch<Stored>>;
+    // Rows taken out of a queue for one transaction.
     template<class Row>
     struct Batch
     {
         std::vector<Row> rows;
         quint64 firstSeq = 0;
-        bool uncertain = false;
+        Flight flight;
     };
-    template<class Row>
-    using Queue = std::deque<Batch<Row>>;
     // Per kind of row: what waits, what is finished (written or set aside) and marked so.
     struct Progress
     {
@@ -179,35 +205,42 @@ private:
         quint64 dropped = 0;
         quint64 refused = 0;
         // Journal numbers: the newest finished, and the newest whose mark is on disk (or that the
-        // file, emptied, owes no more).
+        // file, emptied, owes no more). Rows up to keptOut never go into the journal.
         quint64 finished = 0;
         quint64 durable = 0;
+        quint64 keptOut = 0;
+        // Each kind is numbered on its own: the next number to give, the newest numbered, and the
+        // newest that is on disk, finished or kept out.
+        quint64 nextSeq = 1;
+        quint64 backlogThrough = 0;
+        quint64 appendedThrough = 0;
+        // Rows owed because the set-aside file could not take them (they are tried again).
+        int asideFailed = 0;
         // When the database began refusing every row of the kind; unset while it takes some.
         std::optional<std::chrono::steady_clock::time_point> refusingSince;
         bool refusingLogged = false;
     };
-    // Rows set aside beyond the capacity, for the disk thread to put in the set-aside file.
+    // Rows set aside beyond the capacity, oldest first, for the disk thread to put in the
+    // set-aside file; they stay owed in the journal until their block is on disk.
+    template<class Row>
     struct Overflow
     {
-        std::vector<TTMDM::EventRow> events;
-        std::vector<TTMDM::HourlyRow> hourly;
-        // Of batches that may be in the database already: said so in the file.
-        std::vector<TTMDM::EventRow> uncertainEvents;
-        std::vector<TTMDM::HourlyRow> uncertainHourly;
-
-        size_t size() const { return events.size() + hourly.size() + uncertainEvents.size() + uncertainHourly.size(); }
+        std::vector<Row> rows;
+        // Their journal numbers: consecutive from firstSeq (0: not numbered).
+        quint64 firstSeq = 0;
+        // Of a batch that may be in the database already: said so in the file.
+        bool uncertain = false;
+    };
+    // Records for the journal not yet on disk: one piece per numbered batch.
+    struct Backlog
+    {
+        bool events;
+        quint64 first;
+        quint64 last;
+        QByteArray records;
     };
     enum class Outcome { Written, Unreachable, ConnectionFailed, Interrupted };
 
-    // An event row as it waits: its text one of the recorder's texts, so that a day of 64
-    // machines' rows (a few texts each) takes 24 bytes a row.
-    struct WaitingEvent
-    {
-        double czas;
-        qint32 sv;
-        qint32 mode;
-        quint32 text;
-    };
     WaitingEvent packLocked(TTMDM::EventRow row);
     TTMDM::EventRow unpackLocked(const WaitingEvent &row) const;
     static TTMDM::HourlyRow packLocked(TTMDM::HourlyRow row) { return row; }
@@ -220,21 +253,29 @@ private:
     template<class Row>
     Outcome writeBatch(QSqlDatabase &db, Batch<Row> &batch, Progress &progress, QString *error);
     template<class Row>
-    void finishLocked(std::unique_lock<std::mutex> &lock, Batch<Row> &batch, Progress &progress, size_t count);
+    Outcome writeRowByRow(QSqlDatabase &db, Batch<Row> &batch, Progress &progress, const std::vector<bool> &stored,
+                          QSqlError refusal, QString *error);
     template<class Row>
-    void setAside(const std::vector<Row> &rows, const QString &reason);
+    bool commitInFlight(QSqlDatabase &db, Batch<Row> &batch, Progress &progress, QSqlError *sqlError, bool *cut);
+    bool putInFlight(bool events, quint64 first, quint64 through, const std::vector<quint32> &storedBefore);
+    template<class Row>
+    void finishLocked(Batch<Row> &batch, Progress &progress, size_t count);
+    template<class Row>
+    bool setAside(const std::vector<Row> &rows, const QString &reason, quint64 generation,
+                  const RecorderJournal::NumberRanges &numbers);
     template<class Row>
     void noteRefusals(Progress &progress, const char *kind, size_t refused, size_t accepted, const QSqlError &error);
     bool transactionAllowed(QSqlDatabase &db, QString *error, bool *connectionFailed);
     bool writeCut() const;
+    bool overflowPendingLocked(bool events) const;
     void journalNewLocked();
     bool journalCaughtUpLocked() const;
+    QByteArray backlogRecordsLocked();
     void writeDisk();
     void writeCounters(std::unique_ptr<StanyNadzorcow> copy, quint64 number);
     void trimLocked();
     void run();
     void replayJournal();
-    void openDisk();
     bool ensureOpen(QSqlDatabase &db, QString *error);
     void recomputeStatistics(QSqlDatabase &db);
     void cancelWriteLocked(std::unique_lock<std::mutex> &lock);
@@ -264,23 +305,28 @@ private:
     QHash<QString, quint32> m_textNumbers;
     Progress m_eventProgress;
     Progress m_hourlyProgress;
-    Overflow m_overflow;
-    int m_asideInFlight = 0; // overflow rows the disk thread is writing
+    Overflow<TTMDM::EventRow> m_eventOverflow;
+    Overflow<TTMDM::HourlyRow> m_hourlyOverflow;
+    int m_asideInFlight[2] = {0, 0}; // overflow rows the disk thread is writing: events, hourly
+    bool m_asideFailing = false;
+    std::chrono::steady_clock::time_point m_asideRetryAt;
     std::unique_ptr<StanyNadzorcow> m_counters;
     quint64 m_countersGiven = 0;   // copies handed over, numbered
     quint64 m_countersPending = 0; // the number of m_counters
     quint64 m_countersDone = 0;    // the newest copy in the file (written under m_countersFileLock)
     quint64 m_countersDiscarded = 0; // copies up to this one were handed over before a discard
     bool m_countersSaved = true;
-    // Journal numbers: the next to give, and the newest row whose record is on disk.
-    quint64 m_nextSeq = 1;
-    quint64 m_appendedThrough = 0;
     bool m_discardJournal = false;
+    // The journal's generation, for naming rows in the set-aside file.
+    quint64 m_journalGeneration = 0;
     // Records numbered and not yet on disk, and rows numbered and not yet finished.
-    QByteArray m_journalBacklog;
-    quint64 m_backlogThrough = 0;
+    std::deque<Backlog> m_backlog;
     int m_owedInJournal = 0;
-    int m_backlogRows = 0;
+    // A transaction's in-flight record for the disk thread: asked and answered by number.
+    QByteArray m_inFlightRecord;
+    quint64 m_inFlightAsked = 0;
+    quint64 m_inFlightAnswered = 0;
+    bool m_inFlightWritten = false;
     bool m_diskBusy = false;
     bool m_journalOn = false; // the journal is open: rows are numbered for it
     bool m_journalWorks = true;

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
+#include <QRandomGenerator>
 #include <QtDebug>
 #include <QtEndian>
 
@@ -26,6 +27,9 @@ constexpr int BodyOffset = 9;
 constexpr int EventTextOffset = 27;
 constexpr int HourlySize = 45;
 constexpr int FinishedSize = 10;
+constexpr int GenerationSize = 10;
+constexpr int InFlightPairsOffset = 20;
+constexpr int InFlightPairSize = 8;
 // Damaged regions past this many are counted, not each logged.
 constexpr int LoggedRegions = 20;
 // The compacted file goes to disk in pieces of about this size.
@@ -119,6 +123,8 @@ struct Record
     quint64 seq;
     const char *payload;
     quint32 length;
+    // The first record found after a damaged region: it may lie inside a damaged record's text.
+    bool afterDamage;
 };
 
 enum class Fit { Intact, Short, Bad };
@@ -160,6 +166,20 @@ Fit fitAt(const char *p, qint64 avail)
         if (avail < RecorderJournal::FrameSize + FinishedSize)
             return Fit::Short;
         if (payload[BodyOffset] != char(RecorderJournal::EventKind) && payload[BodyOffset] != char(RecorderJournal::HourlyKind))
+            return Fit::Bad;
+        break;
+    case RecorderJournal::InFlightKind:
+        if (length < quint32(InFlightPairsOffset))
+            return Fit::Bad;
+        if (avail < RecorderJournal::FrameSize + InFlightPairsOffset)
+            return Fit::Short;
+        if (payload[BodyOffset] != char(RecorderJournal::EventKind) && payload[BodyOffset] != char(RecorderJournal::HourlyKind))
+            return Fit::Bad;
+        if (length != quint32(InFlightPairsOffset) + quint32(getU16(payload, 18)) * InFlightPairSize)
+            return Fit::Bad;
+        break;
+    case RecorderJournal::GenerationKind:
+        if (length != quint32(GenerationSize))
             return Fit::Bad;
         break;
     default:
@@ -222,13 +242,14 @@ public:
             if (fit == Fit::Short && !end)
                 break;
             if (fit == Fit::Intact) {
-                if (m_damageAt >= 0) {
+                const bool afterDamage = m_damageAt >= 0;
+                if (afterDamage) {
                     onDamage(Damage{m_damageAt, base + at - m_damageAt, m_why});
                     m_damageAt = -1;
                 }
                 const quint32 length = getU32(p, 0);
                 const char *payload = p + RecorderJournal::FrameSize;
-                onRecord(Record{quint8(payload[0]), getU64(payload, SeqOffset), payload, length});
+                onRecord(Record{quint8(payload[0]), getU64(payload, SeqOffset), payload, length, afterDamage});
                 at += RecorderJournal::FrameSize + qint64(length);
             } else {
                 if (m_damageAt < 0) {
@@ -250,41 +271,95 @@ private:
     const char *m_why = nullptr;
 };
 
-// Event texts repeat (a few per machine), so the rows read share one string per text instead of
-// each holding a copy of its own: two million rows would otherwise be two million strings. Bounded:
-// when full it starts afresh, and the strings already handed out stay shared as they are.
-class TextPool
+// Which row records count: a kind's numbers rise strictly within a file, so a record whose number
+// is not above the last one read for its kind stands twice (an append retried after one that could
+// not be cut back) and is read once. Both readings decide alike, as they see the same records.
+class RowOrder
 {
 public:
-    QString text(const char *utf8, qsizetype size)
+    bool take(const Record &r)
     {
-        const auto it = m_texts.constFind(QByteArray::fromRawData(utf8, size));
-        if (it != m_texts.cend())
-            return *it;
-        QString text = QString::fromUtf8(utf8, size);
-        if (m_texts.size() >= MaxTexts)
-            m_texts.clear();
-        m_texts.insert(QByteArray(utf8, size), text);
-        return text;
+        quint64 &last = m_last[r.kind];
+        if (r.seq <= last && m_seen[r.kind])
+            return false;
+        last = r.seq;
+        m_seen[r.kind] = true;
+        return true;
     }
+    // The highest row number of the kind read so far.
+    quint64 last(quint8 kind) const { return m_last[kind]; }
 
 private:
-    static constexpr qsizetype MaxTexts = 4096;
-    QHash<QByteArray, QString> m_texts;
+    quint64 m_last[3] = {0, 0, 0};
+    bool m_seen[3] = {false, false, false};
 };
 
-// The first reading: what is finished, what was damaged, and a bound on the rows still owed.
+// The in-flight record of a kind: its range and the counts given for its rows.
+struct InFlight
+{
+    quint64 first = 0;
+    quint64 through = 0;
+    std::vector<std::pair<quint32, quint32>> storedBefore;
+
+    bool covers(quint64 seq) const { return through != 0 && seq >= first && seq <= through; }
+    quint32 countAt(quint64 seq) const
+    {
+        const quint32 offset = quint32(seq - first);
+        for (const auto &[at, count] : storedBefore)
+            if (at == offset)
+                return count;
+        return 0;
+    }
+};
+
+// The first reading: what is finished, what is in flight, what was damaged, and a bound on the
+// rows still owed. A mark or an in-flight record speaks only for rows read before it: the rows
+// of a kind are numbered as they are taken and a row's record never follows a mark of it, so a
+// number above every row read before it, or one of a row read after it, is not the recorder's
+// (such a frame can stand inside an event's text, where a damaged record before it lets the
+// search for the next record find it).
 class Survey
 {
 public:
     void record(const Record &r)
     {
-        if (r.kind == RecorderJournal::FinishedKind) {
-            quint64 &mark = m_finished[quint8(r.payload[BodyOffset])];
-            mark = std::max(mark, r.seq);
-        } else {
-            m_rows[r.kind].add(r.seq);
+        ++m_records;
+        if (r.kind == RecorderJournal::GenerationKind) {
+            if (m_records == 1)
+                m_generation = r.seq;
+            return;
         }
+        if (r.kind == RecorderJournal::FinishedKind || r.kind == RecorderJournal::InFlightKind) {
+            const quint8 kind = quint8(r.payload[BodyOffset]);
+            const quint64 bound = std::min(r.seq, m_order.last(kind));
+            if (r.kind == RecorderJournal::FinishedKind) {
+                m_marks.push_back({kind, bound});
+                m_pending[kind].push_back(m_marks.size() - 1);
+            } else {
+                InFlight f;
+                f.first = getU64(r.payload, 10);
+                f.through = bound;
+                const int pairs = getU16(r.payload, 18);
+                for (int i = 0; i < pairs; ++i)
+                    f.storedBefore.emplace_back(getU32(r.payload, InFlightPairsOffset + i * InFlightPairSize),
+                                                getU32(r.payload, InFlightPairsOffset + i * InFlightPairSize + 4));
+                m_inFlight[kind] = std::move(f);
+                m_inFlightPending[kind] = true;
+            }
+            return;
+        }
+        if (!m_order.take(r)) {
+            ++m_repeated;
+            return;
+        }
+        for (size_t i : m_pending[r.kind])
+            m_marks[i].through = std::min(m_marks[i].through, r.seq - 1);
+        m_pending[r.kind].clear();
+        if (m_inFlightPending[r.kind]) {
+            m_inFlight[r.kind].through = std::min(m_inFlight[r.kind].through, r.seq - 1);
+            m_inFlightPending[r.kind] = false;
+        }
+        m_rows[r.kind].add(r.seq);
     }
     void damage(const Damage &d, RecorderJournal::Contents *out)
     {
@@ -295,9 +370,23 @@ public:
         ++out->damagedRegions;
         out->damagedBytes += d.bytes;
     }
-    quint64 finished(quint8 kind) const { return m_finished[kind]; }
+    quint64 generation() const { return m_generation; }
+    int repeated() const { return m_repeated; }
+    quint64 finished(quint8 kind) const
+    {
+        quint64 f = 0;
+        for (const Mark &m : m_marks)
+            if (m.kind == kind)
+                f = std::max(f, m.through);
+        return f;
+    }
+    InFlight inFlight(quint8 kind) const
+    {
+        const InFlight &f = m_inFlight[kind];
+        return f.through > finished(kind) ? f : InFlight{};
+    }
     // No more than this many rows of the kind are still owed.
-    size_t owedBound(quint8 kind) const { return m_rows[kind].above(m_finished[kind]); }
+    size_t owedBound(quint8 kind) const { return m_rows[kind].above(finished(kind)); }
 
 private:
     // The rows of a kind in blocks of consecutive records, each with its highest number: a block
@@ -332,31 +421,69 @@ private:
         };
         std::vector<Block> m_blocks;
     };
+    struct Mark
+    {
+        quint8 kind;
+        quint64 through;
+    };
 
-    quint64 m_finished[3] = {0, 0, 0};
+    RowOrder m_order;
+    quint64 m_records = 0;
+    quint64 m_generation = 0;
+    int m_repeated = 0;
+    std::vector<Mark> m_marks;
+    std::vector<size_t> m_pending[3];
+    InFlight m_inFlight[3];
+    bool m_inFlightPending[3] = {false, false, false};
     RowBlocks m_rows[3];
 };
 
-// The second reading: the rows still owed, in the order they were taken.
+bool inRanges(const RecorderJournal::NumberRanges &ranges, quint64 seq)
+{
+    for (const auto &[first, last] : ranges)
+        if (seq >= first && seq <= last)
+            return true;
+    return false;
+}
+
+// The second reading: the rows still owed, in the order they were taken, and for those the last
+// run may have committed, the equal rows the table held before them.
 class Collector
 {
 public:
-    Collector(const Survey &survey, RecorderJournal::Contents *out) : m_survey(survey), m_out(out)
+    Collector(const Survey &survey, const RecorderJournal::SetAsideRows &setAside, RecorderJournal::Contents *out)
+        : m_setAside(setAside), m_out(out)
     {
-        out->events.reserve(survey.owedBound(RecorderJournal::EventKind));
+        for (quint8 kind : {quint8(RecorderJournal::EventKind), quint8(RecorderJournal::HourlyKind)}) {
+            m_finished[kind] = survey.finished(kind);
+            m_inFlight[kind] = survey.inFlight(kind);
+        }
         out->hourlyRows.reserve(survey.owedBound(RecorderJournal::HourlyKind));
+        out->generation = survey.generation();
+        out->repeatedRecords = survey.repeated();
     }
     void record(const Record &r)
     {
-        if (r.kind == RecorderJournal::FinishedKind || r.seq <= m_survey.finished(r.kind))
+        if (r.kind != RecorderJournal::EventKind && r.kind != RecorderJournal::HourlyKind)
             return;
+        if (!m_order.take(r))
+            return;
+        const bool events = r.kind == RecorderJournal::EventKind;
+        const InFlight &inFlight = m_inFlight[r.kind];
+        const bool setAside = inRanges(events ? m_setAside.events : m_setAside.hourly, r.seq);
+        if (r.seq <= m_finished[r.kind] || setAside) {
+            if (setAside && r.seq > m_finished[r.kind])
+                ++m_out->setAsideRows;
+            // Rows of the range before those still owed: committed (or refused), they explain
+            // equal rows the table holds.
+            if (inFlight.covers(r.seq))
+                ++m_explained[r.kind][keyOf(r)];
+            return;
+        }
         const char *p = r.payload;
-        if (r.kind == RecorderJournal::EventKind) {
-            TTMDM::EventRow &row = m_out->events.emplace_back();
-            row.czas = TDateTime(getF64(p, BodyOffset));
-            row.sv = getI32(p, 17);
-            row.mode = getI32(p, 21);
-            row.text = m_texts.text(p + EventTextOffset, qsizetype(r.length) - EventTextOffset);
+        if (events) {
+            m_out->events.push(getF64(p, BodyOffset), getI32(p, 17), getI32(p, 21),
+                               m_texts.text(p + EventTextOffset, qsizetype(r.length) - EventTextOffset, m_out->events));
         } else {
             TTMDM::HourlyRow &row = m_out->hourlyRows.emplace_back();
             row.czas = TDateTime(getF64(p, BodyOffset));
@@ -368,11 +495,99 @@ public:
             row.d_none = getI32(p, 37);
             row.d_tmp = getI32(p, 41);
         }
+        // A file of an older recorder says nothing of what is in flight: every row is looked up.
+        const bool legacy = m_out->generation == 0;
+        if (legacy || inFlight.covers(r.seq)) {
+            Uncertain u;
+            u.index = (events ? m_out->events.size() : m_out->hourlyRows.size()) - 1;
+            u.storedBefore = legacy ? 0 : inFlight.countAt(r.seq);
+            if (!legacy)
+                u.key = keyOf(r);
+            m_uncertain[r.kind].push_back(std::move(u));
+        }
+    }
+    // Once every record is read.
+    void finish()
+    {
+        for (quint8 kind : {quint8(RecorderJournal::EventKind), quint8(RecorderJournal::HourlyKind)}) {
+            std::vector<quint32> &storedBefore =
+                kind == RecorderJournal::EventKind ? m_out->eventsStoredBefore : m_out->hourlyStoredBefore;
+            const std::vector<Uncertain> &uncertain = m_uncertain[kind];
+            if (uncertain.empty())
+                continue;
+            // The rows in flight are the first still owed; any owed before them (none the
+            // recorder leaves) are looked up as well, with nothing known of them.
+            storedBefore.assign(uncertain.back().index + 1, 0);
+            for (const Uncertain &u : uncertain) {
+                quint32 explained = 0;
+                if (!u.key.isEmpty()) {
+                    const auto it = m_explained[kind].constFind(u.key);
+                    explained = it == m_explained[kind].cend() ? 0 : *it;
+                }
+                storedBefore[u.index] = u.storedBefore + explained;
+            }
+        }
     }
 
 private:
-    const Survey &m_survey;
+    // The row as the table stores it, for telling equal rows apart from others.
+    static QByteArray keyOf(const Record &r)
+    {
+        const char *p = r.payload;
+        if (r.kind == RecorderJournal::EventKind) {
+            TTMDM::EventRow row{TDateTime(getF64(p, BodyOffset)), getI32(p, 17), getI32(p, 21),
+                                QString::fromUtf8(p + EventTextOffset, qsizetype(r.length) - EventTextOffset)};
+            return TTMDM::storedKey(row);
+        }
+        TTMDM::HourlyRow row;
+        row.czas = TDateTime(getF64(p, BodyOffset));
+        row.zmiana = getI32(p, 17);
+        row.sv = getI32(p, 21);
+        row.d_l = getI32(p, 25);
+        row.d_g = getF32(p, 29);
+        row.d_time = getI32(p, 33);
+        row.d_none = getI32(p, 37);
+        row.d_tmp = getI32(p, 41);
+        return TTMDM::storedKey(row);
+    }
+
+    struct Uncertain
+    {
+        size_t index;
+        quint32 storedBefore;
+        QByteArray key;
+    };
+
+    // Event texts repeat (a few per machine), so the rows read share one string per text instead
+    // of each holding a copy of its own. Bounded: when full it starts afresh, and the texts
+    // already handed out stay as they are.
+    class TextPool
+    {
+    public:
+        quint32 text(const char *utf8, qsizetype size, RecorderJournal::PackedEvents &events)
+        {
+            const auto it = m_texts.constFind(QByteArray::fromRawData(utf8, size));
+            if (it != m_texts.cend())
+                return *it;
+            const quint32 number = events.addText(QString::fromUtf8(utf8, size));
+            if (m_texts.size() >= MaxTexts)
+                m_texts.clear();
+            m_texts.insert(QByteArray(utf8, size), number);
+            return number;
+        }
+
+    private:
+        static constexpr qsizetype MaxTexts = 4096;
+        QHash<QByteArray, quint32> m_texts;
+    };
+
+    const RecorderJournal::SetAsideRows &m_setAside;
     RecorderJournal::Contents *m_out;
+    RowOrder m_order;
+    quint64 m_finished[3] = {0, 0, 0};
+    InFlight m_inFlight[3];
+    QHash<QByteArray, quint32> m_explained[3];
+    std::vector<Uncertain> m_uncertain[3];
     TextPool m_texts;
 };
 
@@ -402,10 +617,21 @@ bool readInChunks(int fd, Feed feed)
     }
 }
 
-// Writes the rows as the compacted journal, numbered 1..n, events first, a piece at a time.
-bool writeCompacted(int fd, const RecorderJournal::Contents &rows)
+QByteArray inFlightRecord(RecorderJournal::Kind kind, quint64 first, const std::vector<quint32> &storedBefore)
 {
-    QByteArray piece;
+    std::vector<std::pair<quint32, quint32>> pairs;
+    for (size_t i = 0; i < storedBefore.size(); ++i)
+        if (storedBefore[i])
+            pairs.emplace_back(quint32(i), storedBefore[i]);
+    return RecorderJournal::encodeInFlight(kind, first, first + storedBefore.size() - 1, pairs);
+}
+
+// Writes the rows as the compacted journal of the given generation, numbered 1..n, events first,
+// a piece at a time, and what of them is in flight after them.
+bool writeCompacted(int fd, const RecorderJournal::Contents &rows, quint64 generation)
+{
+    // An empty file has no generation yet: its first append writes it.
+    QByteArray piece = rows.events.empty() && rows.hourlyRows.empty() ? QByteArray() : RecorderJournal::encodeGeneration(generation);
     piece.reserve(WriteChunk + RecorderJournal::FrameSize + RecorderJournal::MaxPayload);
     const auto flushIfFull = [&](bool last) {
         if (piece.size() < WriteChunk && !last)
@@ -414,19 +640,17 @@ bool writeCompacted(int fd, const RecorderJournal::Contents &rows)
         piece.resize(0);
         return ok;
     };
-    // Rows read back share few strings: each is encoded once. The strings stay alive in rows while
-    // the cache holds their addresses.
-    QHash<std::pair<const QChar *, qsizetype>, QByteArray> utf8;
+    // Rows read back share few texts: each is encoded once.
+    QHash<quint32, QByteArray> utf8;
     quint64 seq = 0;
-    for (const TTMDM::EventRow &row : rows.events) {
-        const std::pair<const QChar *, qsizetype> key(row.text.constData(), row.text.size());
-        auto it = utf8.constFind(key);
+    for (const RecorderJournal::PackedEvent &row : rows.events.rows()) {
+        auto it = utf8.constFind(row.text);
         if (it == utf8.cend()) {
             if (utf8.size() >= 4096)
                 utf8.clear();
-            it = utf8.insert(key, eventText(row));
+            it = utf8.insert(row.text, rows.events.texts()[row.text].left(TTMDM::EventTextLength).toUtf8());
         }
-        appendEvent(piece, ++seq, row, *it);
+        appendEvent(piece, ++seq, TTMDM::EventRow{TDateTime(row.czas), row.sv, row.mode, QString()}, *it);
         if (!flushIfFull(false))
             return false;
     }
@@ -435,7 +659,16 @@ bool writeCompacted(int fd, const RecorderJournal::Contents &rows)
         if (!flushIfFull(false))
             return false;
     }
+    if (!rows.eventsStoredBefore.empty())
+        piece += inFlightRecord(RecorderJournal::EventKind, 1, rows.eventsStoredBefore);
+    if (!rows.hourlyStoredBefore.empty())
+        piece += inFlightRecord(RecorderJournal::HourlyKind, rows.events.size() + 1, rows.hourlyStoredBefore);
     return flushIfFull(true);
+}
+
+quint64 newGeneration()
+{
+    return QRandomGenerator::system()->generate64() | 1;
 }
 
 // How the file was set aside, so that it can be put back.
@@ -519,14 +752,20 @@ QByteArray RecorderJournal::encodeHourly(quint64 seq, const TTMDM::HourlyRow &ro
 }
 
 QByteArray RecorderJournal::encodeRows(const std::vector<TTMDM::EventRow> &events,
-                                       const std::vector<TTMDM::HourlyRow> &hourly)
+                                       const std::vector<TTMDM::HourlyRow> &hourly, quint64 generation,
+                                       const std::vector<quint32> &eventsStoredBefore,
+                                       const std::vector<quint32> &hourlyStoredBefore)
 {
-    QByteArray bytes;
+    QByteArray bytes = encodeGeneration(generation);
     quint64 seq = 0;
     for (const TTMDM::EventRow &row : events)
         bytes += encodeEvent(++seq, row);
     for (const TTMDM::HourlyRow &row : hourly)
         bytes += encodeHourly(++seq, row);
+    if (!eventsStoredBefore.empty())
+        bytes += inFlightRecord(EventKind, 1, eventsStoredBefore);
+    if (!hourlyStoredBefore.empty())
+        bytes += inFlightRecord(HourlyKind, events.size() + 1, hourlyStoredBefore);
     return bytes;
 }
 
@@ -537,15 +776,42 @@ QByteArray RecorderJournal::encodeFinished(Kind kind, quint64 through)
     return out;
 }
 
-RecorderJournal::Contents RecorderJournal::decode(QByteArrayView bytes)
+QByteArray RecorderJournal::encodeInFlight(Kind kind, quint64 first, quint64 through,
+                                           const std::vector<std::pair<quint32, quint32>> &storedBefore)
+{
+    // A transaction holds at most InFlightRows rows, so its pairs always fit.
+    const size_t pairs = std::min(storedBefore.size(), size_t((MaxPayload - InFlightPairsOffset) / InFlightPairSize));
+    QByteArray out;
+    appendRecord(out, InFlightKind, through, InFlightPairsOffset + qsizetype(pairs) * InFlightPairSize, [&](char *p) {
+        p[BodyOffset] = char(kind);
+        putU64(p, 10, first);
+        qToLittleEndian<quint16>(quint16(pairs), p + 18);
+        for (size_t i = 0; i < pairs; ++i) {
+            putU32(p, InFlightPairsOffset + int(i) * InFlightPairSize, storedBefore[i].first);
+            putU32(p, InFlightPairsOffset + int(i) * InFlightPairSize + 4, storedBefore[i].second);
+        }
+    });
+    return out;
+}
+
+QByteArray RecorderJournal::encodeGeneration(quint64 generation)
+{
+    QByteArray out;
+    appendRecord(out, GenerationKind, generation, GenerationSize, [&](char *p) { p[BodyOffset] = 1; });
+    return out;
+}
+
+RecorderJournal::Contents RecorderJournal::decode(QByteArrayView bytes, const std::function<SetAsideRows(quint64)> &setAside)
 {
     Contents out;
     Survey survey;
     RecordScanner first;
     first.feed(bytes, 0, true, [&](const Record &r) { survey.record(r); }, [&](const Damage &d) { survey.damage(d, &out); });
-    Collector collector(survey, &out);
+    const SetAsideRows aside = setAside && survey.generation() ? setAside(survey.generation()) : SetAsideRows{};
+    Collector collector(survey, aside, &out);
     RecordScanner second;
     second.feed(bytes, 0, true, [&](const Record &r) { collector.record(r); }, [](const Damage &) {});
+    collector.finish();
     return out;
 }
 
@@ -557,7 +823,7 @@ RecorderJournal::~RecorderJournal()
         ::close(m_fd);
 }
 
-bool RecorderJournal::open(Contents *owed)
+bool RecorderJournal::open(Contents *owed, const std::function<SetAsideRows(quint64)> &setAside)
 {
     *owed = {};
     if (m_fd >= 0) {
@@ -574,6 +840,8 @@ bool RecorderJournal::open(Contents *owed)
     const auto leaveRows = [&] {
         owed->events = {};
         owed->hourlyRows = {};
+        owed->eventsStoredBefore = {};
+        owed->hourlyStoredBefore = {};
     };
 
     // Read twice, a piece at a time: first for what is finished and what is damaged, then for
@@ -606,11 +874,13 @@ bool RecorderJournal::open(Contents *owed)
                 return first.feed(bytes, base, end, [&](const Record &r) { survey.record(r); }, onDamage);
             });
             if (read) {
-                Collector collector(survey, owed);
+                const SetAsideRows aside = setAside && survey.generation() ? setAside(survey.generation()) : SetAsideRows{};
+                Collector collector(survey, aside, owed);
                 RecordScanner second;
                 read = readInChunks(in, [&](QByteArrayView bytes, qint64 base, bool end) {
                     return second.feed(bytes, base, end, [&](const Record &r) { collector.record(r); }, [](const Damage &) {});
                 });
+                collector.finish();
             }
             if (!read) {
                 unreadable = std::strerror(errno);
@@ -628,7 +898,9 @@ bool RecorderJournal::open(Contents *owed)
     // The new image, beside the old file until it is whole on disk.
     const QByteArray temporary = path + ".tmp";
     const int out = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    bool written = out >= 0 && ::fchmod(out, S_IRUSR | S_IWUSR) == 0 && writeCompacted(out, *owed) && ::fsync(out) == 0;
+    const quint64 generation = newGeneration();
+    bool written = out >= 0 && ::fchmod(out, S_IRUSR | S_IWUSR) == 0 && writeCompacted(out, *owed, generation)
+                   && ::fsync(out) == 0;
     int error = errno;
     if (out >= 0 && ::close(out) != 0 && written) {
         written = false;
@@ -713,6 +985,9 @@ bool RecorderJournal::open(Contents *owed)
         return false;
     }
     m_size = written_st.st_size;
+    m_generation = generation;
+    if (owed->repeatedRecords > 0)
+        qWarning("The recorder's journal %s held %d records twice; each was read once", shown, owed->repeatedRecords);
     return true;
 }
 
@@ -721,7 +996,7 @@ bool RecorderJournal::append(const QByteArray &records)
     if (m_fd < 0)
         return false;
     bool cutBack = true;
-    if (DurableAppend::append(m_fd, records, &m_size, &cutBack))
+    if (DurableAppend::append(m_fd, m_size == 0 ? encodeGeneration(m_generation) + records : records, &m_size, &cutBack))
         return true;
     if (!cutBack)
         qWarning("The recorder's journal %s could not be cut back after a failed write", qUtf8Printable(m_path));
@@ -733,5 +1008,8 @@ bool RecorderJournal::clear()
     if (m_fd < 0 || ::ftruncate(m_fd, 0) != 0)
         return false;
     m_size = 0;
+    // Numbers of the emptied file may come again under a new generation (written with the first
+    // append): rows set aside under the old one must not stand for them.
+    m_generation = newGeneration();
     return ::fdatasync(m_fd) == 0;
 }

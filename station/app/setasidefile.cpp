@@ -153,6 +153,103 @@ QString statementsOf(const std::vector<Row> &rows)
     return out;
 }
 
+
+// How every block ends; nothing else in the file can hold it, as no text reaches past its line
+// and comment lines start with "--".
+const QByteArray BlockEnd = QByteArrayLiteral("\nCOMMIT;\n\n");
+
+// Where the last whole block of a file of the given size ends (0: no block is whole); -1 with
+// errno when it could not be read.
+qint64 lastBlockEnd(int fd, qint64 size)
+{
+    constexpr qint64 Piece = 64 * 1024;
+    QByteArray buffer;
+    qint64 end = size;
+    while (end > 0) {
+        const qint64 from = std::max<qint64>(0, end - Piece);
+        // The piece overlaps the one after it by an end marker's length less one.
+        const qint64 to = std::min(size, end + BlockEnd.size() - 1);
+        buffer.resize(to - from);
+        qint64 got = 0;
+        while (got < buffer.size()) {
+            const ssize_t n = ::pread(fd, buffer.data() + got, size_t(buffer.size() - got), from + got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return -1;
+            got += n;
+        }
+        const qsizetype at = buffer.lastIndexOf(BlockEnd);
+        if (at >= 0)
+            return from + at + BlockEnd.size();
+        end = from;
+    }
+    return 0;
+}
+
+// Cuts a file open for writing back to its last whole block. False with m_error-style text when
+// it could not.
+bool cutToWholeBlocks(int fd, const QString &path, qint64 *size, QString *error)
+{
+    if (*size == 0)
+        return true;
+    char tail[16];
+    const qsizetype n = BlockEnd.size();
+    if (*size >= n && ::pread(fd, tail, size_t(n), *size - n) == n && QByteArrayView(tail, n) == BlockEnd)
+        return true;
+    const qint64 end = lastBlockEnd(fd, *size);
+    if (end < 0 || ::ftruncate(fd, end) != 0 || ::fdatasync(fd) != 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno)) + QStringLiteral(" (a block cut short could not be cut off)");
+        return false;
+    }
+    qWarning("The set-aside file %s ended in a block cut short (%lld bytes): it is cut back to its last whole "
+             "block; the rows of the cut block are still owed in the recorder's journal",
+             qUtf8Printable(path), static_cast<long long>(*size - end));
+    *size = end;
+    return true;
+}
+
+// Opens the file for appending without ever opening what is not a regular file (a named pipe
+// would hold the thread until a reader came). -1 with error set otherwise.
+int openForAppend(const QString &path, bool *created, QString *error)
+{
+    const QByteArray name = QFile::encodeName(path);
+    *created = false;
+    struct stat st;
+    int fd = -1;
+    if (::stat(name.constData(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) {
+            *error = QStringLiteral("not a regular file");
+            return -1;
+        }
+        fd = ::open(name.constData(), O_RDWR | O_APPEND | O_CLOEXEC | O_NONBLOCK);
+    } else if (errno == ENOENT) {
+        fd = ::open(name.constData(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC | O_NONBLOCK, S_IRUSR | S_IWUSR);
+        *created = fd >= 0;
+    }
+    if (fd < 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        return -1;
+    }
+    // Replaced between the look and the open.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        *error = QStringLiteral("not a regular file");
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+QString journalLine(const SetAsideFile::JournalRows &journal)
+{
+    QStringList ranges;
+    for (const auto &[first, last] : journal.numbers)
+        ranges << (first == last ? QString::number(first) : QStringLiteral("%1-%2").arg(first).arg(last));
+    return QStringLiteral("-- Journal rows: %1 %2 %3\n")
+        .arg(journal.generation, 16, 16, QLatin1Char('0'))
+        .arg(journal.events ? QStringLiteral("events") : QStringLiteral("hourly"), ranges.join(u','));
+}
+
 } // namespace
 
 QString SetAsideFile::fileName()
@@ -162,39 +259,87 @@ QString SetAsideFile::fileName()
 
 SetAsideFile::SetAsideFile(QString path) : m_path(std::move(path)) {}
 
-bool SetAsideFile::append(const std::vector<TTMDM::EventRow> &rows, const QString &reason)
+bool SetAsideFile::append(const std::vector<TTMDM::EventRow> &rows, const QString &reason, const JournalRows &journal)
 {
-    return rows.empty() || appendBlock(QStringLiteral("log_ev"), rows.size(), reason, statementsOf(rows));
+    return rows.empty() || appendBlock(QStringLiteral("log_ev"), rows.size(), reason, journal, statementsOf(rows));
 }
 
-bool SetAsideFile::append(const std::vector<TTMDM::HourlyRow> &rows, const QString &reason)
+bool SetAsideFile::append(const std::vector<TTMDM::HourlyRow> &rows, const QString &reason, const JournalRows &journal)
 {
-    return rows.empty() || appendBlock(QStringLiteral("raporth"), rows.size(), reason, statementsOf(rows));
+    return rows.empty() || appendBlock(QStringLiteral("raporth"), rows.size(), reason, journal, statementsOf(rows));
 }
 
-bool SetAsideFile::appendBlock(const QString &table, size_t count, const QString &reason, const QString &statements)
+bool SetAsideFile::repair()
 {
     m_error.clear();
-    const QByteArray name = QFile::encodeName(m_path);
+    struct stat st;
+    if (::stat(QFile::encodeName(m_path).constData(), &st) != 0)
+        return errno == ENOENT;
     bool created = false;
-    int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) {
-        fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
-        created = fd >= 0;
+    const int fd = openForAppend(m_path, &created, &m_error);
+    if (fd < 0)
+        return false;
+    qint64 size = st.st_size;
+    const bool ok = ::fstat(fd, &st) == 0 && (size = st.st_size, cutToWholeBlocks(fd, m_path, &size, &m_error));
+    ::close(fd);
+    return ok;
+}
+
+RecorderJournal::SetAsideRows SetAsideFile::rowsOf(quint64 generation) const
+{
+    RecorderJournal::SetAsideRows out;
+    struct stat st;
+    if (::stat(QFile::encodeName(m_path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return out;
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return out;
+    const QByteArray prefix = QByteArrayLiteral("-- Journal rows: ")
+                              + QByteArray::number(generation, 16).rightJustified(16, '0') + ' ';
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine().trimmed();
+        if (!line.startsWith(prefix))
+            continue;
+        const QList<QByteArray> parts = line.mid(prefix.size()).split(' ');
+        if (parts.size() != 2)
+            continue;
+        RecorderJournal::NumberRanges &ranges = parts[0] == "events" ? out.events : out.hourly;
+        for (const QByteArray &range : parts[1].split(',')) {
+            const qsizetype dash = range.indexOf('-');
+            bool ok1 = false;
+            bool ok2 = false;
+            const quint64 first = range.left(dash < 0 ? range.size() : dash).toULongLong(&ok1);
+            const quint64 last = dash < 0 ? first : range.mid(dash + 1).toULongLong(&ok2);
+            if (ok1 && (dash < 0 || ok2) && first <= last)
+                ranges.emplace_back(first, last);
+        }
     }
-    if (fd < 0) {
+    return out;
+}
+
+bool SetAsideFile::appendBlock(const QString &table, size_t count, const QString &reason, const JournalRows &journal,
+                               const QString &statements)
+{
+    m_error.clear();
+    bool created = false;
+    const int fd = openForAppend(m_path, &created, &m_error);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    qint64 size = 0;
+    if (::fstat(fd, &st) != 0) {
         m_error = QString::fromLocal8Bit(std::strerror(errno));
+        ::close(fd);
         return false;
     }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        m_error = QStringLiteral("not a regular file");
+    size = st.st_size;
+    if (!cutToWholeBlocks(fd, m_path, &size, &m_error)) {
         ::close(fd);
         return false;
     }
 
     QString block;
-    if (st.st_size == 0)
+    if (size == 0)
         block = header(m_path);
     const QString when = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     block += commentLines(QStringLiteral("Set aside %1: %2 %3 of %4")
@@ -202,10 +347,11 @@ bool SetAsideFile::appendBlock(const QString &table, size_t count, const QString
                               .arg(count)
                               .arg(count == 1 ? QStringLiteral("row") : QStringLiteral("rows"), table),
                           {});
+    if (journal.generation && !journal.numbers.empty())
+        block += journalLine(journal);
     block += commentLines(QStringLiteral("Reason: "), reason.isEmpty() ? QStringLiteral("(none given)") : reason);
     block += statements + QStringLiteral("COMMIT;\n\n");
 
-    qint64 size = st.st_size;
     bool cutBack = true;
     const bool ok = DurableAppend::append(fd, block.toUtf8(), &size, &cutBack);
     if (!ok)
@@ -215,7 +361,7 @@ bool SetAsideFile::appendBlock(const QString &table, size_t count, const QString
     ::close(fd);
     if (created) {
         if (!ok && cutBack)
-            ::unlink(name.constData());
+            ::unlink(QFile::encodeName(m_path).constData());
         syncFolderOf(m_path);
     }
     return ok;

@@ -17,6 +17,7 @@
 #include <QPair>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QDataStream>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
@@ -284,36 +285,62 @@ void bindHourly(QSqlQuery &q, const TTMDM::HourlyRow &given)
     q.bindValue(QStringLiteral(":D_TMP"), row.d_tmp);
 }
 
-// One prepared statement executed for every row, all in one transaction.
+bool notConnected(const QSqlDatabase &db, QSqlError *error)
+{
+    if (db.isOpen())
+        return false;
+    *error = QSqlError(QStringLiteral("the database is not connected"), QString(), QSqlError::ConnectionError);
+    return true;
+}
+
+// One prepared statement executed for every row, on the current transaction.
 template<class Row, class Bind>
-bool insertAll(QSqlDatabase &db, const QString &sql, const std::vector<Row> &rows, Bind bind, QSqlError *error)
+bool insertRows(QSqlDatabase &db, const QString &sql, const std::vector<Row> &rows, Bind bind, QSqlError *error)
 {
     if (rows.empty())
         return true;
-    if (!db.isOpen()) {
-        *error = QSqlError(QStringLiteral("the database is not connected"), QString(), QSqlError::ConnectionError);
+    if (notConnected(db, error))
         return false;
+    QSqlQuery q(db);
+    bool ok = q.prepare(sql);
+    for (auto it = rows.begin(); ok && it != rows.end(); ++it) {
+        bind(q, *it);
+        ok = q.exec();
     }
+    if (!ok)
+        *error = q.lastError();
+    return ok;
+}
+
+// The rows in one transaction of their own.
+template<class Row, class Insert>
+bool insertAll(QSqlDatabase &db, const std::vector<Row> &rows, Insert insert, QSqlError *error)
+{
+    if (rows.empty())
+        return true;
+    if (notConnected(db, error))
+        return false;
     if (!db.transaction()) {
         *error = db.lastError();
         return false;
     }
-    bool ok = true;
-    {
-        QSqlQuery q(db);
-        ok = q.prepare(sql);
-        for (auto it = rows.begin(); ok && it != rows.end(); ++it) {
-            bind(q, *it);
-            ok = q.exec();
-        }
-        if (!ok)
-            *error = q.lastError();
-    }
+    const bool ok = insert(db, rows, error);
     if (ok && db.commit())
         return true;
     if (ok)
         *error = db.lastError();
     db.rollback();
+    return false;
+}
+
+bool refuseNoSupervisor(const std::vector<TTMDM::HourlyRow> &rows, QSqlError *error)
+{
+    for (const TTMDM::HourlyRow &row : rows)
+        if (row.sv < 1 || row.sv > SupervisorCount) {
+            *error = QSqlError(QString(), QStringLiteral("no supervisor %1").arg(row.sv), QSqlError::StatementError,
+                               QStringLiteral("-625"));
+            return true;
+        }
     return false;
 }
 
@@ -345,20 +372,24 @@ TTMDM::HourlyRow TTMDM::storedForm(const HourlyRow &row)
     return stored;
 }
 
+bool TTMDM::insertEvents(QSqlDatabase &db, const std::vector<EventRow> &rows, QSqlError *error)
+{
+    return insertRows(db, eventInsert(), rows, bindEvent, error);
+}
+
+bool TTMDM::insertHourlyRows(QSqlDatabase &db, const std::vector<HourlyRow> &rows, QSqlError *error)
+{
+    return !refuseNoSupervisor(rows, error) && insertRows(db, hourlyInsert(), rows, bindHourly, error);
+}
+
 bool TTMDM::writeEvents(QSqlDatabase &db, const std::vector<EventRow> &rows, QSqlError *error)
 {
-    return insertAll(db, eventInsert(), rows, bindEvent, error);
+    return insertAll(db, rows, &TTMDM::insertEvents, error);
 }
 
 bool TTMDM::writeHourlyRows(QSqlDatabase &db, const std::vector<HourlyRow> &rows, QSqlError *error)
 {
-    for (const HourlyRow &row : rows)
-        if (row.sv < 1 || row.sv > SupervisorCount) {
-            *error = QSqlError(QString(), QStringLiteral("no supervisor %1").arg(row.sv), QSqlError::StatementError,
-                               QStringLiteral("-625"));
-            return false;
-        }
-    return insertAll(db, hourlyInsert(), rows, bindHourly, error);
+    return !refuseNoSupervisor(rows, error) && insertAll(db, rows, &TTMDM::insertHourlyRows, error);
 }
 
 namespace {
@@ -397,22 +428,20 @@ HourlyKey storedKey(const HourlyKey *, const QSqlQuery &q)
             q.value(7).toInt()};
 }
 
-// Reads the table's rows over the rows' time span once and pairs them off with the rows.
+// Reads the table's rows over the rows' time span once and counts, for each row, the equal ones.
 template<class Row>
-bool findStored(QSqlDatabase &db, const QString &select, const std::vector<Row> &rows, std::vector<bool> *stored,
-                QSqlError *error)
+bool countStored(QSqlDatabase &db, const QString &select, const std::vector<Row> &rows, std::vector<quint32> *counts,
+                 QSqlError *error)
 {
     using Key = decltype(storedKey(rows.front()));
-    stored->assign(rows.size(), false);
+    counts->assign(rows.size(), 0);
     if (rows.empty())
         return true;
-    if (!db.isOpen()) {
-        *error = QSqlError(QStringLiteral("the database is not connected"), QString(), QSqlError::ConnectionError);
+    if (notConnected(db, error))
         return false;
-    }
     const auto [first, last] = std::minmax_element(rows.begin(), rows.end(),
                                                    [](const Row &a, const Row &b) { return a.czas < b.czas; });
-    std::map<Key, int> held;
+    std::map<Key, quint32> held;
     {
         QSqlQuery q(db);
         q.setForwardOnly(true);
@@ -431,30 +460,47 @@ bool findStored(QSqlDatabase &db, const QString &select, const std::vector<Row> 
     }
     for (size_t i = 0; i < rows.size(); ++i) {
         const auto it = held.find(storedKey(rows[i]));
-        if (it != held.end() && it->second > 0) {
-            --it->second;
-            (*stored)[i] = true;
-        }
+        if (it != held.end())
+            (*counts)[i] = it->second;
     }
     return true;
 }
 
 } // namespace
 
-bool TTMDM::findStoredEvents(QSqlDatabase &db, const std::vector<EventRow> &rows, std::vector<bool> *stored,
-                             QSqlError *error)
+bool TTMDM::countStoredEvents(QSqlDatabase &db, const std::vector<EventRow> &rows, std::vector<quint32> *counts,
+                              QSqlError *error)
 {
-    return findStored(db, QStringLiteral("select czas, sv, mode, ev from log_ev where czas between ? and ?"), rows,
-                      stored, error);
+    return countStored(db, QStringLiteral("select czas, sv, mode, ev from log_ev where czas between ? and ?"), rows,
+                       counts, error);
 }
 
-bool TTMDM::findStoredHourlyRows(QSqlDatabase &db, const std::vector<HourlyRow> &rows, std::vector<bool> *stored,
-                                 QSqlError *error)
+bool TTMDM::countStoredHourlyRows(QSqlDatabase &db, const std::vector<HourlyRow> &rows, std::vector<quint32> *counts,
+                                  QSqlError *error)
 {
-    return findStored(db,
-                      QStringLiteral("select czas, z, sv, d_l, d_g, d_time, d_none, d_tmp from raporth "
-                                     "where czas between ? and ?"),
-                      rows, stored, error);
+    return countStored(db,
+                       QStringLiteral("select czas, z, sv, d_l, d_g, d_time, d_none, d_tmp from raporth "
+                                      "where czas between ? and ?"),
+                       rows, counts, error);
+}
+
+QByteArray TTMDM::storedKey(const EventRow &row)
+{
+    const auto [ms, sv, mode, text] = ::storedKey(row);
+    QByteArray key;
+    QDataStream out(&key, QIODevice::WriteOnly);
+    out << qint64(ms) << qint32(sv) << qint32(mode) << text;
+    return key;
+}
+
+QByteArray TTMDM::storedKey(const HourlyRow &row)
+{
+    const auto [ms, z, sv, d_l, d_g, d_time, d_none, d_tmp] = ::storedKey(row);
+    QByteArray key;
+    QDataStream out(&key, QIODevice::WriteOnly);
+    out << qint64(ms) << qint32(z) << qint32(sv) << qint32(d_l) << d_g << qint32(d_time) << qint32(d_none)
+        << qint32(d_tmp);
+    return key;
 }
 
 bool TTMDM::writeEvents(QSqlDatabase &db, const std::vector<EventRow> &rows, QString *error)

@@ -88,14 +88,22 @@ public:
     // value its validation rejects (SQLCODE -625).
     static bool writeEvents(QSqlDatabase &db, const std::vector<EventRow> &rows, QSqlError *error);
     static bool writeHourlyRows(QSqlDatabase &db, const std::vector<HourlyRow> &rows, QSqlError *error);
-    // Marks in stored which of the rows the tables already hold as the writers above would have
-    // stored them (the time to the millisecond, the machine and every value, texts cut and
-    // seconds capped), each stored row answering for one row only: for rows that a run may have
-    // committed without living to say so. False with the driver's error when the lookup failed.
-    static bool findStoredEvents(QSqlDatabase &db, const std::vector<EventRow> &rows, std::vector<bool> *stored,
-                                 QSqlError *error);
-    static bool findStoredHourlyRows(QSqlDatabase &db, const std::vector<HourlyRow> &rows, std::vector<bool> *stored,
-                                     QSqlError *error);
+    // The rows' inserts on the connection's current transaction (one the caller began and ends):
+    // for writers that act between a transaction's steps. False with the driver's error at the
+    // first insert that failed.
+    static bool insertEvents(QSqlDatabase &db, const std::vector<EventRow> &rows, QSqlError *error);
+    static bool insertHourlyRows(QSqlDatabase &db, const std::vector<HourlyRow> &rows, QSqlError *error);
+    // For each of the rows, how many rows the table holds as the writers above would have stored
+    // it (the time to the millisecond, the machine and every value, texts cut and seconds
+    // capped); equal rows get the same count. On the connection's current transaction, if any.
+    // False with the driver's error when the look-up failed.
+    static bool countStoredEvents(QSqlDatabase &db, const std::vector<EventRow> &rows, std::vector<quint32> *counts,
+                                  QSqlError *error);
+    static bool countStoredHourlyRows(QSqlDatabase &db, const std::vector<HourlyRow> &rows,
+                                      std::vector<quint32> *counts, QSqlError *error);
+    // Equal for two rows exactly when the table would store them alike.
+    static QByteArray storedKey(const EventRow &row);
+    static QByteArray storedKey(const HourlyRow &row);
 
     enum class CommentResult {
         Saved,

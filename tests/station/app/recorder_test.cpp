@@ -28,6 +28,7 @@
 #include <memory>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -116,14 +117,16 @@ protected:
     std::atomic<int> transactionsLeft{-1};
 };
 
-TEST_F(RecorderTest, BatchesAreWrittenInOrderEachInOneTransactionWithTheirStampedTimes)
+TEST_F(RecorderTest, BatchesAreWrittenInOrderInWholeTransactionsWithTheirStampedTimes)
 {
     auto r = make();
     r->events({{at(1), 3, TTMDM::evSwitchOn, QStringLiteral("start")}, {at(2), 4, TTMDM::evSwitchOn, QStringLiteral("start 4")}});
     r->hourlyRows({hourly(1, 0, 10), hourly(2, 0, 20), hourly(3, 0, 30)});
     r->events({{at(5), 0, TTMDM::evProgram, QStringLiteral("Zamknięcie programu")}});
     ASSERT_TRUE(r->flush());
-    EXPECT_EQ(transactions.load(), 3);
+    // Batches of a kind that wait together go in one transaction.
+    EXPECT_GE(transactions.load(), 2);
+    EXPECT_LE(transactions.load(), 3);
     EXPECT_EQ(events(), (std::vector<std::tuple<qint64, int, QString>>{
                             {1, 3, QStringLiteral("start")},
                             {2, 4, QStringLiteral("start 4")},
@@ -456,9 +459,10 @@ TEST_F(RecorderTest, NothingLeftToRetryLeavesTheThreadAsleep)
     EXPECT_EQ(QFileInfo(folder.filePath(RecorderJournal::fileName())).size(), 0);
 }
 
-TEST_F(RecorderTest, ReplayedRowsThatAKilledRunHadCommittedAreNotWrittenAgain)
+TEST_F(RecorderTest, ReplayedRowsOfAnOlderJournalThatAKilledRunHadCommittedAreNotWrittenAgain)
 {
-    // A run committed some batches and was killed before the journal said so.
+    // A run of an older recorder, whose journal says nothing of what is in flight, committed
+    // some batches and was killed before the journal said so.
     std::vector<TTMDM::EventRow> owedEvents;
     for (int i = 0; i < 1200; ++i)
         owedEvents.push_back({at(i), 1 + i % 64, TTMDM::evSwitchOn, i % 3 ? QStringLiteral("Praca") : QStringLiteral("Postój")});
@@ -472,7 +476,13 @@ TEST_F(RecorderTest, ReplayedRowsThatAKilledRunHadCommittedAreNotWrittenAgain)
         << error.toStdString();
     // Two rows alike in every stored value are two rows: one stored, one still owed.
     owedEvents.push_back(owedEvents[5]);
-    folder.write(RecorderJournal::fileName(), RecorderJournal::encodeRows(owedEvents, owedHourly));
+    QByteArray older;
+    quint64 seq = 0;
+    for (const TTMDM::EventRow &row : owedEvents)
+        older += RecorderJournal::encodeEvent(++seq, row);
+    for (const TTMDM::HourlyRow &row : owedHourly)
+        older += RecorderJournal::encodeHourly(++seq, row);
+    folder.write(RecorderJournal::fileName(), older);
 
     LogCapture log;
     auto r = make();
@@ -489,11 +499,11 @@ TEST_F(RecorderTest, ReplayedRowsThatAKilledRunHadCommittedAreNotWrittenAgain)
     EXPECT_EQ(QFileInfo(folder.filePath(RecorderJournal::fileName())).size(), 0);
 }
 
-TEST_F(RecorderTest, EachCommittedBatchIsMarkedDoneInTheJournalBeforeTheNextIsWritten)
+TEST_F(RecorderTest, AtEachTransactionTheJournalOwesWhatIsNotCommittedAndNamesWhatMayBe)
 {
     const QString journal = folder.filePath(RecorderJournal::fileName());
-    // What the journal still owed as each transaction began: a kill there replays exactly that.
-    std::vector<size_t> owedAtTransaction;
+    // What the journal said as each transaction began: a kill there replays from exactly that.
+    std::vector<RecorderJournal::Contents> atTransaction;
     Recorder::Options options;
     options.retryInterval = 20ms;
     std::atomic<bool> away{true};
@@ -501,7 +511,8 @@ TEST_F(RecorderTest, EachCommittedBatchIsMarkedDoneInTheJournalBeforeTheNextIsWr
         if (away)
             return false;
         QFile file(journal);
-        owedAtTransaction.push_back(file.open(QIODevice::ReadOnly) ? RecorderJournal::decode(file.readAll()).events.size() : 0);
+        atTransaction.push_back(file.open(QIODevice::ReadOnly) ? RecorderJournal::decode(file.readAll())
+                                                               : RecorderJournal::Contents());
         return true;
     };
     Recorder r(base, options);
@@ -515,9 +526,16 @@ TEST_F(RecorderTest, EachCommittedBatchIsMarkedDoneInTheJournalBeforeTheNextIsWr
     EXPECT_FALSE(r.flush());
     away = false;
     ASSERT_TRUE(r.flush());
-    // The backlog goes in transactions of up to 500 rows: 400, 400, 200.
-    EXPECT_EQ(owedAtTransaction, (std::vector<size_t>{1000, 600, 200}));
     EXPECT_EQ(events().size(), 1000u);
+    // The backlog goes in transactions of 500 rows; before each, every row not yet committed is
+    // owed, and of the rows owed only those in flight may be committed.
+    ASSERT_EQ(atTransaction.size(), 2u);
+    for (size_t k = 0; k < atTransaction.size(); ++k) {
+        const size_t notCommitted = 1000 - 500 * k;
+        const RecorderJournal::Contents &c = atTransaction[k];
+        EXPECT_GE(c.events.size(), notCommitted) << "transaction " << k;
+        EXPECT_LE(c.events.size() - c.eventsStoredBefore.size(), notCommitted) << "transaction " << k;
+    }
 }
 
 TEST_F(RecorderTest, AWriteThatHangsHoldsUpNeitherTheCountersFileNorTheStop)
@@ -712,6 +730,239 @@ TEST_F(RecorderTest, AnOutageOfHoursKeepsEveryRowWaiting)
     EXPECT_EQ(r->droppedHourlyRows(), 0u);
     EXPECT_EQ(r->waitingEvents(), events);
     EXPECT_EQ(r->waitingHourlyRows(), 64 * 50);
+}
+
+} // namespace
+
+namespace {
+
+// Every stored event row with how often it is stored.
+std::map<std::tuple<qint64, int, QString>, int> storedCounts(const std::vector<std::tuple<qint64, int, QString>> &rows)
+{
+    std::map<std::tuple<qint64, int, QString>, int> out;
+    for (const auto &row : rows)
+        ++out[row];
+    return out;
+}
+
+struct IdenticalRowsCase
+{
+    const char *name;
+    // Rows stored before the journal's run, equal to some it owes.
+    int storedBefore;
+    // The first transaction's rows were committed by the killed run (with their in-flight record).
+    bool inFlightCommitted;
+};
+
+void PrintTo(const IdenticalRowsCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class RecorderIdenticalRows : public RecorderTest, public ::testing::WithParamInterface<IdenticalRowsCase>
+{
+};
+
+// Rows alike in every stored value are rows of their own (two switches in one millisecond, a
+// clock set back): a replay writes each as often as the journal owes it, whatever the table held
+// before and wherever the replay's transactions cut between two of them.
+TEST_P(RecorderIdenticalRows, AReplayWritesEachRowAsOftenAsItIsOwed)
+{
+    const IdenticalRowsCase c = GetParam();
+    // 2,000 pairs of equal rows, each pair straddling a 500-row replay batch where it can.
+    std::vector<TTMDM::EventRow> owed;
+    for (int i = 0; i < 2000; ++i) {
+        const TTMDM::EventRow row{at(i / 2), 1 + i % 7, TTMDM::evSwitchOn, QStringLiteral("Praca %1").arg(i % 3)};
+        owed.push_back(row);
+        owed.push_back(row);
+    }
+    std::rotate(owed.begin(), owed.begin() + 1, owed.end()); // pairs now straddle 499/500, 999/1000...
+    std::vector<TTMDM::HourlyRow> owedHourly;
+    for (int i = 0; i < 600; ++i)
+        owedHourly.push_back(hourly(1 + (i / 2) % 64, (i / 2) * 3600, 5));
+    QSqlDatabase connection = db.db();
+    QString error;
+    // Stored before the killed run: equal to the first rows of each kind.
+    std::vector<TTMDM::EventRow> before(owed.begin(), owed.begin() + c.storedBefore);
+    std::vector<TTMDM::HourlyRow> beforeHourly(owedHourly.begin(), owedHourly.begin() + c.storedBefore);
+    ASSERT_TRUE(TTMDM::writeEvents(connection, before, &error)) << error.toStdString();
+    ASSERT_TRUE(TTMDM::writeHourlyRows(connection, beforeHourly, &error)) << error.toStdString();
+    // The killed run's first transaction of each kind: in flight, and committed or not.
+    const size_t flight = 500;
+    std::vector<quint32> eventsStoredBefore;
+    std::vector<quint32> hourlyStoredBefore;
+    QSqlError sqlError;
+    ASSERT_TRUE(TTMDM::countStoredEvents(connection, {owed.begin(), owed.begin() + flight}, &eventsStoredBefore, &sqlError));
+    ASSERT_TRUE(TTMDM::countStoredHourlyRows(connection, {owedHourly.begin(), owedHourly.begin() + flight},
+                                             &hourlyStoredBefore, &sqlError));
+    if (c.inFlightCommitted) {
+        ASSERT_TRUE(TTMDM::writeEvents(connection, {owed.begin(), owed.begin() + flight}, &error)) << error.toStdString();
+        ASSERT_TRUE(TTMDM::writeHourlyRows(connection, {owedHourly.begin(), owedHourly.begin() + flight}, &error));
+    }
+    folder.write(RecorderJournal::fileName(),
+                 RecorderJournal::encodeRows(owed, owedHourly, 7, eventsStoredBefore, hourlyStoredBefore));
+
+    auto r = make();
+    ASSERT_TRUE(r->flush());
+    std::map<std::tuple<qint64, int, QString>, int> expected;
+    for (const TTMDM::EventRow &row : owed)
+        ++expected[{std::llround((row.czas - T0) * TDateTime::SecondsPerDay), row.sv, row.text}];
+    for (const TTMDM::EventRow &row : before)
+        ++expected[{std::llround((row.czas - T0) * TDateTime::SecondsPerDay), row.sv, row.text}];
+    EXPECT_EQ(storedCounts(events()), expected);
+    EXPECT_EQ(hourlyRows().size(), owedHourly.size() + beforeHourly.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Replay, RecorderIdenticalRows,
+                         ::testing::Values(IdenticalRowsCase{"nothingCommitted", 0, false},
+                                           IdenticalRowsCase{"inFlightCommitted", 0, true},
+                                           IdenticalRowsCase{"equalRowsStoredBeforeInFlightCommitted", 41, true},
+                                           IdenticalRowsCase{"equalRowsStoredBeforeNothingCommitted", 41, false}),
+                         [](const ::testing::TestParamInfo<IdenticalRowsCase> &info) { return std::string(info.param.name); });
+
+TEST_F(RecorderTest, RowsTakenAgainAfterTheClockWasSetBackDuringAnOutageAreAllStored)
+{
+    std::vector<TTMDM::EventRow> tick;
+    for (int i = 0; i < 49; ++i)
+        tick.push_back({at(i / 7), 1 + i % 7, TTMDM::evSwitchOn, QStringLiteral("Załączenie")});
+    {
+        auto r = make();
+        r->events(tick);
+        ASSERT_TRUE(r->flush());
+        // The clock goes back: the same stamps come again while the database is away.
+        down = true;
+        r->events(tick);
+        EXPECT_FALSE(r->flush());
+        r->stop();
+    }
+    down = false;
+    auto r = make();
+    ASSERT_TRUE(r->flush());
+    for (const auto &[row, count] : storedCounts(events()))
+        EXPECT_EQ(count, 2) << std::get<0>(row) << " " << std::get<1>(row);
+    EXPECT_EQ(events().size(), 98u);
+}
+
+TEST_F(RecorderTest, RowsOwedAtAStartPastTheCapacityWithTheDatabaseAwaySetAsideOnlyTheOldestOverIt)
+{
+    std::vector<TTMDM::EventRow> owedEvents;
+    for (int i = 0; i < 15; ++i)
+        owedEvents.push_back({at(i), 1, TTMDM::evSwitchOn, QStringLiteral("e%1").arg(i)});
+    folder.write(RecorderJournal::fileName(), RecorderJournal::encodeRows(owedEvents, {}));
+    down = true;
+    auto r = make(10);
+    EXPECT_FALSE(r->flush());
+    EXPECT_EQ(r->droppedEvents(), 5u);
+    EXPECT_EQ(r->waitingEvents(), 10);
+    const QString aside = QString::fromUtf8(folder.read(SetAsideFile::fileName()));
+    EXPECT_EQ(aside.count(QStringLiteral("INSERT INTO log_ev")), 5) << aside.toStdString();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(aside.contains(QStringLiteral("_UTF8 'e%1'").arg(i))) << i;
+    down = false;
+    ASSERT_TRUE(r->flush());
+    EXPECT_EQ(events().size(), 10u);
+    EXPECT_EQ(std::get<2>(events().front()), QStringLiteral("e5"));
+}
+
+// What is in the way of the set-aside file: the rows stay owed, in the journal, and the end says
+// so with a failure.
+struct SetAsideBlockedCase
+{
+    const char *name;
+    bool refused; // rows the database refuses, else rows over the capacity
+    bool pipe;    // a named pipe in the way, else a folder
+};
+
+void PrintTo(const SetAsideBlockedCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class RecorderSetAsideBlocked : public RecorderTest, public ::testing::WithParamInterface<SetAsideBlockedCase>
+{
+};
+
+TEST_P(RecorderSetAsideBlocked, RowsStayOwedAndTheEndIsNotWhole)
+{
+    const SetAsideBlockedCase c = GetParam();
+    const QByteArray path = QFile::encodeName(folder.filePath(SetAsideFile::fileName()));
+    ASSERT_EQ(c.pipe ? ::mkfifo(path.constData(), 0600) : ::mkdir(path.constData(), 0700), 0);
+    if (c.refused) {
+        QSqlQuery ddl(db.db());
+        ASSERT_TRUE(ddl.exec(QStringLiteral("ALTER TABLE raporth ADD CONSTRAINT cycles_not_negative CHECK (d_l >= 0)")));
+    }
+    LogCapture log;
+    auto r = make(10);
+    if (c.refused) {
+        r->hourlyRows({hourly(1, 0, 10), hourly(2, 0, -5), hourly(3, 0, 30)});
+    } else {
+        down = true;
+        for (int i = 0; i < 15; ++i)
+            r->events({{at(i), 1, TTMDM::evSwitchOn, QStringLiteral("e%1").arg(i)}});
+    }
+    // Never held up by the pipe: a flush ends.
+    auto flushed = std::async(std::launch::async, [&] { return r->flush(5s); });
+    ASSERT_EQ(flushed.wait_for(20s), std::future_status::ready) << "the set-aside file held the recorder";
+    EXPECT_FALSE(flushed.get());
+    r->stop();
+    EXPECT_FALSE(r->endedWhole());
+    const RecorderJournal::Contents owed = RecorderJournal::decode(folder.read(RecorderJournal::fileName()));
+    if (c.refused) {
+        EXPECT_EQ(hourlyRows(), (std::vector<std::pair<int, int>>{{1, 10}, {3, 30}}));
+        // The refused row and the one after it, committed: the replay counts it as stored.
+        EXPECT_EQ(owed.hourlyRows.size(), 2u);
+        EXPECT_TRUE(log.text().contains(QStringLiteral("rows the database refused could not be written to")))
+            << log.text().toStdString();
+    } else {
+        EXPECT_EQ(owed.events.size(), 15u);
+        EXPECT_TRUE(log.text().contains(QStringLiteral("rows over the capacity could not be written to")))
+            << log.text().toStdString();
+    }
+
+    // The way cleared, the next start writes each row once or sets it aside.
+    ASSERT_EQ(c.pipe ? ::unlink(path.constData()) : ::rmdir(path.constData()), 0);
+    down = false;
+    auto again = make(10);
+    ASSERT_TRUE(again->flush());
+    if (c.refused) {
+        EXPECT_EQ(hourlyRows(), (std::vector<std::pair<int, int>>{{1, 10}, {3, 30}}));
+        EXPECT_EQ(QString::fromUtf8(folder.read(SetAsideFile::fileName())).count(QStringLiteral("INSERT INTO raporth")), 1);
+    } else {
+        EXPECT_EQ(events().size(), 15u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(InTheWay, RecorderSetAsideBlocked,
+                         ::testing::Values(SetAsideBlockedCase{"refusedFolder", true, false},
+                                           SetAsideBlockedCase{"refusedPipe", true, true},
+                                           SetAsideBlockedCase{"capacityFolder", false, false},
+                                           SetAsideBlockedCase{"capacityPipe", false, true}),
+                         [](const ::testing::TestParamInfo<SetAsideBlockedCase> &info) { return std::string(info.param.name); });
+
+// A crash between a set-aside block and the journal's mark of its rows: the block names them, so
+// the next start owes them no more.
+TEST_F(RecorderTest, RowsWhoseSetAsideBlockLandedBeforeTheCrashAreNotWrittenOrSetAsideAgain)
+{
+    std::vector<TTMDM::EventRow> owedEvents;
+    for (int i = 0; i < 8; ++i)
+        owedEvents.push_back({at(i), 1, TTMDM::evSwitchOn, QStringLiteral("e%1").arg(i)});
+    const quint64 generation = 0x1234;
+    folder.write(RecorderJournal::fileName(), RecorderJournal::encodeRows(owedEvents, {}, generation));
+    SetAsideFile file(folder.filePath(SetAsideFile::fileName()));
+    ASSERT_TRUE(file.append(std::vector<TTMDM::EventRow>(owedEvents.begin(), owedEvents.begin() + 3), QStringLiteral("over"),
+                            {generation, true, {{1, 3}}}));
+    // A block of another journal's generation names other rows.
+    ASSERT_TRUE(file.append(std::vector<TTMDM::EventRow>{owedEvents[5]}, QStringLiteral("older"), {generation + 1, true, {{6, 6}}}));
+    const QByteArray aside = folder.read(SetAsideFile::fileName());
+
+    auto r = make();
+    ASSERT_TRUE(r->flush());
+    std::vector<QString> texts;
+    for (const auto &row : events())
+        texts.push_back(std::get<2>(row));
+    EXPECT_EQ(texts, (std::vector<QString>{QStringLiteral("e3"), QStringLiteral("e4"), QStringLiteral("e5"),
+                                           QStringLiteral("e6"), QStringLiteral("e7")}));
+    EXPECT_EQ(folder.read(SetAsideFile::fileName()), aside);
 }
 
 } // namespace
