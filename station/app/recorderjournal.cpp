@@ -123,8 +123,9 @@ struct Record
     quint64 seq;
     const char *payload;
     quint32 length;
-    // The first record found after a damaged region: it may lie inside a damaged record's text.
-    bool afterDamage;
+    // Found inside what a damaged record before it claims as its own: it may be bytes of that
+    // record's text.
+    bool insideDamaged;
 };
 
 enum class Fit { Intact, Short, Bad };
@@ -242,19 +243,23 @@ public:
             if (fit == Fit::Short && !end)
                 break;
             if (fit == Fit::Intact) {
-                const bool afterDamage = m_damageAt >= 0;
-                if (afterDamage) {
+                const bool insideDamaged = m_damageAt >= 0 && m_damagedClaims > base + at;
+                if (m_damageAt >= 0) {
                     onDamage(Damage{m_damageAt, base + at - m_damageAt, m_why});
                     m_damageAt = -1;
                 }
                 const quint32 length = getU32(p, 0);
                 const char *payload = p + RecorderJournal::FrameSize;
-                onRecord(Record{quint8(payload[0]), getU64(payload, SeqOffset), payload, length, afterDamage});
+                onRecord(Record{quint8(payload[0]), getU64(payload, SeqOffset), payload, length, insideDamaged});
                 at += RecorderJournal::FrameSize + qint64(length);
             } else {
                 if (m_damageAt < 0) {
                     m_damageAt = base + at;
                     m_why = whyNot(p, avail);
+                    // Where the damaged record would end, had its length been right.
+                    m_damagedClaims = avail >= 4 && lengthInRange(getU32(p, 0))
+                                          ? m_damageAt + RecorderJournal::FrameSize + qint64(getU32(p, 0))
+                                          : -1;
                 }
                 ++at;
             }
@@ -268,6 +273,7 @@ public:
 
 private:
     qint64 m_damageAt = -1;
+    qint64 m_damagedClaims = -1;
     const char *m_why = nullptr;
 };
 
@@ -315,9 +321,7 @@ struct InFlight
 // The first reading: what is finished, what is in flight, what was damaged, and a bound on the
 // rows still owed. A mark or an in-flight record speaks only for rows read before it: the rows
 // of a kind are numbered as they are taken and a row's record never follows a mark of it, so a
-// number above every row read before it, or one of a row read after it, is not the recorder's
-// (such a frame can stand inside an event's text, where a damaged record before it lets the
-// search for the next record find it).
+// number above every row read before it, or one of a row read after it, is not the recorder's.
 class Survey
 {
 public:
@@ -330,6 +334,12 @@ public:
             return;
         }
         if (r.kind == RecorderJournal::FinishedKind || r.kind == RecorderJournal::InFlightKind) {
+            // Within the bytes a damaged record claims, it may be a frame that the record's text
+            // carries: trusted, it could mark rows done that are owed. Should it be the
+            // recorder's after all (a torn record that could not be cut back), the rows it
+            // marked are written again rather than lost.
+            if (r.insideDamaged)
+                return;
             const quint8 kind = quint8(r.payload[BodyOffset]);
             const quint64 bound = std::min(r.seq, m_order.last(kind));
             if (r.kind == RecorderJournal::FinishedKind) {

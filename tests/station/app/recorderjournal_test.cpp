@@ -223,6 +223,91 @@ TEST(RecorderJournalCodec, FinishedMarksAfterADamagedRegionStillApply)
     EXPECT_EQ(c.damagedRegions, 1);
 }
 
+TEST(RecorderJournalCodec, ARecordThatStandsTwiceIsReadOnce)
+{
+    const QByteArray a = RecorderJournal::encodeEvent(1, event(1, QStringLiteral("a")));
+    const QByteArray b = RecorderJournal::encodeEvent(2, event(2, QStringLiteral("b")));
+    const QByteArray c = RecorderJournal::encodeEvent(3, event(3, QStringLiteral("c")));
+    const QByteArray h = RecorderJournal::encodeHourly(2, hourly(5, 1));
+    const RecorderJournal::Contents got = RecorderJournal::decode(a + b + b + h + c + h);
+    EXPECT_EQ(texts(got), QStringList({"a", "b", "c"}));
+    EXPECT_EQ(got.hourlyRows.size(), 1u);
+    EXPECT_EQ(got.repeatedRecords, 2);
+}
+
+// A mark is the recorder's only for rows read before it and none read after it: a frame that an
+// event's text carries, found when the record holding it is damaged, marks no row after it.
+TEST(RecorderJournalCodec, AMarkInsideADamagedRecordsTextMarksNoRowAfterIt)
+{
+    QByteArray file = RecorderJournal::encodeGeneration(3);
+    for (quint64 seq = 1; seq <= 4; ++seq)
+        file += RecorderJournal::encodeEvent(seq, event(1, QStringLiteral("e%1").arg(seq)));
+    file += RecorderJournal::encodeFinished(RecorderJournal::EventKind, 3);
+    // A mark of every event row whose bytes are all ASCII, so that a text's UTF-8 holds it as it is.
+    QByteArray frame;
+    for (quint64 seq = 0x7F7F7F7F7F7F7F7Full;; --seq) {
+        frame = RecorderJournal::encodeFinished(RecorderJournal::EventKind, seq);
+        if (std::all_of(frame.begin(), frame.end(), [](char ch) { return quint8(ch) < 0x80; }))
+            break;
+    }
+    const QByteArray holder = RecorderJournal::encodeEvent(5, event(1, QStringLiteral("x") + QString::fromLatin1(frame)));
+    ASSERT_TRUE(holder.contains(frame));
+    // The holder's checksum damaged: the search for the next record goes through its text.
+    file += flipped(holder, 4);
+    for (quint64 seq = 6; seq <= 36; ++seq)
+        file += RecorderJournal::encodeEvent(seq, event(1, QStringLiteral("e%1").arg(seq)));
+    const RecorderJournal::Contents c = RecorderJournal::decode(file);
+    QStringList expected{QStringLiteral("e4")};
+    for (int seq = 6; seq <= 36; ++seq)
+        expected << QStringLiteral("e%1").arg(seq);
+    EXPECT_EQ(texts(c), expected);
+    EXPECT_EQ(c.damagedRegions, 1);
+}
+
+TEST(RecorderJournalCodec, RowsInFlightComeWithTheEqualRowsTheTableHeldAndThoseTheirFinishedNeighboursExplain)
+{
+    const TTMDM::EventRow same = event(1, QStringLiteral("same"));
+    QByteArray file = RecorderJournal::encodeGeneration(9);
+    file += RecorderJournal::encodeEvent(1, same) + RecorderJournal::encodeEvent(2, event(2, QStringLiteral("other")))
+            + RecorderJournal::encodeEvent(3, same) + RecorderJournal::encodeEvent(4, event(3, QStringLiteral("x")))
+            + RecorderJournal::encodeEvent(5, event(4, QStringLiteral("after")));
+    // Rows 1-4 in flight; before them the table held two rows equal to rows 1 and 3.
+    file += RecorderJournal::encodeInFlight(RecorderJournal::EventKind, 1, 4, {{0, 2}, {2, 2}});
+    {
+        const RecorderJournal::Contents c = RecorderJournal::decode(file);
+        EXPECT_EQ(texts(c), QStringList({"same", "other", "same", "x", "after"}));
+        EXPECT_EQ(c.eventsStoredBefore, (std::vector<quint32>{2, 0, 2, 0}));
+        EXPECT_EQ(c.generation, 9u);
+    }
+    // Row 1 finished: its equal row 3 counts it among the table's.
+    file += RecorderJournal::encodeFinished(RecorderJournal::EventKind, 1);
+    {
+        const RecorderJournal::Contents c = RecorderJournal::decode(file);
+        EXPECT_EQ(texts(c), QStringList({"other", "same", "x", "after"}));
+        EXPECT_EQ(c.eventsStoredBefore, (std::vector<quint32>{0, 3, 0}));
+    }
+    // Rows set aside under this generation are owed no more; under another they still are.
+    const auto aside = [](quint64 generation) {
+        RecorderJournal::SetAsideRows rows;
+        if (generation == 9)
+            rows.events = {{2, 2}, {5, 5}};
+        return rows;
+    };
+    {
+        const RecorderJournal::Contents c = RecorderJournal::decode(file, aside);
+        EXPECT_EQ(texts(c), QStringList({"same", "x"}));
+        EXPECT_EQ(c.setAsideRows, 2);
+        EXPECT_EQ(c.eventsStoredBefore, (std::vector<quint32>{3, 0}));
+    }
+    // A file of an older recorder: every row is looked up.
+    QByteArray older;
+    for (quint64 seq = 1; seq <= 3; ++seq)
+        older += RecorderJournal::encodeEvent(seq, event(1, QStringLiteral("e%1").arg(seq)));
+    const RecorderJournal::Contents c = RecorderJournal::decode(older);
+    EXPECT_EQ(c.generation, 0u);
+    EXPECT_EQ(c.eventsStoredBefore, (std::vector<quint32>{0, 0, 0}));
+}
+
 TEST(RecorderJournalFile, OpeningSkipsADamagedTailSoThatLaterAppendsAreRead)
 {
     TempFolder folder;

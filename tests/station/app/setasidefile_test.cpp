@@ -362,4 +362,94 @@ TEST(SetAsideFile, AFailedAppendLeavesTheFileAsItWasForTheBlocksAfterIt)
     EXPECT_EQ(stored, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
 }
 
+// A block cut short (a SIGKILL or a power cut during an append) is cut off before the next block
+// is written, wherever the cut falls: inside a comment, a statement, a text's quotes. A load then
+// stores exactly the rows of the whole blocks, and no text of a later block is read as SQL.
+TEST(SetAsideFile, ABlockCutShortIsCutOffBeforeTheNextAndNothingOfALaterTextRunsAsSql)
+{
+    TempFolder folder;
+    const QString path = folder.filePath(SetAsideFile::fileName());
+    const QString marker = folder.filePath(QStringLiteral("ran"));
+    const auto row = [](int sv, const QString &text) {
+        return std::vector<TTMDM::EventRow>{{SetAsideTime + sv / TDateTime::SecondsPerDay, sv, TTMDM::evSwitchOn, text}};
+    };
+    ASSERT_TRUE(SetAsideFile(path).append(row(1, QStringLiteral("pierwszy")), QStringLiteral("first")));
+    const QByteArray first = folder.read(SetAsideFile::fileName());
+    ASSERT_TRUE(SetAsideFile(path).append(row(2, QStringLiteral("it's cut 'here' ąę")), QStringLiteral("cut\nreason")));
+    const QByteArray cutBlock = folder.read(SetAsideFile::fileName()).mid(first.size());
+    // A later row whose text would end the quotes of a cut block and run what follows.
+    const QString hostile = QStringLiteral("x');DELETE FROM raporth;SHELL touch ") + marker + QStringLiteral(";--");
+
+    std::vector<qsizetype> loaded;
+    for (qsizetype cut = 1; cut < cutBlock.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        folder.write(SetAsideFile::fileName(), first + cutBlock.left(cut));
+        SetAsideFile file(path);
+        ASSERT_TRUE(file.append(row(3, hostile), QStringLiteral("after")));
+        const QByteArray now = folder.read(SetAsideFile::fileName());
+        ASSERT_TRUE(now.startsWith(first));
+        EXPECT_FALSE(now.contains("pierwszy") && now.contains("cut 'here'")) << "the cut block is still there";
+        EXPECT_EQ(now.count("INSERT INTO"), 2);
+        EXPECT_TRUE(now.endsWith("COMMIT;\n\n"));
+        // Loaded by isql where the cut falls in each part of the block.
+        const qsizetype literal = cutBlock.indexOf("'it");
+        if (cut == 5 || cut == literal + 3 || cut == cutBlock.indexOf("COMMIT") + 2 || cut == cutBlock.size() - 1) {
+            TestDatabase db;
+            {
+                QSqlDatabase connection = db.db();
+                QString error;
+                TTMDM::HourlyRow kept;
+                kept.czas = SetAsideTime;
+                kept.sv = 1;
+                ASSERT_TRUE(TTMDM::writeHourlyRows(connection, {kept}, &error)) << error.toStdString();
+            }
+            QString output;
+            EXPECT_EQ(setAsideLoad(db, path, QString(), &output), 0) << output.toStdString();
+            QStringList svs;
+            for (const QString &stored : setAsideEventsIn(db))
+                svs << stored.section(QStringLiteral(" | "), 1, 1);
+            EXPECT_EQ(svs, (QStringList{QStringLiteral("1"), QStringLiteral("3")}));
+            EXPECT_EQ(setAsideHourlyIn(db).size(), 1) << "a text emptied a table";
+            EXPECT_FALSE(QFileInfo::exists(marker)) << "a text ran a shell command";
+            loaded.push_back(cut);
+        }
+    }
+    EXPECT_EQ(loaded.size(), 4u);
+}
+
+TEST(SetAsideFile, NamesItsRowsByTheJournalsGenerationAndNumbers)
+{
+    TempFolder folder;
+    SetAsideFile file(folder.filePath(SetAsideFile::fileName()));
+    const std::vector<TTMDM::EventRow> events{{SetAsideTime, 1, TTMDM::evSwitchOn, QStringLiteral("a")},
+                                              {SetAsideTime, 2, TTMDM::evSwitchOn, QStringLiteral("b")}};
+    TTMDM::HourlyRow hour{SetAsideTime, 2, 4, 120, 12.5f, 3000, 5000, 0};
+    ASSERT_TRUE(file.append(events, QStringLiteral("r"), {0xABCDEF0123456789ull, true, {{4, 5}, {9, 9}}}));
+    ASSERT_TRUE(file.append({hour}, QStringLiteral("r"), {0xABCDEF0123456789ull, false, {{7, 7}}}));
+    ASSERT_TRUE(file.append(events, QStringLiteral("other"), {0x42, true, {{1, 2}}}));
+    ASSERT_TRUE(file.append(events, QStringLiteral("no journal")));
+    const RecorderJournal::SetAsideRows rows = file.rowsOf(0xABCDEF0123456789ull);
+    EXPECT_EQ(rows.events, (RecorderJournal::NumberRanges{{4, 5}, {9, 9}}));
+    EXPECT_EQ(rows.hourly, (RecorderJournal::NumberRanges{{7, 7}}));
+    EXPECT_EQ(file.rowsOf(0x42).events, (RecorderJournal::NumberRanges{{1, 2}}));
+    EXPECT_TRUE(file.rowsOf(7).events.empty());
+}
+
+TEST(SetAsideFile, ANamedPipeOrAFolderInItsPlaceIsNeverOpened)
+{
+    for (const bool pipe : {true, false}) {
+        SCOPED_TRACE(pipe ? "a named pipe" : "a folder");
+        TempFolder folder;
+        const QString path = folder.filePath(SetAsideFile::fileName());
+        const QByteArray name = QFile::encodeName(path);
+        ASSERT_EQ(pipe ? ::mkfifo(name.constData(), 0600) : ::mkdir(name.constData(), 0700), 0);
+        SetAsideFile file(path);
+        // A pipe opened for writing would wait here for a reader that never comes.
+        EXPECT_FALSE(file.append({{SetAsideTime, 1, TTMDM::evSwitchOn, QStringLiteral("a")}}, QStringLiteral("r")));
+        EXPECT_EQ(file.errorString(), QStringLiteral("not a regular file"));
+        EXPECT_FALSE(file.repair());
+        EXPECT_TRUE(file.rowsOf(1).events.empty());
+    }
+}
+
 } // namespace
