@@ -10,6 +10,7 @@
 #include "station/config/tkonstruktor_msv_edit.h"
 #include "station/ui/ttm_wf.h"
 #include "tests/station/config/konstruktorstation.h"
+#include "tests/support/qstringprinter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
