@@ -60,6 +60,19 @@ QList<qsizetype> lineStarts(const QString &text, const QList<Word> &words, const
     return starts;
 }
 
+// The name with `keep` of its characters left, as many from its start as from its end (one
+// more from the start), an ellipsis between; never a half of a surrogate pair at a cut.
+QString middleElided(const QString &name, qsizetype keep)
+{
+    qsizetype head = keep - keep / 2;
+    qsizetype tail = keep / 2;
+    if (head > 0 && name.at(head - 1).isHighSurrogate())
+        --head;
+    if (tail > 0 && name.at(name.size() - tail).isLowSurrogate())
+        --tail;
+    return name.left(head) + QChar(0x2026) + name.right(tail);
+}
+
 int linesIn(const QFontMetrics &fm, int boxHeight)
 {
     int lines = 1;
@@ -102,6 +115,28 @@ FittedTitle fit(const QString &text, const QFont &font, QSize box, int minPixelS
             return out;
         }
     }
+}
+
+FittedTitle fitName(const Named &title, const QFont &font, QSize box, int oneLineMin, int minPixelSize)
+{
+    const FittedTitle oneLine = fit(title.text(), font, QSize(box.width(), 0), oneLineMin);
+    if (oneLine.whole)
+        return oneLine;
+    QFont smaller = font;
+    smaller.setPixelSize(std::max(oneLineMin, minPixelSize));
+    const FittedTitle lines = fit(title.text(), smaller, box, minPixelSize);
+    if (lines.whole)
+        return lines;
+    // Only the smallest size is left to try: the shortest cut of the name that lets the rest fit.
+    smaller.setPixelSize(minPixelSize);
+    for (qsizetype keep = title.name.size() - 1; keep >= 0; --keep) {
+        FittedTitle cut = fit(title.before + middleElided(title.name, keep) + title.after, smaller, box, minPixelSize);
+        if (cut.whole) {
+            cut.whole = false;
+            return cut;
+        }
+    }
+    return lines;
 }
 
 } // namespace TitleFit

@@ -1,5 +1,9 @@
 #include "framework/report/monthreportlayout.h"
 
+#include <QFontMetrics>
+
+#include <algorithm>
+
 TARVO_REPORT_BEGIN
 
 using namespace MonthReportGeometry;
@@ -21,13 +25,22 @@ ReportItem framedBox(const MonthReportColumn &c, qreal top, const QString &text,
     return i;
 }
 
-void addTitleBand(ReportPage &page, const QString &vHeader, qreal top)
+void addTitleBand(ReportPage &page, const MonthReportTitle &title, qreal top)
 {
+    using ReportGeometry::GapX;
+    using ReportGeometry::GapY;
     ReportItem t;
-    t.rect = QRectF(ReportGeometry::Margin + TitleLeft, top + TitleTop, TitleWidth, TitleHeight);
-    t.text = vHeader;
     t.pixelSize = TextPixels;
     t.bold = true;
+    // Two pixels to spare: a PDF sets the letters at their unhinted widths, which can run a hair
+    // past what the screen's metrics measure, and the painter clips at the box.
+    const QSize room(int(TitleWidth - 2 * GapX) - 2, int(TitleMaxHeight - 2 * GapY));
+    const FittedTitle fitted = TitleFit::fitName(title.named(), t.font(), room, TitleMinPixels, TitleMinPixels);
+    t.pixelSize = fitted.font.pixelSize();
+    t.text = fitted.lines.join(QLatin1Char('\n'));
+    const qreal height =
+        std::max<qreal>(TitleHeight, TitleFit::height(QFontMetrics(fitted.font), int(fitted.lines.size())) + 2 * GapY);
+    t.rect = QRectF(ReportGeometry::Margin + TitleLeft, top + TitleTop, TitleWidth, height);
     t.background = Maroon;
     t.textColor = Qt::white;
     page.items.append(t);
@@ -54,6 +67,17 @@ qsizetype addFooterBand(ReportPage &page, qreal top)
 
 } // namespace
 
+QString MonthReportTitle::text() const
+{
+    return named().text();
+}
+
+TitleFit::Named MonthReportTitle::named() const
+{
+    return {QStringLiteral("Zestawienie miesięczne dla maszyny "), name,
+            QStringLiteral("  ") + month + QStringLiteral("  ") + QString::number(year)};
+}
+
 const QList<MonthReportColumn> &monthReportColumns()
 {
     static const QList<MonthReportColumn> columns{
@@ -66,7 +90,7 @@ const QList<MonthReportColumn> &monthReportColumns()
     return columns;
 }
 
-ReportDocument layoutMonthReport(const QString &vHeader, const ReportDataSet &rm)
+ReportDocument layoutMonthReport(const MonthReportTitle &title, const ReportDataSet &rm)
 {
     using ReportGeometry::Margin;
     ReportDocument doc;
@@ -79,7 +103,7 @@ ReportDocument layoutMonthReport(const QString &vHeader, const ReportDataSet &rm
         ReportPage &page = doc.pages.last();
         y = Margin;
         if (doc.pages.size() == 1) {
-            addTitleBand(page, vHeader, y);
+            addTitleBand(page, title, y);
             y += TitleBand;
         }
         addHeaderBand(page, y);

@@ -3,6 +3,7 @@
 // exports take. The data exports get the same title and cells as a ReportTable.
 #pragma once
 
+#include "framework/helpers/fittedtitle.h"
 #include "framework/report/reportdataset.h"
 #include "framework/report/reportlayout.h"
 #include "framework/report/reportnamespace.h"
@@ -23,6 +24,11 @@ inline constexpr qreal TitleLeft = 8;
 inline constexpr qreal TitleTop = 8;
 inline constexpr qreal TitleWidth = 704;
 inline constexpr qreal TitleHeight = 20;
+// A title on two lines grows its box downwards, keeping the gap below it that it keeps above.
+inline constexpr qreal TitleMaxHeight = TitleBand - 2 * TitleTop;
+// A title too long for its box goes down to this size on one line, then on two. Smaller report
+// text gets letter spacing (ReportItem::font), which the fitting does not measure.
+inline constexpr int TitleMinPixels = 11;
 inline constexpr qreal HeaderTop = 4;
 inline constexpr qreal BoxHeight = 16;
 inline constexpr qreal FrameWidth = 0.1;
@@ -32,6 +38,19 @@ inline constexpr qreal PageNumberWidth = 88;
 inline constexpr qreal PageNumberTop = 4;
 inline constexpr int PageNumberPixels = 9;
 } // namespace MonthReportGeometry
+
+// The printout's title: the machine's name, the month's Polish name and the year.
+struct MonthReportTitle
+{
+    QString name;
+    QString month;
+    int year = 0;
+
+    // "Zestawienie miesięczne dla maszyny ", the name, two blanks, the month, two blanks, the year.
+    QString text() const;
+    // The same, with the name as the only part a fitting may shorten.
+    TitleFit::Named named() const;
+};
 
 struct MonthReportColumn
 {
@@ -44,10 +63,12 @@ struct MonthReportColumn
 // The printed columns in order: the field each data box shows, its title, its place.
 const QList<MonthReportColumn> &monthReportColumns();
 
-// Lays the records of `rm` out: the title band with `vHeader` on the first page, the column
-// titles at the top of every page, the records one per data band, "N z M" at the bottom of
-// every page. Always at least one page. Needs a QGuiApplication for the fonts.
-ReportDocument layoutMonthReport(const QString &vHeader, const ReportDataSet &rm);
+// Lays the records of `rm` out: the title band with `title` on the first page (in a smaller
+// font, then on two lines, where a long name needs it; the name shortened in its middle only
+// where even that does not hold it, so the month and the year always read), the column titles
+// at the top of every page, the records one per data band, "N z M" at the bottom of every page.
+// Always at least one page. Needs a QGuiApplication for the fonts.
+ReportDocument layoutMonthReport(const MonthReportTitle &title, const ReportDataSet &rm);
 
 // The same printout for the data exports: `vHeader` as the title line, the printed columns,
 // one row of field texts per record.

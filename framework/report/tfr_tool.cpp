@@ -3,6 +3,7 @@
 #include "framework/helpers/tmytime.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 TARVO_REPORT_BEGIN
@@ -33,10 +34,20 @@ QString TFR_Tool::ExportFileNameEx(const QString &aFileName, bool add_time)
     return s;
 }
 
-QString TFR_Tool::quickExportPath(ExportFormat format, const QString &folder) const
+QString TFR_Tool::titleFileName(const QString &title)
 {
-    const QString name = fileName(format);
-    return freeExportPath(format, folder, name.isEmpty() ? QStringLiteral("Raport") : name);
+    const qsizetype stampBytes = 1 + Tmytime::DateFileName(m_clock.now(), false).size();
+    const qsizetype room = MaxFileNameBytes - ExportSuffixRoom - stampBytes;
+    // Every character takes a byte at least, so no more than `room` of them can stay.
+    QString t = title.simplified().left(room);
+    const auto chopLast = [&t] { t.chop(t.size() >= 2 && t.back().isLowSurrogate() ? 2 : 1); };
+    if (!t.isEmpty() && t.back().isHighSurrogate())
+        t.chop(1);
+    while (QFile::encodeName(t).size() > room)
+        chopLast();
+    while (t.endsWith(QLatin1Char(' ')))
+        t.chop(1);
+    return ExportFileNameEx(t, true);
 }
 
 QString TFR_Tool::freeExportPath(ExportFormat format, const QString &folder, const QString &name)

@@ -29,12 +29,22 @@ public:
     // Empty until a name is given.
     QString fileName(ExportFormat format) const { return m_names.value(format); }
 
-    // Where a one-click export in `format` goes in `folder`: the proposed name (or "Raport" when
-    // there is none) with the format's extension; when that file exists, "_2", "_3", ... is put
-    // before the extension, so an earlier export is never overwritten.
-    QString quickExportPath(ExportFormat format, const QString &folder) const;
-    // The same for a name chosen by the caller.
+    // ExportFileNameEx with the minute for a name made from a report's title: every run of
+    // blanks (line breaks and tabs too) becomes one blank, and a long title is cut at its end,
+    // never the minute, so that the name and what an export still adds to it (a counter, a page
+    // number, the extension; ExportSuffixRoom) fit a file name's bytes (MaxFileNameBytes).
+    QString titleFileName(const QString &title);
+
+    // Where an export in `format` of the file name `name` goes in `folder`: the name with the
+    // format's extension; when that file exists, "_2", "_3", ... is put before the extension, so
+    // an earlier export is never overwritten.
     static QString freeExportPath(ExportFormat format, const QString &folder, const QString &name);
+
+    // The longest file name, in bytes as the file system takes them, of Linux's file systems.
+    static constexpr qsizetype MaxFileNameBytes = 255;
+    // Room kept for "_999" of freeExportPath, "_999" of a PNG export's page and ".xlsx", with
+    // a little to spare.
+    static constexpr qsizetype ExportSuffixRoom = 16;
 
     // Lays the table out and writes it as a PDF to fn, which also becomes the PDF's proposed name.
     bool SaveAsPDF(const ReportTable &table, const QString &fn, QString *error = nullptr);

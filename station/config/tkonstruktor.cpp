@@ -492,8 +492,11 @@ void TKONSTRUKTOR::sg1DblClick()
     if (row < 0)
         return;
     const int sv = sg1->item(row, ColSv)->text().toInt();
-    if (m_services.editSupervisor && m_services.editSupervisor(sv))
+    if (m_services.editSupervisor && m_services.editSupervisor(sv)) {
         wpisz();
+        // The order list labels its positions with the names, so a renamed machine shows there too.
+        showMachineList();
+    }
     sg1->setCurrentCell(row, column < 0 ? 0 : column);
     saveConfiguration();
 }

@@ -245,12 +245,16 @@ void TR_MIESIAC::sortTable(const QString &orderFields)
     m_grid->reload();
 }
 
-QString TR_MIESIAC::vHeader() const
+fw::MonthReportTitle TR_MIESIAC::printTitle() const
 {
     const int sv = m_wf.DTSet.SPF1;
     const QString name = sv > 0 && sv <= 64 ? (*m_config.snapshot())[size_t(sv)].nazwa : QString();
-    return u"Zestawienie miesięczne dla maszyny "_s + name + u"  "_s + Tmytime::MiesiacAsString(m_month->value()) +
-           u"  "_s + QString::number(m_year->value());
+    return {name, Tmytime::MiesiacAsString(m_month->value()), m_year->value()};
+}
+
+QString TR_MIESIAC::vHeader() const
+{
+    return printTitle().text();
 }
 
 fw::ReportTable TR_MIESIAC::printTable() const
@@ -260,5 +264,5 @@ fw::ReportTable TR_MIESIAC::printTable() const
 
 fw::ReportDocument TR_MIESIAC::printPages() const
 {
-    return fw::layoutMonthReport(vHeader(), MemoryTableReportDataSet(m_report.table()));
+    return fw::layoutMonthReport(printTitle(), MemoryTableReportDataSet(m_report.table()));
 }

@@ -5,6 +5,7 @@
 
 #include "framework/core/izr_wf_form_interface.h"
 #include "framework/helpers/clock.h"
+#include "framework/report/monthreportlayout.h"
 #include "framework/report/reportlayout.h"
 #include "framework/report/reporttable.h"
 #include "framework/views/memorytablegridsource.h"
@@ -51,7 +52,8 @@ public:
 
     void setPrintRunner(PrintRunner runner) { m_print = std::move(runner); }
 
-    // The printout's title: the machine, the month and the year of the edits.
+    // The printout's title: the machine, the month and the year of the edits; as one text.
+    fw::MonthReportTitle printTitle() const;
     QString vHeader() const;
     // The table as loaded, for the data exports, and laid out as its own printout.
     fw::ReportTable printTable() const;

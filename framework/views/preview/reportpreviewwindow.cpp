@@ -531,7 +531,7 @@ QString ReportPreviewWindow::proposedName(ExportFormat format) const
     // the time, for every format, made on a copy so the tool's names stay as its owner left them.
     TFR_Tool made(m_tool);
     const QString title = m_table.header.trimmed().isEmpty() ? QStringLiteral("raport") : m_table.header;
-    return made.ExportFileNameEx(title, true);
+    return made.titleFileName(title);
 }
 
 QString ReportPreviewWindow::askFileName(ExportFormat format, const QString &proposed)

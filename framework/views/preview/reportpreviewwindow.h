@@ -78,7 +78,7 @@ public:
     bool exportAs(ExportFormat format);
     // The file name, without its extension, that an export in `format` proposes: the tool's
     // name for the format; when the report's window gave the tool no name at all, the report's
-    // title and the minute (as ExportFileNameEx makes them); empty for a format the tool was
+    // title and the minute (as titleFileName makes them); empty for a format the tool was
     // given no name for while others were.
     QString proposedName(ExportFormat format) const;
     // Writes the shown pages as a PDF, with no dialog, to the last export folder (else the

@@ -96,4 +96,57 @@ TEST(TitleFit, WhatNotEvenTheSmallestSizeHoldsIsCutAtItsEndOnTheLastLine)
         EXPECT_LE(QFontMetrics(two.font).horizontalAdvance(line), 394);
 }
 
+// A title around a name: smaller, then on more lines, and where even that fails only the name's
+// middle goes; the texts around it and both ends of the name stay, no letter split in two.
+TEST(TitleFit, ANamedTitleLosesOnlyTheMiddleOfItsName)
+{
+    QFont font = ArialFont::make();
+    font.setPixelSize(13);
+    QFont smallest = font;
+    smallest.setPixelSize(9);
+    const QSize box(300, TitleFit::height(QFontMetrics(smallest), 2));
+    const QString astral = QString::fromUcs4(U"\U0001D538");
+    const struct
+    {
+        const char *name;
+        TitleFit::Named title;
+        bool shortened;
+    } cases[] = {
+        {"fits whole", {u"Zestawienie dla "_s, u"Prasa"_s, u"  Maj  2024"_s}, false},
+        {"wide letters without a blank", {u"Zestawienie dla "_s, QString(200, u'W'), u"  Maj  2024"_s}, true},
+        // The cut falls at either half of a letter as its first or last letter shifts it.
+        {"letters of two UTF-16 units", {u"Zestawienie dla "_s, astral.repeated(201), u"  Maj  2024"_s}, true},
+        {"the same, one narrow letter first", {u"Zestawienie dla "_s, u"i"_s + astral.repeated(201), u"  Maj  2024"_s},
+         true},
+        {"the same, one narrow letter last", {u"Zestawienie dla "_s, astral.repeated(201) + u"i"_s, u"  Maj  2024"_s},
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const FittedTitle fitted = TitleFit::fitName(c.title, font, box, 11, 9);
+        const QString shown = fitted.lines.join(u' ').simplified();
+        EXPECT_EQ(fitted.whole, !c.shortened);
+        EXPECT_LE(fitted.lines.size(), 2);
+        const QFontMetrics fm(fitted.font);
+        for (const QString &line : fitted.lines)
+            EXPECT_LE(fm.horizontalAdvance(line), box.width()) << line.toStdString();
+        EXPECT_TRUE(shown.isValidUtf16()) << "a letter split";
+        if (!c.shortened) {
+            EXPECT_EQ(shown, c.title.text().simplified());
+            continue;
+        }
+        EXPECT_EQ(fitted.font.pixelSize(), 9);
+        const qsizetype cut = shown.indexOf(QChar(0x2026));
+        ASSERT_GE(cut, 0) << shown.toStdString();
+        const QString head = shown.left(cut);
+        const QString tail = shown.mid(cut + 1);
+        EXPECT_TRUE(head.startsWith(c.title.before.simplified() + u' ')) << head.toStdString();
+        EXPECT_TRUE(c.title.name.startsWith(head.mid(c.title.before.size()))) << head.toStdString();
+        EXPECT_TRUE(tail.endsWith(c.title.after.simplified())) << tail.toStdString();
+        const QString nameEnd = tail.chopped(c.title.after.simplified().size()).trimmed();
+        EXPECT_FALSE(nameEnd.isEmpty());
+        EXPECT_TRUE(c.title.name.endsWith(nameEnd)) << tail.toStdString();
+    }
+}
+
 } // namespace

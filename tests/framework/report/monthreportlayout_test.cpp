@@ -6,6 +6,7 @@
 #include "tests/support/outsidereader.h"
 #include "tests/support/tempfolder.h"
 
+#include <QFontMetricsF>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -78,8 +79,10 @@ TEST(MonthReportLayout, BandsAndBoxesSitWhereTheTemplatePutsThem)
 {
     // 70 records: page 1 takes 59 of them under the title, page 2 the rest.
     const MonthRows rm(70);
-    const QString header = u"Zestawienie miesięczne dla maszyny Prasa  Marzec  2023"_s;
-    const ReportDocument doc = layoutMonthReport(header, rm);
+    const MonthReportTitle prasa{u"Prasa"_s, u"Marzec"_s, 2023};
+    const QString header = prasa.text();
+    EXPECT_EQ(header, u"Zestawienie miesięczne dla maszyny Prasa  Marzec  2023"_s);
+    const ReportDocument doc = layoutMonthReport(prasa, rm);
     ASSERT_EQ(doc.pages.size(), 2);
     EXPECT_EQ(doc.pageSize, QSizeF(ReportGeometry::PageWidth, ReportGeometry::PageHeight));
 
@@ -132,6 +135,63 @@ TEST(MonthReportLayout, BandsAndBoxesSitWhereTheTemplatePutsThem)
     EXPECT_EQ(itemAt(doc.pages[1], {M + 8, M + 8}, header), nullptr) << "the title prints on the first page only";
 }
 
+// A long name is fitted the way the other titles are: a smaller font first, then two lines, its
+// middle cut only where nothing else holds it; the month and the year always read, and the box
+// stays within its band, above the column titles.
+TEST(MonthReportLayout, ALongNameIsFittedAndTheMonthAndYearAlwaysRead)
+{
+    const struct
+    {
+        const char *name;
+        QString machine;
+        qsizetype lines;
+        bool smaller;
+        bool shortened;
+    } cases[] = {
+        {"short: the template's own box", u"Prasa"_s, 1, false, false},
+        {"longer: a smaller font on one line", u"Prasa krawędziowa do zderzaków tylnych nr 2 (hala B, linia 4)"_s, 1,
+         true, false},
+        {"a hundred wide capitals: two lines", u"ŻÓŁW MĄŚŃ "_s.repeated(10).chopped(1) + u"W"_s, 2, true, false},
+        {"no blanks and too wide for two lines: the middle goes", QString(300, u'W'), 2, true, true},
+    };
+    const MonthRows rm(1);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const MonthReportTitle title{c.machine, u"Październik"_s, 2026};
+        const ReportDocument doc = layoutMonthReport(title, rm);
+        const ReportItem *box = nullptr;
+        for (const ReportItem &i : doc.pages[0].items)
+            if (i.background == QColor(0x80, 0x00, 0x00))
+                box = &i;
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->rect.topLeft(), QPointF(M + 8, M + 8));
+        EXPECT_EQ(box->rect.width(), 704);
+        EXPECT_GE(box->rect.height(), 20);
+        EXPECT_LE(box->rect.bottom(), M + 48 - 8) << "the gap above the column titles is kept";
+        EXPECT_TRUE(box->bold);
+
+        const QStringList lines = box->text.split(u'\n');
+        EXPECT_EQ(lines.size(), c.lines) << box->text.toStdString();
+        EXPECT_EQ(box->pixelSize < 13, c.smaller) << box->pixelSize;
+        EXPECT_GE(box->pixelSize, 11);
+        if (!c.smaller) {
+            EXPECT_EQ(box->rect.height(), 20);
+        }
+        const QFontMetricsF fm(box->font());
+        for (const QString &line : lines)
+            EXPECT_LE(fm.horizontalAdvance(line), 704 - 2 * ReportGeometry::GapX) << line.toStdString();
+        EXPECT_LE(lines.size() * fm.lineSpacing(), box->rect.height());
+
+        const QString shown = lines.join(u' ').simplified();
+        EXPECT_TRUE(shown.startsWith(u"Zestawienie miesięczne dla maszyny "_s + c.machine.left(1))) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(c.machine.right(1) + u" Październik 2026"_s)) << shown.toStdString();
+        EXPECT_EQ(shown.contains(QChar(0x2026)), c.shortened) << shown.toStdString();
+        if (!c.shortened) {
+            EXPECT_EQ(shown, title.text().simplified());
+        }
+    }
+}
+
 TEST(MonthReportLayout, RecordsRunOverPagesAboveThePageNumber)
 {
     struct Case
@@ -144,7 +204,7 @@ TEST(MonthReportLayout, RecordsRunOverPagesAboveThePageNumber)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.records);
         const MonthRows rm(c.records);
-        const ReportDocument doc = layoutMonthReport(u"V"_s, rm);
+        const ReportDocument doc = layoutMonthReport({u"V"_s, u"Marzec"_s, 2023}, rm);
         ASSERT_EQ(doc.pages.size(), c.pages);
         const qreal footerTop = PageHeight - M - 24;
         qsizetype dataBoxes = 0;
@@ -170,7 +230,7 @@ TEST(MonthReportLayout, FieldTextsPrintAsTheyAreZerosIncluded)
 {
     MonthRows rm(6);
     rm.m_rows[4][2] = u"0"_s; // a running total without cycles still shows its 0
-    const ReportDocument doc = layoutMonthReport(u"V"_s, rm);
+    const ReportDocument doc = layoutMonthReport({u"V"_s, u"Marzec"_s, 2023}, rm);
     EXPECT_NE(itemAt(doc.pages[0], {M + 188, M + 72 + 4 * 16}, u"0"_s), nullptr);
 
     const ReportTable t = monthReportTable(u"Nagłówek"_s, rm);
@@ -193,9 +253,9 @@ TEST(MonthReportLayout, AMonthPrintedToPdfReadsBack)
     TempFolder dir;
     const QString pdf = dir.filePath(u"miesiac.pdf"_s);
     const MonthRows rm(31 * 6);
-    const QString header = u"Zestawienie miesięczne dla maszyny Zażółć gęślą jaźń  Marzec  2023"_s;
     QString error;
-    ASSERT_TRUE(exportPdf(layoutMonthReport(header, rm), pdf, &error)) << error.toStdString();
+    ASSERT_TRUE(exportPdf(layoutMonthReport({u"Zażółć gęślą jaźń"_s, u"Marzec"_s, 2023}, rm), pdf, &error))
+        << error.toStdString();
 
     const QString info = outsidereader::run(u"pdfinfo"_s, {pdf});
     EXPECT_TRUE(QRegularExpression(u"Pages:\\s+4\\n"_s).match(info).hasMatch()) << info.toStdString();

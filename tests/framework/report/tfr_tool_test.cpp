@@ -85,27 +85,82 @@ TEST(SaveAsPDF, WritesThePdfAndKeepsItsNameAsTheProposal)
     EXPECT_TRUE(error.contains(dir.filePath(QStringLiteral("brak/r.pdf")))) << error.toStdString();
 }
 
-TEST(QuickExportPath, UsesTheProposedNameAndNeverAnExistingFile)
+TEST(FreeExportPath, NeverNamesAnExistingFile)
 {
     TempFolder folder;
     const auto touch = [&](const QString &name) {
         QFile f(folder.filePath(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     };
-    fw::TFR_Tool tool;
-    EXPECT_EQ(tool.quickExportPath(fw::ExportFormat::Pdf, folder.path()), folder.filePath(QStringLiteral("Raport.pdf")))
-        << "no name proposed yet";
-    tool.ExportFileNameEx(QStringLiteral("Zdarzenia 1.2"), false);
-    EXPECT_EQ(tool.quickExportPath(fw::ExportFormat::Pdf, folder.path()),
+    const QString name = QStringLiteral("Zdarzenia 1_2");
+    EXPECT_EQ(TFR_Tool::freeExportPath(ExportFormat::Pdf, folder.path(), name),
               folder.filePath(QStringLiteral("Zdarzenia 1_2.pdf")));
     touch(QStringLiteral("Zdarzenia 1_2.pdf"));
     touch(QStringLiteral("Zdarzenia 1_2_2.pdf"));
-    EXPECT_EQ(tool.quickExportPath(fw::ExportFormat::Pdf, folder.path()),
+    EXPECT_EQ(TFR_Tool::freeExportPath(ExportFormat::Pdf, folder.path(), name),
               folder.filePath(QStringLiteral("Zdarzenia 1_2_3.pdf")));
     // Page images are written as name_1.png, ...: the first page's file is the one that counts.
     touch(QStringLiteral("Zdarzenia 1_2_1.png"));
-    EXPECT_EQ(tool.quickExportPath(fw::ExportFormat::Png, folder.path()),
+    EXPECT_EQ(TFR_Tool::freeExportPath(ExportFormat::Png, folder.path(), name),
               folder.filePath(QStringLiteral("Zdarzenia 1_2_2.png")));
+}
+
+// A machine's name of a hundred Polish capitals with diacritics, two bytes each in UTF-8.
+QString longPolishName()
+{
+    return QStringLiteral("ŻÓŁĆ ŚĄĘŃ ").repeated(10).chopped(1) + QStringLiteral("Ź");
+}
+
+TEST(TitleFileName, BlanksRunTogetherAndALongTitleIsCutToFitAFileNameWithItsMinute)
+{
+    const QString stamp = QStringLiteral("_2026_03_07_09_05");
+    const QString monthTitle = QStringLiteral("Zestawienie miesięczne dla maszyny ") + longPolishName() +
+                               QStringLiteral("  Październik  2026");
+    const struct
+    {
+        const char *name;
+        QString title;
+        // The title part of the name: the whole title as given, or a start of it.
+        QString whole;
+        bool cut;
+    } cases[] = {
+        {"short title as it is", QStringLiteral("Zdarzenia"), QStringLiteral("Zdarzenia"), false},
+        {"runs of blanks, tabs and line breaks become one blank",
+         QStringLiteral("  Zestawienie miesięczne dla maszyny Prasa  Marzec \t 2023\n"),
+         QStringLiteral("Zestawienie miesięczne dla maszyny Prasa Marzec 2023"), false},
+        {"marked characters still become _", QStringLiteral("Raport 1.2-b"), QStringLiteral("Raport 1_2_b"), false},
+        {"a hundred-letter Polish name in the month's title", monthTitle,
+         QString(monthTitle).replace(QStringLiteral("  "), QStringLiteral(" ")), true},
+        {"letters of four bytes are never split", QStringLiteral("x") + QString::fromUcs4(U"\U0001D538").repeated(100),
+         QStringLiteral("x") + QString::fromUcs4(U"\U0001D538").repeated(100), true},
+        {"cut at a blank leaves no blank before the minute",
+         QStringLiteral("a").repeated(TFR_Tool::MaxFileNameBytes - TFR_Tool::ExportSuffixRoom - 17 - 1) +
+             QStringLiteral(" b"),
+         QStringLiteral("a").repeated(TFR_Tool::MaxFileNameBytes - TFR_Tool::ExportSuffixRoom - 17 - 1) +
+             QStringLiteral(" b"),
+         true},
+    };
+    ManualClock clock(TDateTime::encode(2026, 3, 7, 9, 5, 42));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TFR_Tool tool(clock);
+        const QString name = tool.titleFileName(c.title);
+        EXPECT_EQ(tool.fileName(ExportFormat::Pdf), name) << "proposed for the formats as ExportFileNameEx does";
+        ASSERT_TRUE(name.endsWith(stamp)) << name.toStdString();
+        const QString part = name.chopped(stamp.size());
+        EXPECT_FALSE(part.contains(QStringLiteral("  "))) << part.toStdString();
+        EXPECT_FALSE(part.endsWith(QLatin1Char(' '))) << part.toStdString();
+        EXPECT_EQ(QString::fromUtf8(QFile::encodeName(part)), part) << "no half of a letter";
+        if (c.cut) {
+            EXPECT_LT(part.size(), c.whole.size());
+            EXPECT_TRUE(c.whole.startsWith(part)) << part.toStdString();
+        } else {
+            EXPECT_EQ(part, c.whole);
+        }
+        // The longest name an export makes of it still fits: a counter, a page number, ".xlsx".
+        const QByteArray longest = QFile::encodeName(name + QStringLiteral("_999_999.xlsx"));
+        EXPECT_LE(longest.size(), TFR_Tool::MaxFileNameBytes);
+    }
 }
 
 } // namespace

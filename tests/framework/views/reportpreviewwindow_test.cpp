@@ -440,6 +440,44 @@ TEST_F(ReportPreview, QuickExportOfAReportWhoseWindowNamedNoFileTakesTheSaveDial
     EXPECT_TRUE(tool.fileName(ExportFormat::Pdf).isEmpty()) << "the owner's tool is left as it was";
 }
 
+// A month's title with a machine's name of a hundred Polish capitals (two bytes each) passes a
+// file name's 255 bytes with the minute and ".pdf": the name made of it is cut, the minute kept.
+TEST_F(ReportPreview, QuickExportOfALongPolishTitleWritesAFileNamedWithinTheLimit)
+{
+    const QString name = QStringLiteral("ŻÓŁĆ ŚĄĘŃ ").repeated(10).chopped(1) + QStringLiteral("Ź");
+    table.header = QStringLiteral("Zestawienie miesięczne dla maszyny ") + name + QStringLiteral("  Październik  2026");
+    ReportPreviewWindow window(table, tool);
+    QString proposed;
+    window.setSaveFileAsker([&](ExportFormat, const QString &n) {
+        proposed = n;
+        return QString();
+    });
+    window.exportAction(ExportFormat::Pdf)->trigger();
+    EXPECT_TRUE(proposed.startsWith(QStringLiteral("Zestawienie miesięczne dla maszyny ŻÓŁĆ ŚĄĘŃ ŻÓŁĆ")))
+        << proposed.toStdString();
+    EXPECT_TRUE(proposed.endsWith(QStringLiteral("_2026_03_07_09_05.pdf"))) << proposed.toStdString();
+    EXPECT_FALSE(proposed.contains(QStringLiteral("  "))) << proposed.toStdString();
+
+    QStringList shown;
+    fw::ScopedModalRunner runner([&](QDialog &d) {
+        if (auto *box = qobject_cast<QMessageBox *>(&d))
+            shown << box->text();
+        return int(QDialog::Rejected);
+    });
+    ReportPreviewWindow::setLastExportFolder(folder.path());
+    const QString first = window.quickExport();
+    const QString second = window.quickExport();
+    ReportPreviewWindow::setLastExportFolder(QString());
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(first, folder.filePath(proposed));
+    EXPECT_EQ(second, folder.filePath(proposed.chopped(4) + QStringLiteral("_2.pdf")));
+    for (const QString &path : {first, second}) {
+        EXPECT_LE(QFile::encodeName(QFileInfo(path).fileName()).size(), 255) << path.toStdString();
+        EXPECT_TRUE(QString::fromUtf8(pdfinfo(path)).contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))))
+            << path.toStdString();
+    }
+}
+
 TEST_F(ReportPreview, ToolsFitTheWholePageAndThePageNumberGoesToAPage)
 {
     ReportPreviewWindow window(table, tool);

@@ -10,13 +10,17 @@
 #include "station/config/tkonstruktor_msv_edit.h"
 #include "station/ui/ttm_wf.h"
 #include "tests/station/config/konstruktorstation.h"
+#include "tests/support/qstringprinter.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -204,6 +208,55 @@ TEST(ConfigurationFlow, CancelledEditChangesNothingWhileTheWindowsCloseStillSave
     EXPECT_EQ(stored.ustawienia.kolejnosc[1], 3);
     EXPECT_EQ(stored.ustawienia.firma.toStdString(), "Zakład „Łąka”");
     EXPECT_TRUE(QFile::exists(st.s.settingsIni()));
+}
+
+// The order list labels each position with its machine's name: a rename in the editor shows
+// there at once, as it does in the drop-down, while the window stays open.
+TEST(ConfigurationFlow, TheOrderListShowsAMachinesNameAsTheEditorLeftIt)
+{
+    const struct
+    {
+        const char *name;
+        const char *button;
+        QString shown;
+    } cases[] = {
+        {"OK", "XiButton6", QStringLiteral("[sv03] Tokarka CNC")},
+        {"Anuluj", "XiButton7", QStringLiteral("[sv03] Prasa")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ConfiguredStation st;
+        st.s.addMachine(3, QStringLiteral("Prasa"));
+        st.s.config.ustawienia().kolejnosc[1] = 3;
+        QString listed;
+        QString listedBefore;
+        QStringList offered;
+        st.configure(
+            [&](TKONSTRUKTOR &form) {
+                child<QTabWidget>(form, "AdvPageControl1").setCurrentIndex(1);
+                auto &sgg = child<QTableWidget>(form, "sgg");
+                listedBefore = sgg.item(0, 2)->text();
+                openSupervisor(form, 3);
+                listed = sgg.item(0, 2)->text();
+                // The drop-down of the same position, opened by one click as the operator does.
+                QTest::mouseClick(sgg.viewport(), Qt::LeftButton, {}, sgg.visualRect(sgg.model()->index(0, 2)).center());
+                if (auto *combo = sgg.findChild<QComboBox *>(QStringLiteral("sggCombo"))) {
+                    for (int i = 0; i < combo->count(); ++i)
+                        offered << combo->itemText(i);
+                    combo->hidePopup();
+                }
+                child<fw::TXiButton>(form, "XiButton1").click();
+            },
+            [&](TKONSTRUKTOR_MSV_EDIT &editor) {
+                child<QLineEdit>(editor, "Edit1").setText(QStringLiteral("Tokarka CNC"));
+                child<fw::TXiButton>(editor, c.button).click();
+            });
+
+        EXPECT_EQ(listedBefore, QStringLiteral("[sv03] Prasa"));
+        EXPECT_EQ(listed, c.shown);
+        EXPECT_EQ(offered, (QStringList{QString(), c.shown}));
+        EXPECT_EQ(st.s.reload().ustawienia.kolejnosc[1], 3) << "the position keeps its machine";
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "framework/export/tds_export_form.h"
 #include "framework/helpers/formatpatterns.h"
+#include "framework/helpers/qttranslation.h"
 #include "framework/helpers/tinifile.h"
 #include "framework/report/tfr_tool.h"
 #include "framework/widgets/htmllabel.h"
@@ -266,14 +267,17 @@ TEST_F(EventWindow, ACutEventShowsItsWholeTextAsATooltip)
 
 TEST_F(EventWindow, ATitleClickSortsInMemoryAndAReloadKeepsTheOrder)
 {
+    // Texts sort in the locale's order, and the station runs in the Polish one (set at start;
+    // any earlier test that started a station in this process has set it too).
+    QtTranslation::usePolishLocale();
     reload();
     fw::TVQDBGrid *grid = window.grid();
     emit grid->horizontalHeader()->sectionClicked(3);
     ASSERT_TRUE(grid->OrderFields().startsWith(u"CSV"_s, Qt::CaseInsensitive)) << grid->OrderFields().toStdString();
     EXPECT_EQ(column(window, u"CSV"_s),
-              (QStringList{u"PROGRAM"_s, u"Prasa"_s, u"Prasa"_s, u"Prasa"_s, u"Szlifierka Łódź"_s}));
+              (QStringList{u"Prasa"_s, u"Prasa"_s, u"Prasa"_s, u"PROGRAM"_s, u"Szlifierka Łódź"_s}));
     reload();
-    EXPECT_EQ(column(window, u"CSV"_s).first(), u"PROGRAM"_s);
+    EXPECT_EQ(column(window, u"CSV"_s).first(), u"Prasa"_s);
 }
 
 TEST_F(EventWindow, AFailedReadShowsWhyWithAnEmptyGridNotZeroRecords)
