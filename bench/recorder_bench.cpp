@@ -5,9 +5,16 @@
 //                   batch is looked up before it is written)
 //   drain:          the rows queued while the database took none, written when it takes them
 // and the memory of the rows kept at the capacity (a day of 64 machines' events at the highest
-// rate, 31 days of their hourly rows) while the database takes none.
+// rate, 31 days of their hourly rows) while the database takes none;
+//   live:           seven machines' rows every 300-ms main tick, with each database transaction
+//                   and each flush of the journal to disk made slower (a loaded disk, a large
+//                   database), for the rows that wait and how long they wait
+//   restart:        a start with the journal at the capacity and the database healthy: the peak
+//                   memory, and that nothing is set aside
 //
 //   recorder_bench [event rows]
+//   recorder_bench live [seconds] [database ms] [disk flush ms]
+//   recorder_bench restart
 #include "bench/benchdatabase.h"
 #include "bench/benchtiming.h"
 
@@ -26,7 +33,24 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+// Every flush of a file to disk made slower by this many milliseconds (the journal's, the
+// counters file's): the bench's own fdatasync stands before the C library's.
+static std::atomic<int> g_slowSyncMs{0};
+
+extern "C" int fdatasync(int fd)
+{
+    using Real = int (*)(int);
+    static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "fdatasync"));
+    if (const int ms = g_slowSyncMs.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    return real(fd);
+}
 
 namespace {
 
@@ -73,6 +97,8 @@ struct Rig
     Lampy lampy;
     std::unique_ptr<TSVBase> base;
     std::atomic<bool> down{false};
+    std::atomic<int> slowDbMs{0};
+    std::atomic<int> transactions{0};
 
     explicit Rig(const QString &name)
     {
@@ -83,7 +109,12 @@ struct Rig
     {
         Recorder::Options options;
         options.retryInterval = 50ms;
-        options.beforeTransaction = [this] { return !down.load(); };
+        options.beforeTransaction = [this] {
+            ++transactions;
+            if (const int ms = slowDbMs.load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            return !down.load();
+        };
         auto r = std::make_unique<Recorder>(*base, options);
         r->start(Recorder::Connection::of(db));
         return r;
@@ -184,11 +215,94 @@ void capacity()
     r->discardAll();
 }
 
+void live(int seconds, int dbMs, int syncMs)
+{
+    Rig rig(QStringLiteral("live"));
+    rig.slowDbMs = dbMs;
+    g_slowSyncMs = syncMs;
+    auto r = rig.recorder();
+    const auto events = eventRows(7 * 4 * seconds);
+    const int ticks = seconds * 1000 / 300;
+    double waitingSum = 0;
+    int waitingMax = 0;
+    int lastTenth = 0;
+    const auto t0 = SteadyClock::now();
+    for (int tick = 0; tick < ticks; ++tick) {
+        std::this_thread::sleep_until(t0 + std::chrono::milliseconds(300 * (tick + 1)));
+        r->events({events.begin() + tick * 7, events.begin() + tick * 7 + 7});
+        const int waiting = r->waitingEvents();
+        waitingSum += waiting;
+        waitingMax = std::max(waitingMax, waiting);
+        if (tick >= ticks - ticks / 10)
+            lastTenth = std::max(lastTenth, waiting);
+    }
+    const int transactions = rig.transactions.load();
+    r->flush(600s);
+    g_slowSyncMs = 0;
+    r.reset();
+    // Little's law: the mean wait is the mean of what waits over the rate it comes at.
+    const double meanWaiting = waitingSum / ticks;
+    std::printf("live           %d s at 7 rows a 300-ms tick, transactions %d ms and disk flushes %d ms slower: "
+                "%d transactions (%.1f a tick), rows waiting %.1f on average, %d at most, %d at most in the last "
+                "tenth; mean wait %.0f ms\n",
+                seconds, dbMs, syncMs, transactions, double(transactions) / ticks, meanWaiting, waitingMax, lastTenth,
+                meanWaiting / (7.0 / 0.3) * 1000.0);
+    report("live", ticks * 7, msSince(t0), rig);
+}
+
+void restart()
+{
+    const Recorder::Options defaults;
+    Rig rig(QStringLiteral("restart"));
+    {
+        // A day of 64 machines' events at the highest rate and 31 days of their hourly rows.
+        const auto some = eventRows(20000);
+        std::vector<TTMDM::EventRow> events;
+        events.reserve(size_t(defaults.eventCapacity));
+        for (int i = 0; i < defaults.eventCapacity; ++i)
+            events.push_back(some[size_t(i % 20000)]);
+        std::vector<TTMDM::HourlyRow> hourly;
+        const auto hour = hourRows();
+        for (int i = 0; i < defaults.hourlyCapacity; ++i)
+            hourly.push_back(hour[size_t(i % 64)]);
+        QFile f(rig.journal());
+        f.open(QIODevice::WriteOnly);
+        f.write(RecorderJournal::encodeRows(events, hourly));
+    }
+    // The peak from here on.
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    const bool peakReset = clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+    clear.close();
+    const long long before = statusKb("VmRSS:");
+    const auto t0 = SteadyClock::now();
+    auto r = rig.recorder();
+    // Read, then written for a while: the database takes rows all along.
+    while (r->waitingEvents() == 0 && msSince(t0) < 120000)
+        std::this_thread::sleep_for(10ms);
+    const double readMs = msSince(t0);
+    std::this_thread::sleep_for(5s);
+    const int waiting = r->waitingEvents();
+    std::printf("restart        journal of %d event rows and %d hourly rows read in %.0f ms; %d rows written in the "
+                "next 5 s, %llu set aside; memory %lld MB before, peak %lld MB%s\n",
+                defaults.eventCapacity, defaults.hourlyCapacity, readMs, defaults.eventCapacity - waiting,
+                static_cast<unsigned long long>(r->droppedEvents() + r->droppedHourlyRows()), before / 1024,
+                statusKb("VmHWM:") / 1024, peakReset ? "" : " (peak not reset)");
+    r->discardAll();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "live") == 0) {
+        live(argc > 2 ? std::atoi(argv[2]) : 120, argc > 3 ? std::atoi(argv[3]) : 20, argc > 4 ? std::atoi(argv[4]) : 20);
+        return 0;
+    }
+    if (argc > 1 && std::strcmp(argv[1], "restart") == 0) {
+        restart();
+        return 0;
+    }
     const int count = argc > 1 ? std::atoi(argv[1]) : 50000;
     replay(count, false);
     replay(count, true);
