@@ -274,7 +274,7 @@ TEST_F(TextFit, FileDialogSizesAndDatesAreLookedAtInTheDetailView)
             texts << c.text;
         return texts;
     };
-    EXPECT_EQ(found(), QStringList());
+    EXPECT_EQ(found(), QStringList()) << found().join(u" | ").toStdString();
     EXPECT_EQ(dialog.viewMode(), QFileDialog::List);
 
     QHeaderView *columns = dialog.findChild<QTreeView *>(u"treeView"_s)->header();
