@@ -455,17 +455,13 @@ private:
     {
         if (!side.model())
             return;
-        QStyleOptionViewItem option;
-        option.initFrom(&side);
-        option.decorationSize = side.iconSize();
-        option.features |= QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
         const QAbstractItemModel &model = *side.model();
         for (int r = 0; r < model.rowCount(side.rootIndex()); ++r) {
             const QModelIndex index = model.index(r, 0, side.rootIndex());
             const QString text = index.data(Qt::DisplayRole).toString();
             if (text.isEmpty() || side.isRowHidden(r))
                 continue;
-            const int needed = side.itemDelegateForIndex(index)->sizeHint(option, index).width();
+            const int needed = side.sizeHintForIndex(index).width();
             const int room = side.viewport()->width() - side.visualRect(index).left();
             add(side, Measure{QStringLiteral("%1 [side bar]").arg(text), needed, room});
         }
