@@ -257,14 +257,17 @@ void TR_HOST::fitMachineList()
     int widest = 0;
     for (int i = 0; i < m_machine->count(); ++i)
         widest = std::max(widest, list->fontMetrics().horizontalAdvance(m_machine->itemText(i)));
-    // The item's margins either side, the list's frame and a scroll bar should the screen be short.
+    // The item's margins either side, the list's frame, a scroll bar should the screen be too
+    // short for the list, and a few pixels the popup's own frame takes.
+    constexpr int PopupFrame = 8;
     const int margins = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1)
                         + 2 * list->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, list)
-                        + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list) + 8;
+                        + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list) + PopupFrame;
     int width = widest + margins;
     if (const QScreen *screen = m_machine->screen())
         width = std::min(width, screen->availableGeometry().width());
     list->setMinimumWidth(std::max(width, m_machine->width()));
+    // A name longer than the screen is wide keeps its start, as the closed box does.
     list->setTextElideMode(Qt::ElideRight);
 }
 

@@ -123,8 +123,8 @@ TR_MIESIAC::TR_MIESIAC(TZR_WF &wf, const SupervisorConfig &config, QString conne
         m_series->append(set);
     }
     m_chart->addSeries(m_series);
-    // Labels on chosen days rather than a category axis: that axis gives each of the 31 days its
-    // own label and cuts them all to "…" when the chart is narrow.
+    // Labels on chosen days rather than a bar category axis: that axis gives each of the 31 days
+    // a label of its own and cuts them all to dots when the chart is narrow.
     m_days = new QCategoryAxis;
     m_days->setObjectName(u"ChartDays"_s);
     m_days->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
