@@ -9,8 +9,10 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QListView>
 #include <QLocale>
 #include <QMimeDatabase>
+#include <QSplitter>
 #include <QStyle>
 #include <QTreeView>
 
@@ -191,8 +193,28 @@ void FileDialog::showEvent(QShowEvent *event)
     QFileDialog::showEvent(event);
     if (!m_columnsFitted) {
         m_columnsFitted = true;
+        fitSideBar();
         fitDetailColumns();
+        // Types are known once a folder is listed, which the model does on a thread of its own.
+        if (auto *files = findChild<QFileSystemModel *>())
+            connect(files, &QFileSystemModel::directoryLoaded, this, &FileDialog::fitDetailColumns);
     }
+}
+
+void FileDialog::fitSideBar()
+{
+    auto *side = findChild<QListView *>(QStringLiteral("sidebar"));
+    auto *splitter = findChild<QSplitter *>(QStringLiteral("splitter"));
+    if (!side || !splitter || splitter->count() < 2 || splitter->widget(0) != side)
+        return;
+    // As wide as its widest place ("Komputer", the home folder's name), up to a third of the dialog.
+    const int frame = side->width() - side->viewport()->width();
+    const int needed = side->sizeHintForColumn(0) + frame;
+    const QList<int> sizes = splitter->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    const int width = std::min(needed, total / 3);
+    if (width > sizes.value(0))
+        splitter->setSizes({width, total - width});
 }
 
 void FileDialog::fitDetailColumns()
@@ -212,6 +234,14 @@ void FileDialog::fitDetailColumns()
     };
     fit(SizeColumn, widestSizes());
     fit(DateColumn, widestDates());
+    // The types of what the folder lists ("Dokument PDF", "Folder").
+    QStringList types;
+    if (const QAbstractItemModel *model = view->model()) {
+        const QModelIndex root = view->rootIndex();
+        for (int row = 0; row < model->rowCount(root); ++row)
+            types << model->index(row, TypeColumn, root).data().toString();
+    }
+    fit(TypeColumn, types);
     // The name gives way, down to a dozen wide letters, so sizes and dates show without
     // scrolling sideways; a long name shows whole in its tooltip and the name box.
     int others = 0;

@@ -48,7 +48,10 @@ protected:
 private:
     // Sizes the detail view's columns at the first show: sizes and dates as wide as the longest
     // the default locale writes, the name giving way so that they show at the opening size.
+    // Again whenever a folder has been listed: the types as wide as the widest listed.
     void fitDetailColumns();
+    // Widens the side bar at the first show so that its places show whole.
+    void fitSideBar();
 
     bool m_columnsFitted = false;
 };

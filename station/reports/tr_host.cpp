@@ -7,6 +7,7 @@
 #include "framework/windows/tzr_wf.h"
 #include "station/engine/supervisorconfig.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -16,8 +17,11 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -198,6 +202,8 @@ TR_HOST::TR_HOST(TZR_WF &wf, const SupervisorConfig &config, TZR_Dialog *dialog,
     m_machine->addItems(m_logic.machineItems());
     m_machine->setCurrentIndex(0);
     m_machine->setMaxVisibleItems(m_machine->count() + 1);
+    fitMachineList();
+    showMachineStart();
     applyToolbar();
 
     connect(m_pages, &QTabWidget::currentChanged, this, [this] {
@@ -206,6 +212,8 @@ TR_HOST::TR_HOST(TZR_WF &wf, const SupervisorConfig &config, TZR_Dialog *dialog,
     });
     connect(m_selector, &fw::TDTSelector::OnChange, this, [this] { m_logic.timeRangeChanged(timeFilter()); });
     connect(m_machine, &QComboBox::activated, this, [this](int item) { m_logic.machineChanged(item); });
+    connect(m_machine, &QComboBox::currentIndexChanged, this, [this] { showMachineStart(); });
+    connect(m_machine, &QComboBox::currentTextChanged, m_machine, &QWidget::setToolTip);
     // Typed text counts as the item it names exactly, anything else as all machines.
     connect(m_machine->lineEdit(), &QLineEdit::textEdited, this, [this](const QString &text) {
         m_logic.machineChanged(m_machine->findText(text, Qt::MatchFixedString));
@@ -239,6 +247,36 @@ void TR_HOST::applyToolbar()
     m_print->setEnabled(t.print);
     m_timeRange->setEnabled(t.timeRange);
     m_machine->setEnabled(t.machine);
+}
+
+void TR_HOST::fitMachineList()
+{
+    // The list opens as wide as its longest name (the box itself keeps its width), so no name
+    // is cut in the list; only a screen narrower than the name cuts it.
+    QAbstractItemView *list = m_machine->view();
+    int widest = 0;
+    for (int i = 0; i < m_machine->count(); ++i)
+        widest = std::max(widest, list->fontMetrics().horizontalAdvance(m_machine->itemText(i)));
+    // The item's margins either side, the list's frame, a scroll bar should the screen be too
+    // short for the list, and a few pixels the popup's own frame takes.
+    constexpr int PopupFrame = 8;
+    const int margins = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1)
+                        + 2 * list->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, list)
+                        + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list) + PopupFrame;
+    int width = widest + margins;
+    if (const QScreen *screen = m_machine->screen())
+        width = std::min(width, screen->availableGeometry().width());
+    list->setMinimumWidth(std::max(width, m_machine->width()));
+    // A name longer than the screen is wide keeps its start, as the closed box does.
+    list->setTextElideMode(Qt::ElideRight);
+}
+
+void TR_HOST::showMachineStart()
+{
+    // The box shows a name's start, where names differ, and the whole name as its tooltip.
+    if (QLineEdit *edit = m_machine->lineEdit())
+        edit->setCursorPosition(0);
+    m_machine->setToolTip(m_machine->currentText());
 }
 
 void TR_HOST::restoreDefaultSize()

@@ -41,6 +41,8 @@ private:
     ReportHostLogic::TimeFilter timeFilter() const;
     void applyToolbar();
     void restoreDefaultSize();
+    void fitMachineList();
+    void showMachineStart();
 
     TZR_WF &m_wf;
     ReportHostLogic m_logic;

@@ -7,15 +7,17 @@
 #include "framework/views/memorytablecelldelegate.h"
 #include "framework/views/memorytablereportdataset.h"
 #include "framework/views/preview/reportpreviewwindow.h"
+#include "framework/widgets/elidedlabel.h"
 #include "framework/windows/tzr_wf.h"
 #include "station/engine/supervisorconfig.h"
 
-#include <QBarCategoryAxis>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QCursor>
 #include <QGraphicsLayout>
+#include <QGraphicsTextItem>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -70,7 +72,8 @@ TR_MIESIAC::TR_MIESIAC(TZR_WF &wf, const SupervisorConfig &config, QString conne
     m_month = new QSpinBox(top);
     m_month->setRange(1, 12);
     auto *generuj = new QPushButton(u"Generuj"_s, top);
-    m_machine = new QLabel(top);
+    // A long machine name is cut here, not given room the window's other controls need.
+    m_machine = new fw::ElidedLabel(top);
     QFont f = m_machine->font();
     f.setPixelSize(16);
     m_machine->setFont(f);
@@ -120,10 +123,16 @@ TR_MIESIAC::TR_MIESIAC(TZR_WF &wf, const SupervisorConfig &config, QString conne
         m_series->append(set);
     }
     m_chart->addSeries(m_series);
-    auto *days = new QBarCategoryAxis;
-    days->append(MonthReport::chartCategories());
-    m_chart->addAxis(days, Qt::AlignBottom);
-    m_series->attachAxis(days);
+    // Labels on chosen days rather than a bar category axis: that axis gives each of the 31 days
+    // a label of its own and cuts them all to dots when the chart is narrow.
+    m_days = new QCategoryAxis;
+    m_days->setObjectName(u"ChartDays"_s);
+    m_days->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    m_days->setGridLineVisible(false);
+    m_chart->addAxis(m_days, Qt::AlignBottom);
+    m_series->attachAxis(m_days);
+    fitDayLabels();
+    connect(m_chart, &QChart::plotAreaChanged, this, &TR_MIESIAC::fitDayLabels);
     auto *value = new QValueAxis;
     value->setRange(0, 86400);
     m_chart->addAxis(value, Qt::AlignLeft);
@@ -237,6 +246,29 @@ void TR_MIESIAC::fillChart()
         sets[s]->remove(0, sets[s]->count());
         sets[s]->append(values);
     }
+}
+
+void TR_MIESIAC::fitDayLabels()
+{
+    // Qt Charts gives each label an equal share of the axis less a padding of 4 pixels either
+    // side, and measures it as a text item (with the item's own margins); one pixel more for
+    // rounding.
+    QGraphicsTextItem widest;
+    widest.setFont(m_days->labelsFont());
+    widest.setPlainText(u"31"_s);
+    const double room = widest.boundingRect().width() + 2 * 4 + 1;
+    const double width = m_chart->plotArea().width();
+    // Before the first layout the chart has no width: every day until it has one.
+    const QStringList shown = MonthReport::chartLabels(width > 0 ? width : 32 * room, room);
+    if (shown == m_days->categoriesLabels())
+        return;
+    for (const QString &old : m_days->categoriesLabels())
+        m_days->remove(old);
+    // Bar n stands on the value n - 1; a label on the value stands under its bar's middle.
+    for (const QString &day : shown)
+        m_days->append(day, day.toInt() - 1);
+    m_days->setStartValue(-0.5);
+    m_days->setRange(-0.5, MonthReport::chartCategories().size() - 0.5);
 }
 
 void TR_MIESIAC::sortTable(const QString &orderFields)

@@ -17,11 +17,16 @@
 
 class QLabel;
 class QSpinBox;
+class QCategoryAxis;
 class QChart;
 class QStackedBarSeries;
 class SupervisorConfig;
 class TTZMR;
 class TZR_WF;
+
+namespace fw {
+class ElidedLabel;
+}
 
 class TR_MIESIAC : public QWidget, public IZR_WF_Form_Interface
 {
@@ -63,18 +68,20 @@ public:
 
     QSpinBox *yearEdit() const { return m_year; }
     QSpinBox *monthEdit() const { return m_month; }
-    QLabel *machineLabel() const { return m_machine; }
+    fw::ElidedLabel *machineLabel() const { return m_machine; }
     fw::TVQDBGrid *grid() const { return m_grid; }
     QChart *chart() const { return m_chart; }
     // The chart's title, over its left edge.
     QLabel *chartTitle() const { return m_chartTitle; }
     QStackedBarSeries *series() const { return m_series; }
+    QCategoryAxis *dayAxis() const { return m_days; }
     const MemoryTable &vds() const { return m_report.table(); }
 
 private:
     bool kontrolaM();
     void generate();
     void fillChart();
+    void fitDayLabels();
     void sortTable(const QString &orderFields);
 
     TZR_WF &m_wf;
@@ -89,9 +96,10 @@ private:
 
     QSpinBox *m_year = nullptr;
     QSpinBox *m_month = nullptr;
-    QLabel *m_machine = nullptr;
+    fw::ElidedLabel *m_machine = nullptr;
     fw::TVQDBGrid *m_grid = nullptr;
     QLabel *m_chartTitle = nullptr;
     QChart *m_chart = nullptr;
     QStackedBarSeries *m_series = nullptr;
+    QCategoryAxis *m_days = nullptr;
 };

@@ -12,12 +12,14 @@
 #include "tests/support/textfit.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -206,6 +208,102 @@ TEST_F(LibraryWindowTexts, EveryExportsWindowShowsItsTextsWhole)
         SCOPED_TRACE(c.name);
         const QStringList opened = walkWhileCalling(c.call);
         EXPECT_EQ(opened, QStringList{QString::fromLatin1(c.window)}) << opened.join(u' ').toStdString();
+    }
+}
+
+// The exports whose windows show a text the program takes from its data or the user: a machine's
+// name in a question, a title or a prompt, a path in a message, an error or a settings form. With
+// a 100-character name and a 250-character path, each window keeps the minimum width it has with
+// short ones.
+TEST_F(LibraryWindowTexts, LongMachineNamesAndPathsKeepEveryWindowsMinimumWidth)
+{
+    struct Texts
+    {
+        QByteArray name, path, ini;
+    };
+    const QByteArray db = database.connectionName().toUtf8();
+    const char *h = db.constData();
+    const struct Call
+    {
+        const char *name;
+        std::function<void(const Texts &)> call;
+    } calls[] = {
+        {"ZDLLdialog1", [](const Texts &t) {
+             const QByteArray q = "Skasować liczniki maszyny " + t.name + "?";
+             TDLL_Params p;
+             p.s1 = q.constData();
+             p.i1 = 1;
+             ZDLLdialog1(p);
+         }},
+        {"ZDLLd_infobox2", [](const Texts &t) {
+             const QByteArray m = "Zapisano raport do pliku " + t.path;
+             TDLL_Params p;
+             p.s1 = m.constData();
+             ZDLLd_infobox2(p);
+         }},
+        {"ZDLLdialogGetText", [](const Texts &t) {
+             const QByteArray m = "Nowa nazwa maszyny " + t.name;
+             TDLL_Params p;
+             p.s1 = m.constData();
+             ZDLLdialogGetText(p);
+         }},
+        {"ZDLLDBError1", [](const Texts &t) {
+             const QByteArray reason = "I/O error during \"open\" operation for file \"" + t.path + "\"";
+             TDLL_Params p;
+             p.s1 = "Błąd bazy";
+             p.s2 = t.path.constData();
+             p.s3 = reason.constData();
+             p.s4 = t.ini.constData();
+             ZDLLDBError1(p);
+         }},
+        {"ZDLLinieditor", [](const Texts &t) {
+             TDLL_Params p;
+             p.s1 = t.name.constData();
+             p.s2 = "Ustawienia";
+             p.s3 = t.ini.constData();
+             ZDLLinieditor(p);
+         }},
+        {"ZDLLLOG_EUREKASET", [](const Texts &t) { ZDLLLOG_EUREKASET(t.ini.constData()); }},
+        {"ZDLLMAILSETINI", [](const Texts &t) {
+             TDLL_Params p;
+             p.s2 = t.ini.constData();
+             ZDLLMAILSETINI(p);
+         }},
+        {"ZDLLUSER_AUTOLSET", [](const Texts &t) { ZDLLUSER_AUTOLSET(true, t.ini.constData()); }},
+        {"ZDLLLog1View", [h](const Texts &t) {
+             const QByteArray title = "Dziennik zdarzeń maszyny " + t.name;
+             TDLL_ParamsEx p;
+             p.s[0] = title.constData();
+             p.i[0] = 1;
+             p.s[1] = t.name.constData();
+             ZDLLLog1View(h, p, true);
+         }},
+    };
+    QString longFolder = folder.path();
+    for (int i = 0; longFolder.size() < 250; ++i)
+        longFolder += u"/Raporty_zmiany_popołudniowej_%1"_s.arg(i);
+    longFolder.truncate(250);
+    ASSERT_TRUE(QDir().mkpath(longFolder));
+    const QString longName =
+        u"Szlifierka do wałków rozrządu, linia montażowa nr 2 (hala północna), stanowisko kontroli jakości 107"_s;
+    ASSERT_EQ(longName.size(), 100);
+    const Texts usual{"Prasa 1", folder.path().toUtf8(), folder.filePath(u"sets.ini"_s).toUtf8()};
+    const Texts long_{longName.toUtf8(), longFolder.toUtf8(), (longFolder + u"/sets.ini"_s).toUtf8()};
+
+    const auto minimumWidths = [](const std::function<void()> &call) {
+        QList<int> widths;
+        FormDriver driver([&](QDialog &d) {
+            QApplication::sendPostedEvents();
+            widths << std::max(d.minimumWidth(), d.minimumSizeHint().width());
+        });
+        call();
+        return widths;
+    };
+    for (const Call &c : calls) {
+        SCOPED_TRACE(c.name);
+        const QList<int> shortWidths = minimumWidths([&] { c.call(usual); });
+        ASSERT_FALSE(shortWidths.isEmpty()) << "no window opened";
+        EXPECT_EQ(minimumWidths([&] { c.call(long_); }), shortWidths);
     }
 }
 

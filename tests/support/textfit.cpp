@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -94,6 +95,10 @@ std::optional<Measure> label(QLabel &l)
 {
     const bool scrolled = scrollViewport(l) != nullptr;
     if ((l.wordWrap() && !scrolled) || l.text().isEmpty() || !l.pixmap().isNull())
+        return std::nullopt;
+    // A label of the shared controls that cuts a text on purpose shows the whole as its tooltip.
+    const bool elides = l.inherits("fw::ElidedLabel") || l.inherits("qbn::ElidedLabel");
+    if (elides && l.toolTip() == l.text())
         return std::nullopt;
     const bool rich =
         l.textFormat() == Qt::RichText || (l.textFormat() == Qt::AutoText && Qt::mightBeRichText(l.text()));
@@ -308,6 +313,9 @@ private:
                 add(w, item);
         } else if (auto *h = qobject_cast<QHeaderView *>(&w))
             headers(*h);
+        else if (auto *side = qobject_cast<QListView *>(&w); side && side->objectName() == QLatin1String("sidebar")
+                                                                 && fileDialogOf(*side))
+            places(*side);
         else if (auto *v = qobject_cast<QAbstractItemView *>(&w))
             cells(*v);
         if (m)
@@ -400,7 +408,8 @@ private:
         if (!table && !tree)
             return;
         const bool calendar = table && v.objectName() == QLatin1String("qt_calendar_calendarview");
-        // QFileSystemModel's columns: name, size, type, date.
+        // QFileSystemModel's columns: name, size, type, date; all but the name (whose whole text
+        // the name box shows) must show whole.
         const bool files = tree && v.objectName() == QLatin1String("treeView") && fileDialogOf(v);
         const auto chosen = m_options.cellsOf.constFind(v.objectName());
         if (chosen == m_options.cellsOf.cend() && !calendar && !files)
@@ -411,7 +420,7 @@ private:
         QList<int> columns;
         for (int c = 0; c < model.columnCount(root); ++c) {
             const QString title = model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-            if (files ? (c == 1 || c == 3) : (calendar || chosen->isEmpty() || chosen->contains(title)))
+            if (files ? c > 0 : (calendar || chosen->isEmpty() || chosen->contains(title)))
                 columns << c;
         }
         const int rows = calendar ? std::min(model.rowCount(root), 1) : std::min(model.rowCount(root), m_options.maxRows);
@@ -437,6 +446,24 @@ private:
                 add(v, Measure{QStringLiteral("%1 [column %2]").arg(text, title.isEmpty() ? QString::number(c) : title),
                                needed, room});
             }
+        }
+    }
+
+    // A file dialog's side bar: each place (its icon, its name and the item's margins, as the
+    // delegate asks for them) within the side bar's width.
+    void places(QListView &side)
+    {
+        if (!side.model())
+            return;
+        const QAbstractItemModel &model = *side.model();
+        for (int r = 0; r < model.rowCount(side.rootIndex()); ++r) {
+            const QModelIndex index = model.index(r, 0, side.rootIndex());
+            const QString text = index.data(Qt::DisplayRole).toString();
+            if (text.isEmpty() || side.isRowHidden(r))
+                continue;
+            const int needed = side.sizeHintForIndex(index).width();
+            const int room = side.viewport()->width() - side.visualRect(index).left();
+            add(side, Measure{QStringLiteral("%1 [side bar]").arg(text), needed, room});
         }
     }
 

@@ -1,6 +1,7 @@
 // Finds the texts of a shown window that need more room than their control gives them: labels
 // (inside scroll areas too), buttons, check boxes, radio buttons, tabs, group box titles, every
-// item of a combo box, grid headers, chosen grid cells and a file dialog's sizes and dates.
+// item of a combo box, grid headers, chosen grid cells, a file dialog's sizes, types and dates
+// and the places of its side bar.
 #pragma once
 
 #include <QHash>
@@ -50,6 +51,8 @@ struct Options
 
 // Walks the shown window: every visible control, every page of every tab widget in turn and
 // both views of a file dialog (the window is left as it showed); the day names of every calendar.
+// Labels that cut their text on purpose (the shared elided label) count as whole while their
+// tooltip holds the whole text.
 // What lies right of a scroll area's viewport at the opening scroll position counts as cut.
 // Word-wrapped labels outside scroll areas, pictures and hidden controls are skipped.
 QList<Cut> cutTexts(QWidget &window, const Options &options = {});

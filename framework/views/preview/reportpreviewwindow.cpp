@@ -2,6 +2,7 @@
 
 #include "framework/report/reportpainter.h"
 #include "framework/report/tfr_tool.h"
+#include "framework/widgets/elidedlabel.h"
 #include "framework/widgets/filedialog.h"
 #include "framework/widgets/modalrunner.h"
 #include "framework/widgets/printdialog.h"
@@ -234,7 +235,8 @@ ReportPreviewWindow::ReportPreviewWindow(ReportDocument pages, const ReportTable
                     "LastPageButton"),
     };
 
-    m_status = new QLabel(this);
+    // A long path or a long searched text is cut, not given room the window's edges need.
+    m_status = new ElidedLabel(this);
     m_status->setObjectName(QStringLiteral("StatusLabel"));
     m_status->setContentsMargins(6, 2, 6, 2);
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -26,6 +26,8 @@ class QToolButton;
 
 TARVO_PREVIEW_BEGIN
 
+class ElidedLabel;
+
 class ReportPreviewWindow : public QDialog
 {
     Q_OBJECT
@@ -135,7 +137,7 @@ private:
     QLineEdit *m_findEdit = nullptr;
     QSpinBox *m_pageNumber = nullptr;
     QLabel *m_pageTotal = nullptr;
-    QLabel *m_status = nullptr;
+    ElidedLabel *m_status = nullptr;
     QList<QAction *> m_navigatorActions;
     QMap<ExportFormat, QAction *> m_exportActions;
 };

@@ -237,6 +237,20 @@ QStringList MonthReport::chartCategories()
     return days;
 }
 
+QStringList MonthReport::chartLabels(double axisWidth, double labelRoom)
+{
+    const QStringList days = chartCategories();
+    for (const int step : {1, 2, 3, 5, 7, 10, 15}) {
+        QStringList shown;
+        for (qsizetype d = 0; d < days.size(); d += step)
+            shown << days[d];
+        // The axis shares its width among its labels and the space before the first.
+        if (axisWidth / double(shown.size() + 1) >= labelRoom)
+            return shown;
+    }
+    return {days.first()};
+}
+
 StoredColor::TColor MonthReport::seriesColor(int shift)
 {
     switch (shift) {

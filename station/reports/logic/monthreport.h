@@ -56,6 +56,10 @@ public:
     static RowLook rowLook(const QString &label);
     // The chart's categories, "1" .. "31": every month has 31 columns.
     static QStringList chartCategories();
+    // The day numbers the chart's axis labels, for an axis `axisWidth` wide where each label takes
+    // an equal share and needs `labelRoom` of it: every day where all fit, else every second,
+    // third, fifth ... day from the 1st, so that no label is cut.
+    static QStringList chartLabels(double axisWidth, double labelRoom);
     // The colour of the chart series of a shift (1..3).
     static StoredColor::TColor seriesColor(int shift);
 

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using fw::ExportFormat;
 using fw::ReportPreviewWindow;
@@ -475,6 +476,57 @@ TEST_F(ReportPreview, QuickExportOfALongPolishTitleWritesAFileNamedWithinTheLimi
         EXPECT_LE(QFile::encodeName(QFileInfo(path).fileName()).size(), 255) << path.toStdString();
         EXPECT_TRUE(QString::fromUtf8(pdfinfo(path)).contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))))
             << path.toStdString();
+    }
+}
+
+// What the status line says about a user's path or a searched text never widens the window: it
+// is cut to the window's width, whole in its tooltip.
+TEST_F(ReportPreview, TheStatusLineKeepsTheWindowsWidth)
+{
+    QString longFolder = folder.path();
+    for (int i = 0; longFolder.size() < 250; ++i)
+        longFolder += QStringLiteral("/Raporty_zmiany_popołudniowej_%1").arg(i);
+    longFolder.truncate(250);
+    ASSERT_TRUE(QDir().mkpath(longFolder));
+    const struct Case
+    {
+        const char *name;
+        std::function<QString(ReportPreviewWindow &)> act; // the status line's whole text
+    } cases[] = {
+        {"quick export into a long path", [&](ReportPreviewWindow &w) {
+             ReportPreviewWindow::setLastExportFolder(longFolder);
+             const QString path = w.quickExport();
+             ReportPreviewWindow::setLastExportFolder(QString());
+             EXPECT_TRUE(path.startsWith(longFolder)) << path.toStdString();
+             return QStringLiteral("Zapisano: ") + QDir::toNativeSeparators(path);
+         }},
+        {"a long text not found", [](ReportPreviewWindow &w) {
+             const QString name = QStringLiteral("Szlifierka do wałków rozrządu, linia montażowa nr 2 (hala północna), "
+                                                 "stanowisko kontroli jakości 107");
+             const QString text = name + QLatin1Char(' ') + name;
+             auto *edit = w.findChild<QLineEdit *>(QStringLiteral("FindEdit"));
+             edit->setText(text);
+             QTest::keyClick(edit, Qt::Key_Return);
+             return QStringLiteral("Nie znaleziono: ") + text;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportPreviewWindow window(table, tool);
+        window.resize(792, 560);
+        window.show();
+        QApplication::sendPostedEvents();
+        const int least = window.minimumSizeHint().width();
+        ASSERT_LT(least, 792);
+        const QString said = c.act(window);
+        QApplication::sendPostedEvents();
+        auto *status = window.findChild<QLabel *>(QStringLiteral("StatusLabel"));
+        ASSERT_NE(status, nullptr);
+        EXPECT_TRUE(status->isVisible());
+        EXPECT_EQ(status->text(), said);
+        EXPECT_EQ(status->toolTip(), said) << "cut, so whole in the tooltip";
+        EXPECT_EQ(window.minimumSizeHint().width(), least);
+        EXPECT_EQ(window.width(), 792);
     }
 }
 

@@ -17,9 +17,11 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QSplitter>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
@@ -255,12 +257,14 @@ TEST_F(TextFit, LabelsInScrollAreasShowWhatTheViewportShows)
 }
 
 // A file dialog's detail view is looked at even while the dialog lists in icons, and the dialog is
-// left in the view it showed. Its sizes and dates count where they are cut by their column or lie
-// right of the viewport; the one file dialog opens with both whole.
+// left in the view it showed. Its sizes, types and dates count where they are cut by their column
+// or lie right of the viewport, and so do the side bar's places; the one file dialog opens with
+// all of them whole.
 TEST_F(TextFit, FileDialogSizesAndDatesAreLookedAtInTheDetailView)
 {
     TempFolder folder;
-    ASSERT_TRUE(filedialogsample::fill(folder.path(), u"pdf"_s));
+    // CSV: the export whose type ("Dokument CSV") the type column once cut.
+    ASSERT_TRUE(filedialogsample::fill(folder.path(), u"csv"_s));
     const filedialogsample::PolishQt polish;
     fw::FileDialog dialog;
     dialog.setFont(ArialFont::make());
@@ -274,7 +278,7 @@ TEST_F(TextFit, FileDialogSizesAndDatesAreLookedAtInTheDetailView)
             texts << c.text;
         return texts;
     };
-    EXPECT_EQ(found(), QStringList());
+    EXPECT_EQ(found(), QStringList()) << found().join(u" | ").toStdString();
     EXPECT_EQ(dialog.viewMode(), QFileDialog::List);
 
     QHeaderView *columns = dialog.findChild<QTreeView *>(u"treeView"_s)->header();
@@ -282,8 +286,27 @@ TEST_F(TextFit, FileDialogSizesAndDatesAreLookedAtInTheDetailView)
     columns->resizeSection(1, sizeWidth / 2);
     EXPECT_TRUE(found().contains(u"1023,99 MiB [column Rozmiar]"_s)) << found().join(u" | ").toStdString();
     columns->resizeSection(1, sizeWidth);
+    const QAbstractItemModel *files = columns->model();
+    const QString type = files->index(0, 2, dialog.findChild<QTreeView *>(u"treeView"_s)->rootIndex()).data().toString();
+    ASSERT_FALSE(type.isEmpty());
+    const int typeWidth = columns->sectionSize(2);
+    columns->resizeSection(2, 20);
+    EXPECT_TRUE(found().contains(type + u" [column Rodzaj]"_s)) << found().join(u" | ").toStdString();
+    columns->resizeSection(2, typeWidth);
     columns->resizeSection(0, nameWidth + 2000);
     EXPECT_TRUE(found().contains(u"28.12.2028 20:48 [column Data modyfikacji]"_s)) << found().join(u" | ").toStdString();
+    columns->resizeSection(0, nameWidth);
+
+    // The side bar's places ("Komputer", the home folder) count where the side bar cuts them.
+    auto *side = dialog.findChild<QListView *>(u"sidebar"_s);
+    auto *splitter = dialog.findChild<QSplitter *>(u"splitter"_s);
+    ASSERT_TRUE(side && splitter && side->model());
+    const QString place = side->model()->index(0, 0).data().toString();
+    ASSERT_FALSE(place.isEmpty());
+    const QList<int> sizes = splitter->sizes();
+    splitter->setSizes({30, sizes[0] + sizes[1] - 30});
+    QApplication::sendPostedEvents();
+    EXPECT_TRUE(found().contains(place + u" [side bar]"_s)) << found().join(u" | ").toStdString();
 }
 
 } // namespace

@@ -19,7 +19,9 @@
 #include "tests/support/scripteddialog.h"
 #include "tests/support/tempfolder.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QScreen>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -373,6 +375,61 @@ TEST_F(ReportHost, WindowWorksWithNoReportDocked)
     EXPECT_EQ(wf.DTSet.TimeAsStr.isEmpty(), false);
     host.reject();
     EXPECT_TRUE(log.commands.isEmpty());
+}
+
+// Long machine names: the closed box shows a name's start and the whole name as its tooltip; the
+// list opens as wide as its longest name (up to the screen), so that every name shows whole,
+// also where the list is longer than the screen is high and scrolls.
+TEST_F(ReportHost, MachineBoxShowsANamesStartAndItsListWholeNames)
+{
+    registerReports({});
+    SupervisorConfig config;
+    KonfigNadzorcow konfig{};
+    constexpr int Machines = 40;
+    for (int sv = 1; sv <= Machines; ++sv) {
+        konfig[size_t(sv)].nazwa = u"Prasa %1"_s.arg(sv);
+        config.ustawienia().kolejnosc[size_t(sv)] = sv;
+    }
+    konfig[1].nazwa = u"Szlifierka do wałków rozrządu, linia montażowa nr 2 (hala północna), stanowisko kontroli jakości 107"_s;
+    config.publish(konfig);
+    TR_HOST host(wf, config, &dialog, cfg.A.AppLIniFile.get());
+    host.show();
+    auto *machines = host.findChild<QComboBox *>(u"ComboBox1"_s);
+    ASSERT_NE(machines, nullptr);
+    ASSERT_EQ(machines->count(), Machines + 1);
+    const QString name = konfig[1].nazwa;
+    EXPECT_EQ(machines->toolTip(), u"WSZYSTKIE"_s);
+
+    struct Case
+    {
+        int item;
+        QString text;
+    };
+    for (const Case &c : {Case{1, name}, Case{2, u"Prasa 2"_s}, Case{1, name}}) {
+        SCOPED_TRACE(c.item);
+        // Chosen from the list, as the user does.
+        machines->showPopup();
+        QAbstractItemView *list = machines->view();
+        const QFontMetrics fm(list->font());
+        int widest = 0;
+        for (int i = 0; i < machines->count(); ++i)
+            widest = std::max(widest, fm.horizontalAdvance(machines->itemText(i)));
+        const int screen = machines->screen()->availableGeometry().width();
+        ASSERT_LT(widest + 20, screen);
+        for (int i = 0; i < machines->count(); ++i) {
+            const QModelIndex index = list->model()->index(i, 0);
+            EXPECT_LE(list->sizeHintForIndex(index).width(), list->viewport()->width())
+                << "the list cuts " << machines->itemText(i).toStdString();
+        }
+        EXPECT_LE(list->window()->width(), screen);
+        list->setCurrentIndex(list->model()->index(c.item, 0));
+        QTest::keyClick(list, Qt::Key_Return);
+        ASSERT_EQ(machines->currentIndex(), c.item);
+        EXPECT_EQ(machines->currentText(), c.text);
+        EXPECT_EQ(machines->lineEdit()->cursorPosition(), 0) << "the name's start shows";
+        EXPECT_EQ(machines->toolTip(), c.text);
+    }
+    host.reject();
 }
 
 TEST(ReportsWindowInMainWindow, RaportyIsEnabledAndOpensTheReportsWindow)

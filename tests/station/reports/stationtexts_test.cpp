@@ -4,6 +4,7 @@
 #include "framework/dialogs/tzr_dbtools_updater.h"
 #include "framework/dialogs/tzr_zdebug_form.h"
 #include "framework/export/tds_export_form.h"
+#include "framework/views/preview/reportpreviewwindow.h"
 #include "framework/helpers/arialfont.h"
 #include "framework/widgets/filedialog.h"
 #include "framework/widgets/modalrunner.h"
@@ -33,6 +34,9 @@
 #include "tests/support/textfit.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QTabWidget>
 #include <QChart>
 #include <QChartView>
 #include <QFontInfo>
@@ -204,6 +208,129 @@ TEST_F(StationWindowTexts, MainWindowAndEveryWindowItsButtonsOpen)
     monitor.show();
     QApplication::sendPostedEvents();
     expectTextsWhole(monitor, stationOptions());
+}
+
+// Every window the station opens, over machines named by name(sv), with the first machine chosen
+// in the reports window (so that each report shows its name) and the preview's quick export going
+// into exportFolder: the minimum width of each, by its name, taken after those texts are in.
+std::map<QString, int> stationMinimumWidths(const std::function<QString(int)> &name, const QString &exportFolder)
+{
+    std::map<QString, int> widths;
+    const auto record = [&widths](QWidget &w) {
+        QApplication::sendPostedEvents();
+        const QString key = w.objectName().isEmpty() ? QString::fromLatin1(w.metaObject()->className()) : w.objectName();
+        widths[key] = std::max(w.minimumWidth(), w.minimumSizeHint().width());
+    };
+    ReportsMainWindow m;
+    EXPECT_TRUE(m.startWith({1, 2, 3}, name));
+    TTM_WF &l = m.launcher;
+    KonstruktorStation &s = m.s;
+    const QString db = s.tmdm->connectionName();
+    l.setReportWindowFactory(TR_EVENT::Slot, [&](QWidget *owner) -> QWidget * {
+        return new TR_EVENT(m.wf, s.config, db, s.cfg, s.clock, owner);
+    });
+    l.setReportWindowFactory(TR_COMMENT::Slot, [&](QWidget *owner) -> QWidget * {
+        return new TR_COMMENT(m.wf, s.config, db, s.cfg, s.clock, owner);
+    });
+    l.setReportWindowFactory(TR_MIESIAC::Slot, [&](QWidget *owner) -> QWidget * {
+        return new TR_MIESIAC(m.wf, s.config, db, s.station->zmr(), s.clock, owner);
+    });
+    l.setReportWindowFactory(TR_CPM::Slot, [&](QWidget *owner) -> QWidget * {
+        return new TR_CPM(m.wf, s.config, db, s.cfg.A.AppLIniFile.get(), s.clock, owner);
+    });
+    installExportForm(m.wf, [&s]() -> TZR_Dialog & { return s.dialog; }, &m.window);
+    TZR_Filtry::installAsDataObjectFindBox();
+    installEfficiencyWindow(l, s.config, [&s](int sv) { return s.svBase->stan(sv); }, s.cfg, &m.window);
+
+    m.window.show();
+    record(m.window);
+    fw::ScopedModalRunner runner([&](QDialog &d) {
+        d.show();
+        QApplication::sendPostedEvents();
+        if (d.objectName() == u"R_HOST"_s) {
+            // The first machine, and each report shown once with it; then back to the events.
+            auto *machines = d.findChild<QComboBox *>(u"ComboBox1"_s);
+            auto *pages = d.findChild<QTabWidget *>(u"AdvPageControl1"_s);
+            EXPECT_TRUE(machines && pages);
+            if (machines && pages) {
+                machines->setCurrentIndex(1);
+                Q_EMIT machines->activated(1);
+                for (int i = pages->count() - 1; i >= 0; --i) {
+                    pages->setCurrentIndex(i);
+                    QApplication::sendPostedEvents();
+                }
+            }
+        }
+        if (auto *preview = qobject_cast<fw::ReportPreviewWindow *>(&d)) {
+            fw::ReportPreviewWindow::setLastExportFolder(exportFolder);
+            EXPECT_FALSE(preview->quickExport().isEmpty());
+            fw::ReportPreviewWindow::setLastExportFolder(QString());
+        }
+        record(d);
+        if (d.objectName() == u"R_HOST"_s) {
+            for (const QString &button : {u"XiButton2"_s, u"XiButton_find"_s, u"XiButton3"_s}) {
+                if (auto *b = d.findChild<fw::TXiButton *>(button))
+                    b->click();
+            }
+        } else if (auto *k = qobject_cast<TKONSTRUKTOR *>(&d)) {
+            if (auto *sg1 = d.findChild<QTableWidget *>(u"sg1"_s)) {
+                sg1->setCurrentCell(0, 0);
+                k->sg1DblClick();
+            }
+        } else if (d.objectName() == u"KONSTRUKTOR_MSV_EDIT"_s) {
+            if (auto *b = d.findChild<fw::TXiButton *>(u"XiButton1"_s))
+                b->click();
+        }
+        d.reject();
+        return int(QDialog::Rejected);
+    });
+    l.Raporty();
+    l.TrendWydajnosci(1);
+    l.KonstruktorFG();
+    {
+        InstallationTexts texts;
+        texts.www = u"https://example.com/"_s;
+        Tinfo info(texts, &m.window);
+        info.fill(s.clock.now(), s.globalVar);
+        info.showModalTag();
+    }
+    Tsymulator simulator(s.globalVar, s.config, s.clock);
+    simulator.show();
+    record(simulator);
+    return widths;
+}
+
+// No text a user or the data choose widens a window: with the first machine named with 100
+// characters and a quick export into a 250-character path, every window keeps the minimum width
+// it has with short ones.
+TEST_F(StationWindowTexts, LongMachineNamesAndPathsKeepEveryWindowsMinimumWidth)
+{
+    TempFolder folder;
+    QString longFolder = folder.path();
+    for (int i = 0; longFolder.size() < 250; ++i)
+        longFolder += u"/Raporty_zmiany_popołudniowej_%1"_s.arg(i);
+    longFolder.truncate(250);
+    ASSERT_TRUE(QDir().mkpath(longFolder));
+    const QString longName =
+        u"Szlifierka do wałków rozrządu, linia montażowa nr 2 (hala północna), stanowisko kontroli jakości 107"_s;
+    ASSERT_EQ(longName.size(), 100);
+
+    const std::map<QString, int> usual =
+        stationMinimumWidths([](int sv) { return u"Prasa %1"_s.arg(sv); }, folder.path());
+    const std::map<QString, int> long_ = stationMinimumWidths(
+        [&longName](int sv) { return sv == 1 ? longName : u"Prasa %1"_s.arg(sv); }, longFolder);
+    QStringList opened;
+    for (const auto &[window, width] : usual)
+        opened << window;
+    EXPECT_EQ(opened, (QStringList{u"DS_Export_form"_s, u"FTwe"_s, u"KONSTRUKTOR"_s, u"KONSTRUKTOR_MSV_EDIT"_s,
+                                   u"MTARVOFORM"_s, u"R_HOST"_s, u"TZR_Filtry_Findbox1"_s, u"WykresWydajnosci"_s,
+                                   u"fw::ReportPreviewWindow"_s, u"info"_s, u"symulator"_s}));
+    for (const auto &[window, width] : usual) {
+        SCOPED_TRACE(window.toStdString());
+        const auto other = long_.find(window);
+        ASSERT_NE(other, long_.end());
+        EXPECT_EQ(other->second, width);
+    }
 }
 
 // The framework's own windows the station opens: the debug window and the database updater.

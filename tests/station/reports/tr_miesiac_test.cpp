@@ -3,10 +3,12 @@
 #include "station/reports/tr_miesiac.h"
 
 #include "framework/core/tzrconfig.h"
+#include "framework/helpers/arialfont.h"
 #include "framework/helpers/clock.h"
 #include "framework/report/reportexport.h"
 #include "framework/views/memorytablecelldelegate.h"
 #include "framework/views/preview/reportpreviewwindow.h"
+#include "framework/widgets/elidedlabel.h"
 #include "framework/widgets/modalrunner.h"
 #include "framework/windows/tzr_wf.h"
 #include "station/data/ttmdm.h"
@@ -23,7 +25,9 @@
 #include "tests/support/tempfolder.h"
 #include "tests/support/testdatabase.h"
 
-#include <QBarCategoryAxis>
+#include <QCategoryAxis>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -45,6 +49,9 @@
 #include "tests/support/eventloopwait.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -93,6 +100,15 @@ protected:
         return t.displayText(row, t.fieldIndex(field));
     }
 
+    // A window laid out in the station's own font (the chart takes its fonts when made), which
+    // the fixture's window is not.
+    struct InStationFont
+    {
+        InStationFont() { ArialFont::installAsApplicationFont(); }
+        ~InStationFont() { QApplication::setFont(before); }
+        const QFont before = QApplication::font();
+    };
+
     TempFolder folder;
     TestDatabase database;
     ManualClock clock;
@@ -119,10 +135,16 @@ TEST_F(MonthWindow, BuildsWithTheCurrentMonthAndTheFixedChart)
     ASSERT_EQ(window.series()->count(), 3);
     const auto days = window.chart()->axes(Qt::Horizontal);
     ASSERT_EQ(days.size(), 1);
-    const QStringList categories = qobject_cast<QBarCategoryAxis *>(days.first())->categories();
+    // 31 days, each bar under its day's number (every day's while the chart has room).
+    auto *dayAxis = qobject_cast<QCategoryAxis *>(days.first());
+    ASSERT_NE(dayAxis, nullptr);
+    EXPECT_EQ(dayAxis->min(), -0.5);
+    EXPECT_EQ(dayAxis->max(), 30.5);
+    const QStringList categories = dayAxis->categoriesLabels();
     ASSERT_EQ(categories.size(), 31);
     EXPECT_EQ(categories.first(), u"1"_s);
     EXPECT_EQ(categories.last(), u"31"_s);
+    EXPECT_EQ(dayAxis->endValue(u"31"_s), 30.0);
     const auto values = window.chart()->axes(Qt::Vertical);
     ASSERT_EQ(values.size(), 1);
     auto *value = qobject_cast<QValueAxis *>(values.first());
@@ -156,6 +178,95 @@ TEST_F(MonthWindow, ChartTitleIsDrawnAtTheLeft)
     EXPECT_GT(room, first + 20) << "the room is on the right: " << first << ".." << last << " of " << picture.width();
     const QPoint chartLeft = window.findChild<QChartView *>()->mapTo(&window, QPoint(0, 0));
     EXPECT_EQ(title->mapTo(&window, QPoint(0, 0)).x(), chartLeft.x()) << "over the chart's left edge";
+}
+
+// The day numbers under the chart as drawn: every one whole, fewer of them on a narrow window.
+TEST_F(MonthWindow, ChartDayLabelsAreWholeAtEveryWidth)
+{
+    // Each day's label on a wide window; on a narrow one fewer (the widths between depend on the font).
+    const struct Case
+    {
+        int width;
+        std::optional<bool> everyDay;
+    } cases[] = {{1600, true}, {994, std::nullopt}, {792, false}};
+    const InStationFont font;
+    TR_MIESIAC window{wf, config, database.connectionName(), shifts, clock};
+    window.BuildForm();
+    const auto drawnLabels = [&window] {
+        QStringList shown;
+        for (QGraphicsItem *item : window.chart()->scene()->items(Qt::AscendingOrder)) {
+            auto *text = qgraphicsitem_cast<QGraphicsTextItem *>(item);
+            if (text && text->isVisible() && !text->toPlainText().isEmpty())
+                shown << text->toPlainText();
+        }
+        return shown;
+    };
+    window.show();
+    for (const Case c : cases) {
+        SCOPED_TRACE(c.width);
+        window.resize(c.width, 600);
+        ASSERT_EQ(window.width(), c.width);
+        QApplication::sendPostedEvents();
+        QApplication::processEvents();
+        QStringList shown = drawnLabels();
+        std::sort(shown.begin(), shown.end(), [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
+        ASSERT_GE(shown.size(), 2) << shown.join(u' ').toStdString();
+        for (const QString &label : shown) {
+            bool number = false;
+            const int day = label.toInt(&number);
+            EXPECT_TRUE(number && day >= 1 && day <= 31) << "cut: " << label.toStdString();
+        }
+        EXPECT_EQ(shown.first(), u"1"_s);
+        if (c.everyDay)
+            EXPECT_EQ(shown.size() == 31, *c.everyDay) << shown.join(u' ').toStdString();
+    }
+}
+
+TEST(MonthReportChartLabels, EveryDayWhereAllFitElseEveryFewDaysFromTheFirst)
+{
+    const struct Case
+    {
+        double width;
+        int step;
+    } cases[] = {{32 * 25.0, 1}, {32 * 25.0 - 1, 2}, {17 * 25.0, 2}, {12 * 25.0, 3}, {8 * 25.0, 5}, {4 * 25.0, 15},
+                 {3 * 25.0, 31}, {0.0, 31}};
+    for (const Case c : cases) {
+        SCOPED_TRACE(c.width);
+        QStringList expected;
+        for (int d = 1; d <= 31; d += c.step)
+            expected << QString::number(d);
+        EXPECT_EQ(MonthReport::chartLabels(c.width, 25.0), expected);
+    }
+}
+
+// A long machine name is cut in the window's top row with its whole text as the tooltip; the
+// window keeps the minimum width it has with a short one.
+TEST_F(MonthWindow, ALongMachineNameKeepsTheWindowsMinimumWidth)
+{
+    const InStationFont font;
+    TR_MIESIAC window{wf, config, database.connectionName(), shifts, clock};
+    window.BuildForm();
+    const auto reload = [&](int sv) {
+        wf.DTSet.SPF1 = sv;
+        wf.L[TR_MIESIAC::Slot].FRefresh = true;
+        window.CommandGetSet(1, 0);
+    };
+    reload(2);
+    window.resize(792, 600);
+    window.show();
+    QApplication::sendPostedEvents();
+    const int least = window.minimumSizeHint().width();
+    ASSERT_LT(least, 792);
+    KonfigNadzorcow konfig = *config.snapshot();
+    konfig[1].nazwa = u"Szlifierka do wałków rozrządu, linia montażowa nr 2 (hala północna), stanowisko kontroli jakości 107"_s;
+    config.publish(konfig);
+    reload(1);
+    QApplication::sendPostedEvents();
+    EXPECT_EQ(window.minimumSizeHint().width(), least);
+    EXPECT_EQ(window.width(), 792);
+    EXPECT_EQ(window.machineLabel()->text(), konfig[1].nazwa);
+    EXPECT_TRUE(window.machineLabel()->isElided());
+    EXPECT_EQ(window.machineLabel()->toolTip(), konfig[1].nazwa);
 }
 
 TEST_F(MonthWindow, CommandOneLoadsOnlyWhenMarkedAndFillsGridAndChart)
