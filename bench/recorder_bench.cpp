@@ -229,8 +229,9 @@ void live(int seconds, int dbMs, int syncMs)
     const auto t0 = SteadyClock::now();
     for (int tick = 0; tick < ticks; ++tick) {
         std::this_thread::sleep_until(t0 + std::chrono::milliseconds(300 * (tick + 1)));
-        r->events({events.begin() + tick * 7, events.begin() + tick * 7 + 7});
+        // What still waits of the ticks before, as the next tick's rows come.
         const int waiting = r->waitingEvents();
+        r->events({events.begin() + tick * 7, events.begin() + tick * 7 + 7});
         waitingSum += waiting;
         waitingMax = std::max(waitingMax, waiting);
         if (tick >= ticks - ticks / 10)
@@ -243,8 +244,8 @@ void live(int seconds, int dbMs, int syncMs)
     // Little's law: the mean wait is the mean of what waits over the rate it comes at.
     const double meanWaiting = waitingSum / ticks;
     std::printf("live           %d s at 7 rows a 300-ms tick, transactions %d ms and disk flushes %d ms slower: "
-                "%d transactions (%.1f a tick), rows waiting %.1f on average, %d at most, %d at most in the last "
-                "tenth; mean wait %.0f ms\n",
+                "%d transactions (%.2f a tick); rows of earlier ticks waiting as a tick comes: %.1f on average, %d "
+                "at most, %d at most in the last tenth; mean wait past the tick %.0f ms\n",
                 seconds, dbMs, syncMs, transactions, double(transactions) / ticks, meanWaiting, waitingMax, lastTenth,
                 meanWaiting / (7.0 / 0.3) * 1000.0);
     report("live", ticks * 7, msSince(t0), rig);
