@@ -645,11 +645,18 @@ bool Recorder::setAside(const std::vector<Row> &rows, const QString &reason, qui
     journal.generation = generation;
     journal.events = std::is_same_v<Row, TTMDM::EventRow>;
     journal.numbers = numbers;
-    if (m_setAside && m_setAside->append(rows, reason, journal))
+    if (m_setAside && m_setAside->append(rows, reason, journal)) {
+        m_setAsideError.clear();
         return true;
-    qCritical("The set-aside file %s cannot be written (%s): %d %s rows (%s) stay owed and are tried again",
-              qUtf8Printable(setAsidePath()), qUtf8Printable(m_setAside ? m_setAside->errorString() : QString()),
-              int(rows.size()), kindName(static_cast<const Row *>(nullptr)), qUtf8Printable(reason));
+    }
+    // Said once for as long as the file fails alike: the rows are tried again every second.
+    const QString error = m_setAside ? m_setAside->errorString() : QString();
+    if (error != m_setAsideError)
+        qCritical("The set-aside file %s cannot be written (%s): %d %s rows (%s) stay owed in the journal and are "
+                  "tried again",
+                  qUtf8Printable(setAsidePath()), qUtf8Printable(error), int(rows.size()),
+                  kindName(static_cast<const Row *>(nullptr)), qUtf8Printable(reason));
+    m_setAsideError = error;
     return false;
 }
 

@@ -290,6 +290,7 @@ private:
     std::unique_ptr<RecorderJournal> m_journal;
     std::unique_ptr<SetAsideFile> m_setAside;
     std::mutex m_setAsideLock;
+    QString m_setAsideError; // the last failure said, under m_setAsideLock
     // The counters file: one write at a time, never an older copy over a newer one.
     std::mutex m_countersFileLock;
 
