@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QSqlError>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -165,6 +166,9 @@ public:
     QString lastError() const { return m_lastError; }
 
 private:
+    // connectFailureMessage's lines (markup), each without its line break.
+    QStringList connectFailureLines() const;
+
     TZRConfig &m_cfg;
     TZR_DBTools &m_dbTools;
     TZR_Dialog &m_dialog;
