@@ -1,6 +1,7 @@
 // The station program: one copy per program folder, the framework started with the forms
 // library, the station's data, engine and main window wired together, then the event loop.
 #include "framework/core/crashhandler.h"
+#include "framework/core/loglines.h"
 #include "framework/core/txzerdanplus.h"
 #include "framework/dialogs/formslibrarydialog.h"
 #include "framework/dialogs/formslibrarylogwindows.h"
@@ -66,6 +67,7 @@ void showUnwritableFolder(const QString &text, SigtermBridge &sigterm)
 int main(int argc, char *argv[])
 {
     ExceptionGuardedApplication<QApplication> app(argc, argv);
+    LogLines::install();
     ArialFont::installAsApplicationFont();
     // Crash reports from the first moment on, in the station's user data folder (its program folder).
     CrashHandler::install(Tmysystem::MojKatalog() + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()
@@ -190,14 +192,15 @@ int main(int argc, char *argv[])
     };
     window.setWindows(std::move(windows));
     // A start-up that ends the program (no database, unreadable counters) ends it with a failure
-    // status, however the event loop is left afterwards (the stop message closed or SIGTERM).
+    // status, however the event loop is left afterwards (the stop message closed or SIGTERM); so
+    // does one stopped on an unreadable configuration, whose window stays open until it is closed.
     bool startFailed = false;
     QObject::connect(&controller, &MainWindowController::quitRequested, &app, [&startFailed] { startFailed = true; });
     window.show();
     const int result = app.exec();
     root.LOG.setWindows(nullptr);
     root.setDialog(nullptr);
-    int status = startFailed ? 1 : result;
+    int status = startFailed || station.startFailed() ? 1 : result;
     // The shutdown ran on the way out of the loop: a counters file or rows it could not put on
     // disk make it a failed end, whatever else it was.
     const Recorder &recorder = station.recorder();

@@ -119,6 +119,13 @@ QDateTime TDateTime::stopBound() const
     // One millisecond on in readings of the clock, whatever the zone does at that moment.
     const QDateTime next =
         QDateTime(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second, p.msec), Qt::UTC).addMSecs(1);
+    // Firebird's timestamps end at 9999-12-31 23:59:59.9999: a bound past that lies outside their
+    // range, which the engine may refuse with the whole query. A bound carries whole milliseconds,
+    // so a range stopping on that day binds its last one: only a row stamped inside that very
+    // millisecond falls outside.
+    static const QDate lastStoredDay(9999, 12, 31);
+    if (next.date() > lastStoredDay)
+        return localMoment(lastStoredDay, QTime(23, 59, 59, 999));
     return localMoment(next.date(), next.time());
 }
 

@@ -39,7 +39,8 @@ public:
     // The first whole millisecond after this moment's own, as toQDateTime gives it: the bound of
     // a range that stops at this moment, compared as "czas < :stop". The database keeps tenths of
     // a millisecond, so a row stamped 23:59:59.9995 lies past the day's last whole millisecond yet
-    // inside a range that stops at the end of that day.
+    // inside a range that stops at the end of that day. A stop on the database's last day binds
+    // that day's last millisecond, the last bound Firebird takes.
     QDateTime stopBound() const;
 
     struct Parts

@@ -56,14 +56,16 @@ QString describe(const TTMDM::HourlyRow &row)
         .arg(row.d_tmp);
 }
 
-bool insertRows(QSqlDatabase &db, const std::vector<TTMDM::EventRow> &rows, QSqlError *error)
+bool writeRows(QSqlDatabase &db, const std::vector<TTMDM::EventRow> &rows, QSqlError *error,
+               const TTMDM::BeforeCommit &beforeCommit, bool *committing)
 {
-    return TTMDM::insertEvents(db, rows, error);
+    return TTMDM::writeEvents(db, rows, error, beforeCommit, committing);
 }
 
-bool insertRows(QSqlDatabase &db, const std::vector<TTMDM::HourlyRow> &rows, QSqlError *error)
+bool writeRows(QSqlDatabase &db, const std::vector<TTMDM::HourlyRow> &rows, QSqlError *error,
+               const TTMDM::BeforeCommit &beforeCommit, bool *committing)
 {
-    return TTMDM::insertHourlyRows(db, rows, error);
+    return TTMDM::writeHourlyRows(db, rows, error, beforeCommit, committing);
 }
 
 QByteArray encode(quint64 seq, const TTMDM::EventRow &row)
@@ -729,44 +731,33 @@ bool Recorder::putInFlight(bool events, quint64 first, quint64 through, const st
 }
 
 template<class Row>
-bool Recorder::commitInFlight(QSqlDatabase &db, Batch<Row> &batch, Progress &progress, QSqlError *sqlError, bool *cut)
+bool Recorder::inFlightBeforeCommit(Batch<Row> &batch, Progress &progress, QSqlError *sqlError, bool *cut)
 {
     const bool events = std::is_same_v<Row, TTMDM::EventRow>;
     *cut = false;
     // The journal holds the rows as in flight, with their counts, before they can be committed:
     // a crash after the commit then stores none of them twice, and none is lost.
-    if (m_journalOn && batch.firstSeq && !batch.flight.onDisk && !batch.flight.keptOut) {
-        if (putInFlight(events, batch.firstSeq, batch.firstSeq + batch.rows.size() - 1, batch.flight.storedBefore)) {
-            batch.flight.onDisk = true;
-        } else {
-            std::unique_lock<std::mutex> lock(m_lock);
-            if (writeCut() || (m_held && !m_stopping) || m_batchOutDiscards != m_discards) {
-                lock.unlock();
-                db.rollback();
-                *cut = true;
-                return false;
-            }
-            // The journal cannot be written. Rows it does not hold may still be committed, once
-            // they are kept out of it for good (a later append must not bring them back).
-            m_roundDone.wait(lock, [&] { return !m_diskBusy || m_diskEnded || m_diskGiveUp; });
-            if (batch.firstSeq > progress.appendedThrough && !m_diskBusy) {
-                progress.keptOut = std::max(progress.keptOut, batch.firstSeq + batch.rows.size() - 1);
-                batch.flight.keptOut = true;
-            } else {
-                lock.unlock();
-                db.rollback();
-                *sqlError = QSqlError(QStringLiteral("the recorder's journal cannot be written"), QString(),
-                                      QSqlError::ConnectionError);
-                return false;
-            }
-        }
-    }
-    if (db.commit())
+    if (!m_journalOn || !batch.firstSeq || batch.flight.onDisk || batch.flight.keptOut)
         return true;
-    *sqlError = db.lastError();
-    db.rollback();
-    // The commit may have been made all the same: the rows are counted before they are written again.
-    batch.flight.uncertain = true;
+    if (putInFlight(events, batch.firstSeq, batch.firstSeq + batch.rows.size() - 1, batch.flight.storedBefore)) {
+        batch.flight.onDisk = true;
+        return true;
+    }
+    std::unique_lock<std::mutex> lock(m_lock);
+    if (writeCut() || (m_held && !m_stopping) || m_batchOutDiscards != m_discards) {
+        *cut = true;
+        *sqlError = QSqlError(QStringLiteral("the write was cut short"), QString(), QSqlError::TransactionError);
+        return false;
+    }
+    // The journal cannot be written. Rows it does not hold may still be committed, once they are
+    // kept out of it for good (a later append must not bring them back).
+    m_roundDone.wait(lock, [&] { return !m_diskBusy || m_diskEnded || m_diskGiveUp; });
+    if (batch.firstSeq > progress.appendedThrough && !m_diskBusy) {
+        progress.keptOut = std::max(progress.keptOut, batch.firstSeq + batch.rows.size() - 1);
+        batch.flight.keptOut = true;
+        return true;
+    }
+    *sqlError = QSqlError(QStringLiteral("the recorder's journal cannot be written"), QString(), QSqlError::ConnectionError);
     return false;
 }
 
@@ -784,16 +775,11 @@ Recorder::Outcome Recorder::writeBatch(QSqlDatabase &db, Batch<Row> &batch, Prog
         if ((m_held && !m_stopping) || writeCut() || m_batchOutDiscards != m_discards)
             return Outcome::Interrupted;
     }
-    if (!db.transaction()) {
-        *error = db.lastError().text();
-        return Outcome::Unreachable;
-    }
     QSqlError sqlError;
     // The equal rows the table holds: before the first try they are what the rows' counts are
     // taken against; for rows that may be committed, they tell how many of them are.
     std::vector<quint32> counts;
     if (!countStored(db, batch.rows, &counts, &sqlError)) {
-        db.rollback();
         *error = sqlError.text();
         return Outcome::Unreachable;
     }
@@ -812,25 +798,29 @@ Recorder::Outcome Recorder::writeBatch(QSqlDatabase &db, Batch<Row> &batch, Prog
     for (size_t i = 0; i < batch.rows.size(); ++i)
         if (!stored[i])
             fresh.push_back(batch.rows[i]);
-    if (!insertRows(db, fresh, &sqlError)) {
-        db.rollback();
-        if (classify(sqlError) == Failure::Unreachable) {
-            *error = sqlError.text();
-            return Outcome::Unreachable;
-        }
-        return writeRowByRow(db, batch, progress, stored, sqlError, error);
-    }
     bool cut = false;
-    if (!commitInFlight(db, batch, progress, &sqlError, &cut)) {
-        if (cut)
-            return Outcome::Interrupted;
+    bool committing = false;
+    const auto beforeCommit = [&](QSqlError *e) { return inFlightBeforeCommit(batch, progress, e, &cut); };
+    if (fresh.empty() || writeRows(db, fresh, &sqlError, beforeCommit, &committing)) {
+        noteRefusals<Row>(progress, kind, 0, fresh.size(), sqlError);
+        std::lock_guard<std::mutex> guard(m_lock);
+        finishLocked(batch, progress, batch.rows.size());
+        return Outcome::Written;
+    }
+    if (committing) {
+        // The commit may have been made all the same: the rows are counted before they are
+        // written again.
+        batch.flight.uncertain = true;
         *error = sqlError.text();
         return Outcome::Unreachable;
     }
-    noteRefusals<Row>(progress, kind, 0, fresh.size(), sqlError);
-    std::lock_guard<std::mutex> guard(m_lock);
-    finishLocked(batch, progress, batch.rows.size());
-    return Outcome::Written;
+    if (cut)
+        return Outcome::Interrupted;
+    if (classify(sqlError) == Failure::Unreachable) {
+        *error = sqlError.text();
+        return Outcome::Unreachable;
+    }
+    return writeRowByRow(db, batch, progress, stored, sqlError, error);
 }
 
 template<class Row>
@@ -859,22 +849,20 @@ Recorder::Outcome Recorder::writeRowByRow(QSqlDatabase &db, Batch<Row> &batch, P
             outcome = Outcome::ConnectionFailed;
             break;
         }
-        if (!db.transaction()) {
-            *error = db.lastError().text();
-            outcome = Outcome::Unreachable;
-            break;
-        }
-        if (insertRows(db, {batch.rows[done]}, &sqlError)) {
-            bool cut = false;
-            if (!commitInFlight(db, batch, progress, &sqlError, &cut)) {
-                *error = sqlError.text();
-                outcome = cut ? Outcome::Interrupted : Outcome::Unreachable;
-                break;
-            }
+        bool cut = false;
+        bool committing = false;
+        const auto beforeCommit = [&](QSqlError *e) { return inFlightBeforeCommit(batch, progress, e, &cut); };
+        if (writeRows(db, {batch.rows[done]}, &sqlError, beforeCommit, &committing)) {
             ++accepted;
             continue;
         }
-        db.rollback();
+        if (committing || cut) {
+            if (committing)
+                batch.flight.uncertain = true;
+            *error = sqlError.text();
+            outcome = cut ? Outcome::Interrupted : Outcome::Unreachable;
+            break;
+        }
         if (classify(sqlError) == Failure::Unreachable) {
             *error = sqlError.text();
             outcome = Outcome::Unreachable;

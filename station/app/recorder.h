@@ -256,7 +256,7 @@ private:
     Outcome writeRowByRow(QSqlDatabase &db, Batch<Row> &batch, Progress &progress, const std::vector<bool> &stored,
                           QSqlError refusal, QString *error);
     template<class Row>
-    bool commitInFlight(QSqlDatabase &db, Batch<Row> &batch, Progress &progress, QSqlError *sqlError, bool *cut);
+    bool inFlightBeforeCommit(Batch<Row> &batch, Progress &progress, QSqlError *sqlError, bool *cut);
     bool putInFlight(bool events, quint64 first, quint64 through, const std::vector<quint32> &storedBefore);
     template<class Row>
     void finishLocked(Batch<Row> &batch, Progress &progress, size_t count);

@@ -116,6 +116,17 @@ void Station::DataModuleCreate()
 
 Station::StartResult Station::start()
 {
+    m_startResult = startUp();
+    return *m_startResult;
+}
+
+bool Station::startFailed() const
+{
+    return m_startResult && *m_startResult != StartResult::Started && *m_startResult != StartResult::Stopped;
+}
+
+Station::StartResult Station::startUp()
+{
     // Registering the report windows belongs to the window launcher.
     m_bit_start = true;
 
@@ -164,6 +175,10 @@ Station::StartResult Station::start()
     reportSettings(ini);
 
     openLink();
+    // Its dialogs run an event loop, in which SIGTERM may have shut the station down: nothing
+    // may start after that.
+    if (shutDown())
+        return StartResult::Stopped;
 
     m_startTime = now;
     m_timer1.start();
@@ -264,10 +279,13 @@ void Station::openLink()
         return;
     m_link->rs().set_settimeout2(g.port_timeout);
     if (!m_link->openPort()) {
+        // Marked before the dialogs: a shutdown (SIGTERM) inside a dialog's loop takes the link away.
+        m_link->rs().set_port_error(true);
         m_dialog.OK_Stop(QStringLiteral("Błąd otwarcia portu COM !<br> Niewłaściwy numer (")
                          + m_link->rs().portName() + QStringLiteral(" ) lub port zajęty!"));
-        m_link->rs().set_port_error(true);
-        m_dialog.OK_Stop(QStringLiteral("Błąd otwarcia portu com "));
+        // After a shutdown no one is left to answer a second dialog.
+        if (!shutDown())
+            m_dialog.OK_Stop(QStringLiteral("Błąd otwarcia portu com "));
     }
 }
 

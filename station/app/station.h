@@ -27,6 +27,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 class Clock;
@@ -67,6 +68,7 @@ public:
         DatabaseFailed,      // reported; the program ends
         ConfigurationFailed, // reported; the window stays open but idle
         CountersUnreadable,  // reported; the program ends
+        Stopped,             // shut down (SIGTERM) inside a start-up dialog: nothing more was started
     };
 
     static constexpr qint32 BreakSeconds = 300;
@@ -83,6 +85,9 @@ public:
     // The start-up: database, configuration, counters, break check, grid, shift clock, link,
     // main tick and engine, then the start event. Run once.
     StartResult start();
+    // start() stopped on a failure (no database, an unreadable configuration or counters file):
+    // the program's end is a failed one, however it comes.
+    bool startFailed() const;
     // One 300-ms main tick: tickers, shift clock, the queued events, the snapshot.
     void Timer1Timer();
     // The operator closed the program: "Zamknięcie programu" is logged now.
@@ -172,6 +177,7 @@ signals:
     void quitRequested();
 
 private:
+    StartResult startUp();
     // Clears the charts after a break of the given duration text, and logs it.
     void breakCheck(const QString &duration);
     void fillGrid();
@@ -216,6 +222,7 @@ private:
     bool m_bit_start = false;
     bool m_fp1h = false;
     bool m_flash_bit = false;
+    std::optional<StartResult> m_startResult;
     // Read by shutdownFromOutside() too.
     std::atomic<bool> m_started{false};
     std::atomic<bool> m_countersLoaded{false};

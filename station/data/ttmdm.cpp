@@ -6,6 +6,7 @@
 #include "framework/helpers/cp1250.h"
 #include "framework/helpers/housemarkup.h"
 #include "framework/helpers/tmysystem.h"
+#include "framework/sql/firebirdbatch.h"
 #include "framework/sql/tvsys.h"
 #include "framework/sql/tzr_dbtools.h"
 #include "station/engine/stationdata.h"
@@ -158,8 +159,10 @@ bool TTMDM::PodlaczBaze(bool test)
     TZR_DBFailure failure = *result.failure;
     m_lastError = failure.error;
     // Said on standard error before the dialog waits for the operator, so a station started by a
-    // service manager or from a terminal tells why at once.
-    qCritical("%s", qUtf8Printable(HouseMarkup::plainText(connectFailureMessage())));
+    // service manager or from a terminal tells why at once. One message per line of the message:
+    // a line end inside a file name or the engine's reason is written out by the log, not kept.
+    for (const QString &line : connectFailureLines())
+        qCritical("%s", qUtf8Printable(HouseMarkup::plainText(line)));
     // The operator sees one window: how to prepare a missing database goes under the engine's
     // reason in the database-error dialog (which shows its reason as plain text).
     if (!QFileInfo::exists(databaseName()))
@@ -174,14 +177,20 @@ QString TTMDM::databaseSetupHint()
                           "scripts/run-station.sh, który przygotuje ją sam.");
 }
 
-QString TTMDM::connectFailureMessage() const
+QStringList TTMDM::connectFailureLines() const
 {
     const QString file = databaseName();
-    QString text = QStringLiteral("Brak połączenia z bazą danych<br>Plik bazy: ") + HouseMarkup::escapeOperatorText(file)
-                   + QStringLiteral("<br>Błąd: ") + HouseMarkup::escapeOperatorText(m_lastError);
+    QStringList lines{QStringLiteral("Brak połączenia z bazą danych"),
+                      QStringLiteral("Plik bazy: ") + HouseMarkup::escapeOperatorText(file),
+                      QStringLiteral("Błąd: ") + HouseMarkup::escapeOperatorText(m_lastError)};
     if (!QFileInfo::exists(file))
-        text += QStringLiteral("<br>Pliku bazy nie ma. ") + databaseSetupHint();
-    return text;
+        lines << QStringLiteral("Pliku bazy nie ma. ") + databaseSetupHint();
+    return lines;
+}
+
+QString TTMDM::connectFailureMessage() const
+{
+    return connectFailureLines().join(QStringLiteral("<br>"));
 }
 
 TTMDM::LoadResult TTMDM::LoadConfiguration()
@@ -248,7 +257,7 @@ namespace {
 
 const QString &eventInsert()
 {
-    static const QString sql = QStringLiteral("Insert into log_ev ( czas,sv,mode,ev  ) Values ( :czas,:sv,:mode,:ev)");
+    static const QString sql = QStringLiteral("Insert into log_ev ( czas,sv,mode,ev  ) Values ( ?,?,?,?)");
     return sql;
 }
 
@@ -257,32 +266,32 @@ const QString &hourlyInsert()
     static const QString sql = QStringList{QStringLiteral("INSERT INTO raporth ("),
                                            QStringLiteral("CZAS,Z,SV,MOD,D_L,D_G,D_TIME,d_NONE,D_TMP,R1,R2"),
                                            QStringLiteral(") Values ("),
-                                           QStringLiteral(":CZAS,:Z,:SV,0,:D_L,:D_G,:D_TIME,:d_NONE,:D_TMP,0,0"),
+                                           QStringLiteral("?,?,?,0,?,?,?,?,?,0,0"),
                                            QStringLiteral(")")}
                                    .join(QLatin1Char('\n'));
     return sql;
 }
 
-void bindEvent(QSqlQuery &q, const TTMDM::EventRow &given)
+void bindEvent(const TTMDM::EventRow &given, QVariant *values)
 {
     const TTMDM::EventRow row = TTMDM::storedForm(given);
-    q.bindValue(QStringLiteral(":czas"), row.czas.toQDateTime());
-    q.bindValue(QStringLiteral(":sv"), row.sv);
-    q.bindValue(QStringLiteral(":mode"), row.mode);
-    q.bindValue(QStringLiteral(":ev"), row.text);
+    values[0] = row.czas.toQDateTime();
+    values[1] = row.sv;
+    values[2] = row.mode;
+    values[3] = row.text;
 }
 
-void bindHourly(QSqlQuery &q, const TTMDM::HourlyRow &given)
+void bindHourly(const TTMDM::HourlyRow &given, QVariant *values)
 {
     const TTMDM::HourlyRow row = TTMDM::storedForm(given);
-    q.bindValue(QStringLiteral(":CZAS"), row.czas.toQDateTime());
-    q.bindValue(QStringLiteral(":Z"), row.zmiana);
-    q.bindValue(QStringLiteral(":SV"), row.sv);
-    q.bindValue(QStringLiteral(":D_L"), row.d_l);
-    q.bindValue(QStringLiteral(":D_G"), static_cast<double>(row.d_g));
-    q.bindValue(QStringLiteral(":D_TIME"), row.d_time);
-    q.bindValue(QStringLiteral(":d_NONE"), row.d_none);
-    q.bindValue(QStringLiteral(":D_TMP"), row.d_tmp);
+    values[0] = row.czas.toQDateTime();
+    values[1] = row.zmiana;
+    values[2] = row.sv;
+    values[3] = row.d_l;
+    values[4] = static_cast<double>(row.d_g);
+    values[5] = row.d_time;
+    values[6] = row.d_none;
+    values[7] = row.d_tmp;
 }
 
 bool notConnected(const QSqlDatabase &db, QSqlError *error)
@@ -293,44 +302,20 @@ bool notConnected(const QSqlDatabase &db, QSqlError *error)
     return true;
 }
 
-// One prepared statement executed for every row, on the current transaction.
-template<class Row, class Bind>
-bool insertRows(QSqlDatabase &db, const QString &sql, const std::vector<Row> &rows, Bind bind, QSqlError *error)
+// One prepared statement executed for every row, all in one transaction. Through the Firebird API
+// rather than QSqlQuery, whose driver pays for a failing cursor close before every execution.
+template<class Row>
+bool insertAll(QSqlDatabase &db, const QString &sql, const std::vector<Row> &rows,
+               void (*bind)(const Row &, QVariant *), QSqlError *error, const TTMDM::BeforeCommit &beforeCommit = {},
+               bool *committing = nullptr)
 {
+    if (committing)
+        *committing = false;
     if (rows.empty())
         return true;
-    if (notConnected(db, error))
-        return false;
-    QSqlQuery q(db);
-    bool ok = q.prepare(sql);
-    for (auto it = rows.begin(); ok && it != rows.end(); ++it) {
-        bind(q, *it);
-        ok = q.exec();
-    }
-    if (!ok)
-        *error = q.lastError();
-    return ok;
-}
-
-// The rows in one transaction of their own.
-template<class Row, class Insert>
-bool insertAll(QSqlDatabase &db, const std::vector<Row> &rows, Insert insert, QSqlError *error)
-{
-    if (rows.empty())
-        return true;
-    if (notConnected(db, error))
-        return false;
-    if (!db.transaction()) {
-        *error = db.lastError();
-        return false;
-    }
-    const bool ok = insert(db, rows, error);
-    if (ok && db.commit())
-        return true;
-    if (ok)
-        *error = db.lastError();
-    db.rollback();
-    return false;
+    return FirebirdBatch::execute(
+        db, sql, qsizetype(rows.size()), [&](qsizetype i, QVariant *values) { bind(rows[size_t(i)], values); }, error,
+        beforeCommit, committing);
 }
 
 bool refuseNoSupervisor(const std::vector<TTMDM::HourlyRow> &rows, QSqlError *error)
@@ -344,15 +329,6 @@ bool refuseNoSupervisor(const std::vector<TTMDM::HourlyRow> &rows, QSqlError *er
     return false;
 }
 
-template<class Rows>
-bool withText(const Rows &rows, QString *error, bool (*write)(QSqlDatabase &, const Rows &, QSqlError *), QSqlDatabase &db)
-{
-    QSqlError sqlError;
-    if (write(db, rows, &sqlError))
-        return true;
-    *error = sqlError.text();
-    return false;
-}
 
 } // namespace
 
@@ -372,24 +348,18 @@ TTMDM::HourlyRow TTMDM::storedForm(const HourlyRow &row)
     return stored;
 }
 
-bool TTMDM::insertEvents(QSqlDatabase &db, const std::vector<EventRow> &rows, QSqlError *error)
+bool TTMDM::writeEvents(QSqlDatabase &db, const std::vector<EventRow> &rows, QSqlError *error,
+                        const BeforeCommit &beforeCommit, bool *committing)
 {
-    return insertRows(db, eventInsert(), rows, bindEvent, error);
+    return insertAll(db, eventInsert(), rows, bindEvent, error, beforeCommit, committing);
 }
 
-bool TTMDM::insertHourlyRows(QSqlDatabase &db, const std::vector<HourlyRow> &rows, QSqlError *error)
+bool TTMDM::writeHourlyRows(QSqlDatabase &db, const std::vector<HourlyRow> &rows, QSqlError *error,
+                            const BeforeCommit &beforeCommit, bool *committing)
 {
-    return !refuseNoSupervisor(rows, error) && insertRows(db, hourlyInsert(), rows, bindHourly, error);
-}
-
-bool TTMDM::writeEvents(QSqlDatabase &db, const std::vector<EventRow> &rows, QSqlError *error)
-{
-    return insertAll(db, rows, &TTMDM::insertEvents, error);
-}
-
-bool TTMDM::writeHourlyRows(QSqlDatabase &db, const std::vector<HourlyRow> &rows, QSqlError *error)
-{
-    return !refuseNoSupervisor(rows, error) && insertAll(db, rows, &TTMDM::insertHourlyRows, error);
+    if (committing)
+        *committing = false;
+    return !refuseNoSupervisor(rows, error) && insertAll(db, hourlyInsert(), rows, bindHourly, error, beforeCommit, committing);
 }
 
 namespace {
@@ -505,12 +475,20 @@ QByteArray TTMDM::storedKey(const HourlyRow &row)
 
 bool TTMDM::writeEvents(QSqlDatabase &db, const std::vector<EventRow> &rows, QString *error)
 {
-    return withText<std::vector<EventRow>>(rows, error, &TTMDM::writeEvents, db);
+    QSqlError sqlError;
+    const bool ok = writeEvents(db, rows, &sqlError);
+    if (!ok)
+        *error = sqlError.text();
+    return ok;
 }
 
 bool TTMDM::writeHourlyRows(QSqlDatabase &db, const std::vector<HourlyRow> &rows, QString *error)
 {
-    return withText<std::vector<HourlyRow>>(rows, error, &TTMDM::writeHourlyRows, db);
+    QSqlError sqlError;
+    const bool ok = writeHourlyRows(db, rows, &sqlError);
+    if (!ok)
+        *error = sqlError.text();
+    return ok;
 }
 
 bool TTMDM::DoLoguEV(const EventRow &row)

@@ -7,7 +7,9 @@
 #include <QByteArray>
 #include <QSqlError>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -85,17 +87,17 @@ public:
     static bool writeHourlyRows(QSqlDatabase &db, const std::vector<HourlyRow> &rows, QString *error);
     // The same with the driver's error, whose native code tells a refused row from a database
     // that cannot be reached. An hourly row of no supervisor is refused as Firebird refuses a
-    // value its validation rejects (SQLCODE -625).
-    static bool writeEvents(QSqlDatabase &db, const std::vector<EventRow> &rows, QSqlError *error);
-    static bool writeHourlyRows(QSqlDatabase &db, const std::vector<HourlyRow> &rows, QSqlError *error);
-    // The rows' inserts on the connection's current transaction (one the caller began and ends):
-    // for writers that act between a transaction's steps. False with the driver's error at the
-    // first insert that failed.
-    static bool insertEvents(QSqlDatabase &db, const std::vector<EventRow> &rows, QSqlError *error);
-    static bool insertHourlyRows(QSqlDatabase &db, const std::vector<HourlyRow> &rows, QSqlError *error);
+    // value its validation rejects (SQLCODE -625). beforeCommit, when given, runs once every row is
+    // in and before the commit; false rolls everything back with its error. committing (when
+    // given) says whether the commit itself was tried: a failure then may have stored the rows.
+    using BeforeCommit = std::function<bool(QSqlError *error)>;
+    static bool writeEvents(QSqlDatabase &db, const std::vector<EventRow> &rows, QSqlError *error,
+                            const BeforeCommit &beforeCommit = {}, bool *committing = nullptr);
+    static bool writeHourlyRows(QSqlDatabase &db, const std::vector<HourlyRow> &rows, QSqlError *error,
+                                const BeforeCommit &beforeCommit = {}, bool *committing = nullptr);
     // For each of the rows, how many rows the table holds as the writers above would have stored
     // it (the time to the millisecond, the machine and every value, texts cut and seconds
-    // capped); equal rows get the same count. On the connection's current transaction, if any.
+    // capped); equal rows get the same count.
     // False with the driver's error when the look-up failed.
     static bool countStoredEvents(QSqlDatabase &db, const std::vector<EventRow> &rows, std::vector<quint32> *counts,
                                   QSqlError *error);
@@ -173,6 +175,9 @@ public:
     QString lastError() const { return m_lastError; }
 
 private:
+    // connectFailureMessage's lines (markup), each without its line break.
+    QStringList connectFailureLines() const;
+
     TZRConfig &m_cfg;
     TZR_DBTools &m_dbTools;
     TZR_Dialog &m_dialog;

@@ -35,6 +35,8 @@ MainWindowController::StartResult MainWindowController::FormActivate()
         return StartResult::ConfigurationFailed;
     case Station::StartResult::CountersUnreadable:
         return StartResult::CountersUnreadable;
+    case Station::StartResult::Stopped:
+        return StartResult::Stopped;
     }
     m_row = 0;
     m_trayHint = QStringLiteral("Tarvo Rira VE ");

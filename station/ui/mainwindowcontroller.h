@@ -29,6 +29,7 @@ public:
         DatabaseFailed,      // reported; the program ends
         ConfigurationFailed, // reported; the window stays open but idle
         CountersUnreadable,  // reported; the program ends
+        Stopped,             // shut down inside a start-up dialog; the program ends
     };
 
     // The station and the dialog facade outlive the presenter.

@@ -137,6 +137,32 @@ TEST(TDateTime, BindsTheFirstMomentAfterAReadingTheClockSkips)
     }
 }
 
+// Firebird keeps no moment past 9999-12-31 23:59:59.9999: a range stopping on that day binds the
+// day's last millisecond, the last bound the database takes, and a stop before its end binds as
+// any other.
+TEST(TDateTime, StopOnTheLastDayTheDatabaseKeepsBindsItsLastMillisecond)
+{
+    const ScopedTimeZone warsaw("Europe/Warsaw");
+    const double tenthOfMs = 0.0001 / TDateTime::SecondsPerDay;
+    const QDateTime last(QDate(9999, 12, 31), QTime(23, 59, 59, 999));
+    struct Case
+    {
+        const char *name;
+        TDateTime value;
+        QDateTime stopBound;
+    };
+    const Case cases[] = {
+        {"DayEnd", TDateTime::encodeDate(9999, 12, 31) + (1.0 - tenthOfMs), last},
+        {"LastSecond", TDateTime::encode(9999, 12, 31, 23, 59, 59), QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 1))},
+        {"LastMillisecond", TDateTime::encode(9999, 12, 31, 23, 59, 59, 999), last},
+        {"Noon", TDateTime::encode(9999, 12, 31, 12, 0), QDateTime(QDate(9999, 12, 31), QTime(12, 0, 0, 1))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.value.stopBound(), c.stopBound) << c.value.stopBound().toString(u"yyyy-MM-dd hh:mm:ss.zzz").toStdString();
+    }
+}
+
 TEST(TDateTime, RoundTripsThroughQDateTime)
 {
     const QDateTime q(QDate(2026, 3, 29), QTime(2, 30, 15, 250));

@@ -387,4 +387,107 @@ TEST(Program, SecondCopyNamesTheRunningCopysLockInOneLine)
     EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("zmr.dat"))));
 }
 
+// SIGTERM while a start-up dialog waits for the operator, as a service manager stops a station
+// nobody attends: the program ends as it was asked, without a crash, with the close written. A
+// port that cannot be opened is no failed start (status 0); a configuration row that cannot be
+// read is one (status 1), as is every start-up failure.
+TEST(Program, SigtermInsideAStartUpDialogEndsWithoutACrash)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray ini;
+        const char *breakDatabase; // run on the database before the start
+        QString said;              // on standard error, for the stopped start
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"a port that cannot be opened", "[interface]\r\nportmode=4\r\ndevice=/nonexistent/ttyX\r\n", nullptr,
+         QString(), 0},
+        {"an unreadable configuration row", {}, "delete from msnv_sets where id = 1",
+         QStringLiteral("Start-up stopped: msnv_sets row 1 cannot be read\n"), 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder home;
+        ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("bazy"))));
+        const QString file = home.filePath(QStringLiteral("bazy/tarvominidb.fdb"));
+        const QString created = createDemoDatabase(file);
+        ASSERT_TRUE(created.isEmpty()) << created.toStdString();
+        if (c.breakDatabase) {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("break"));
+            db.setDatabaseName(file);
+            db.setUserName(QStringLiteral("SYSDBA"));
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            EXPECT_TRUE(q.exec(QString::fromLatin1(c.breakDatabase)));
+            q.finish();
+            db.close();
+            db = {};
+            QSqlDatabase::removeDatabase(QStringLiteral("break"));
+        }
+        if (!c.ini.isEmpty())
+            home.write(QStringLiteral("TarvoVidaSVSets.ini"), c.ini);
+
+        const TempFolder hooks;
+        const QString modals = hooks.filePath(QStringLiteral("modals.txt"));
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TARVO_HOME"), home.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TARVO_PROGRAM_HOOKS));
+        env.insert(QStringLiteral("TARVO_HOOK_MODALS"), modals);
+        env.insert(QStringLiteral("TARVO_HOOK_LEAVE"), QStringLiteral("1"));
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(TARVO_PROGRAM), {});
+        ASSERT_TRUE(program.waitForStarted(10000));
+        // The stop message is the start-up's only dialog.
+        bool shown = false;
+        for (int i = 0; i < 1200 && !shown && program.state() == QProcess::Running; ++i) {
+            program.waitForFinished(50);
+            shown = !linesOf(modals).isEmpty();
+        }
+        ASSERT_TRUE(shown);
+        EXPECT_TRUE(linesOf(modals).value(0).startsWith(QStringLiteral("ZR_DLL_D_D1\t")))
+            << linesOf(modals).join(u'\n').toStdString();
+        ASSERT_EQ(::kill(pid_t(program.processId()), SIGTERM), 0);
+        const bool ended = program.waitForFinished(30000);
+        if (!ended) {
+            program.kill();
+            program.waitForFinished(5000);
+        }
+        ASSERT_TRUE(ended) << "SIGTERM did not end the program";
+        const QString said = QString::fromUtf8(program.readAllStandardError());
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << said.toStdString();
+        EXPECT_EQ(program.exitCode(), c.exitCode) << said.toStdString();
+        EXPECT_TRUE(said.contains(c.said)) << said.toStdString();
+        EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("TarvoVidaSV_Log_Error.elf"))));
+        EXPECT_EQ(linesOf(modals).size(), 1) << linesOf(modals).join(u'\n').toStdString();
+        const QStringList events = column(file, QStringLiteral("select ev from log_ev where sv = 0 order by id"));
+        ASSERT_FALSE(events.isEmpty());
+        EXPECT_EQ(events.last(), QStringLiteral("Zamknięcie programu"));
+    }
+}
+
+// What the program logs keeps to its line: a line end inside a text from outside (here the
+// program folder's name, inside the database file's) is written out, so it can neither split the
+// message nor pass for a line of the program's own.
+TEST(Program, ALineEndInALoggedTextStaysInsideItsLine)
+{
+    TempFolder top;
+    const QString home = top.filePath(QStringLiteral("stacja\nThe database takes rows again/"));
+    ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("bazy")));
+    const TempFolder hooks;
+    QString modals;
+    const ProgramRun run = runUntilSaid(home, QString(), {}, answeringModals(hooks, &modals), 30000);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 1);
+    const QString shownHome = top.filePath(QStringLiteral("stacja\\nThe database takes rows again/"));
+    EXPECT_TRUE(run.standardError.contains(QStringLiteral("\nPlik bazy: ") + shownHome
+                                           + QStringLiteral("bazy/tarvominidb.fdb\n")))
+        << run.standardError.toStdString();
+    EXPECT_FALSE(run.standardError.contains(QStringLiteral("\nThe database takes rows again")))
+        << run.standardError.toStdString();
+}
+
 } // namespace

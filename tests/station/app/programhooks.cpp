@@ -4,6 +4,7 @@
 //   TARVO_HOOK_MODALS  a file: each modal window is written to it as one line (its object name,
 //                      a tab, the texts of its labels and line edits joined by " | "), then answered: the
 //                      control named by TARVO_HOOK_CLICK is clicked, or the window is closed.
+//   TARVO_HOOK_LEAVE   set: the modal windows are written down but left waiting for the operator.
 //   TARVO_HOOK_BLOCK   a file: once it exists, the window thread writes the file's name + ".blocked"
 //                      and never returns to its event loop.
 #include <QApplication>
@@ -35,6 +36,8 @@ void recordAndAnswer(QWidget &window, const QString &log)
         file.write(window.objectName().toUtf8() + '\t' + line.toUtf8() + '\n');
         file.close();
     }
+    if (qEnvironmentVariableIsSet("TARVO_HOOK_LEAVE"))
+        return;
     const QString click = qEnvironmentVariable("TARVO_HOOK_CLICK");
     QWidget *control = click.isEmpty() ? nullptr : window.findChild<QWidget *>(click);
     if (control)

@@ -24,8 +24,26 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
+
+#include <dlfcn.h>
+#include <ibase.h>
+
+// Every cursor close asked of the Firebird client by this process (Qt's driver included, whose
+// library finds this definition first), counted and passed on.
+std::atomic<int> cursorCloses{0};
+
+extern "C" ISC_STATUS ISC_EXPORT isc_dsql_free_statement(ISC_STATUS *status, isc_stmt_handle *statement,
+                                                         unsigned short option)
+{
+    using Real = ISC_STATUS (*)(ISC_STATUS *, isc_stmt_handle *, unsigned short);
+    static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "isc_dsql_free_statement"));
+    if (option == DSQL_close)
+        ++cursorCloses;
+    return real(status, statement, option);
+}
 
 namespace {
 
@@ -306,6 +324,75 @@ TEST_F(DatabaseModule, EventTextIsStoredAsTheColumnHoldsItCutTo200Characters)
         EXPECT_EQ(r[2].toInt(), 1);
         EXPECT_FALSE(r[3].isNull());
     }
+}
+
+// The recorder's batches: every row stored as the column keeps it (the time to the millisecond,
+// texts cut and outside the code page as '?', seconds capped), all rows of a batch or none, a
+// refusal with the SQLCODE the recorder tells refused rows by, and no statement close asked per
+// row (Firebird refuses to close a cursor an insert never opened, and formatting each refusal
+// costs about as much as the insert).
+TEST_F(DatabaseModule, BatchesStoreEveryRowAsTheColumnsKeepItAndARefusalStoresNone)
+{
+    QSqlDatabase db = station->db();
+    const TDateTime t = TDateTime::encode(2026, 3, 29, 1, 59, 59, 999);
+    const std::vector<TTMDM::EventRow> events = {
+        {t, 1, TTMDM::evSwitchOn, QStringLiteral("Włączenie – zażółć gęślą jaźń")},
+        {TDateTime::encode(2026, 3, 29, 3, 0, 0, 1), 64, TTMDM::evSwitchOff, QStringLiteral("✓ ") + QString(250, u'ż')},
+        {TDateTime::encode(9999, 12, 31, 23, 59, 59, 998), 0, TTMDM::evProgram, QString()},
+    };
+    const std::vector<TTMDM::HourlyRow> hourly = {
+        {t, 3, 7, 120, 240.25f, 3599, 5000, -1},
+        {TDateTime::encode(2026, 3, 29, 3, 58), 1, 64, 0, 0.1f, 0, 0, 3601},
+    };
+    QString error;
+    const int closesBefore = cursorCloses.load();
+    ASSERT_TRUE(TTMDM::writeEvents(db, events, &error)) << error.toStdString();
+    ASSERT_TRUE(TTMDM::writeHourlyRows(db, hourly, &error)) << error.toStdString();
+    EXPECT_EQ(cursorCloses.load() - closesBefore, 0);
+
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(QStringLiteral("select czas, sv, mode, ev from log_ev order by id")));
+    for (const TTMDM::EventRow &given : events) {
+        SCOPED_TRACE(given.sv);
+        const TTMDM::EventRow row = TTMDM::storedForm(given);
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toDateTime(), row.czas.toQDateTime());
+        EXPECT_EQ(q.value(1).toInt(), row.sv);
+        EXPECT_EQ(q.value(2).toInt(), row.mode);
+        EXPECT_EQ(q.value(3).toString().toStdString(), row.text.toStdString());
+    }
+    EXPECT_FALSE(q.next());
+    EXPECT_EQ(TTMDM::storedForm(events[1]).text, QStringLiteral("? ") + QString(198, u'ż'));
+    ASSERT_TRUE(q.exec(QStringLiteral("select czas, z, sv, mod, d_l, d_g, d_time, d_none, d_tmp, r1, r2 from raporth "
+                                      "order by sv")));
+    for (const TTMDM::HourlyRow &given : hourly) {
+        SCOPED_TRACE(given.sv);
+        const TTMDM::HourlyRow row = TTMDM::storedForm(given);
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toDateTime(), row.czas.toQDateTime());
+        EXPECT_EQ(q.value(1).toInt(), row.zmiana);
+        EXPECT_EQ(q.value(2).toInt(), row.sv);
+        EXPECT_EQ(q.value(3).toInt(), 0);
+        EXPECT_EQ(q.value(4).toInt(), row.d_l);
+        EXPECT_EQ(q.value(5).toDouble(), double(row.d_g));
+        EXPECT_EQ(q.value(6).toInt(), row.d_time);
+        EXPECT_EQ(q.value(7).toInt(), row.d_none);
+        EXPECT_EQ(q.value(8).toInt(), row.d_tmp);
+        EXPECT_EQ(q.value(9).toInt(), 0);
+        EXPECT_EQ(q.value(10).toInt(), 0);
+    }
+    EXPECT_FALSE(q.next());
+    q.finish();
+
+    // A row the table refuses, in the middle of a batch.
+    ASSERT_TRUE(exec(QStringLiteral("alter table log_ev add constraint known_machine check (sv between 0 and 64)")));
+    QSqlError refusal;
+    EXPECT_FALSE(TTMDM::writeEvents(db, {{t, 2, 1, QStringLiteral("a")}, {t, 65, 1, QStringLiteral("b")},
+                                         {t, 3, 1, QStringLiteral("c")}},
+                                    &refusal));
+    EXPECT_EQ(refusal.nativeErrorCode(), QStringLiteral("-297"));
+    EXPECT_TRUE(refusal.text().contains(QStringLiteral("KNOWN_MACHINE"))) << refusal.text().toStdString();
+    EXPECT_EQ(row(QStringLiteral("select count(*) from log_ev")).value(0).toInt(), int(events.size()));
 }
 
 TEST_F(DatabaseModule, CommentIsKeptToItsFirst2000Characters)

@@ -1,8 +1,8 @@
 // A range chosen in the time-range selector, through the events, comments and working-time reads
 // and the hourly-data reader, over a fresh station database holding rows on both sides of two
 // month ends and two midnights, in the last tenth of a millisecond of a day (Firebird keeps
-// tenths; other programs write them), and on both sides of the hour summer time skips in Warsaw:
-// each row lies in exactly the ranges that hold its day.
+// tenths; other programs write them), on both sides of the hour summer time skips in Warsaw and
+// on the last day Firebird keeps: each row lies in exactly the ranges that hold its day.
 #include "framework/sql/dataset.h"
 #include "framework/widgets/timerangeselection.h"
 #include "station/data/ttmdm.h"
@@ -35,7 +35,7 @@ TDateTime instant(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms
 
 // A row on each side of the ends of October and November and of 15 November's midnight, two in
 // the last millisecond of a day but a part of it later, and one on each side of the skipped hour
-// of 29 March. Each row's hourly values are a bit of their own, so a sum names the rows it took in.
+// of 29 March, and one on 31 December 9999. Each row's hourly values are a bit of their own, so a sum names the rows it took in.
 struct Row
 {
     const char *name;
@@ -54,6 +54,8 @@ const Row Rows[] = {
     {"dec-first", instant(2026, 12, 1), 0, 32},
     {"mar29-before-gap", instant(2026, 3, 29, 1, 59, 59, 999), 0, 256},
     {"mar29-after-gap", instant(2026, 3, 29, 3), 0, 512},
+    // On the last day the database keeps.
+    {"last-day", instant(9999, 12, 31, 23, 59, 59, 998), 0, 1024},
 };
 
 // The row's stamp as a text Firebird reads to the tenth of a millisecond; bound as text, since a
@@ -200,7 +202,14 @@ INSTANTIATE_TEST_SUITE_P(
                   {u"mar29-after-gap"_s}, true},
         RangeCase{"CustomToInsideTheSkippedHour",
                   [](R &r) { r.takeCustom(instant(2026, 3, 29), instant(2026, 3, 29, 2, 30)); },
-                  {u"mar29-before-gap"_s}, true}),
+                  {u"mar29-before-gap"_s}, true},
+        // The stop's next millisecond lies past the last moment Firebird keeps.
+        RangeCase{"CustomToTheLastDayKept",
+                  [](R &r) {
+                      r.DateOnly = true;
+                      r.takeCustom(instant(9999, 12, 1), instant(9999, 12, 31));
+                  },
+                  {u"last-day"_s}}),
     [](const ::testing::TestParamInfo<RangeCase> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -217,8 +217,9 @@ TEST_F(MonthWindow, ChartDayLabelsAreWholeAtEveryWidth)
             EXPECT_TRUE(number && day >= 1 && day <= 31) << "cut: " << label.toStdString();
         }
         EXPECT_EQ(shown.first(), u"1"_s);
-        if (c.everyDay)
+        if (c.everyDay) {
             EXPECT_EQ(shown.size() == 31, *c.everyDay) << shown.join(u' ').toStdString();
+        }
     }
 }
 
