@@ -46,7 +46,7 @@ QString settingsWriteProblem(const QString &path)
     if (info.isDir())
         return cannotWrite(path, u"to jest folder"_s);
     if (const OutputFileCheck target = checkOutputFile(path); target.refused())
-        return target.refusal;
+        return cannotWrite(path, target.reason);
     if (info.exists()) {
         constexpr QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
         if (!(info.permissions() & anyWrite) || !info.isWritable())

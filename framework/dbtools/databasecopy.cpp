@@ -299,8 +299,6 @@ DatabasePackResult DatabaseCopy::pack(const DatabasePackRequest &request)
 
     const QDir targetDir(target.absoluteFilePath());
     cab.CABFile = targetDir.filePath(archiveFile);
-    if (const OutputFileCheck out = checkOutputFile(cab.CABFile); out.refused())
-        return refuse(out.refusal);
     const std::vector<Attached> attached = attachedFiles(request.attachedConnections);
     std::vector<std::optional<FileId>> sourceIds;
     for (const TCABFileEntry &e : cab.CABFileContents().items())

@@ -12,7 +12,7 @@ namespace {
 OutputFileCheck refuse(const QString &path, const QString &why)
 {
     return {OutputFileCheck::Target::Refused,
-            QStringLiteral("Nie można zapisać do %1: %2").arg(QDir::toNativeSeparators(path), why)};
+            QStringLiteral("Nie można zapisać do %1: %2").arg(QDir::toNativeSeparators(path), why), why};
 }
 
 } // namespace
@@ -31,7 +31,7 @@ OutputFileCheck checkOutputFile(const QString &path)
         return refuse(path, QStringLiteral("nie można sprawdzić tej ścieżki (%1).").arg(QString::fromLocal8Bit(std::strerror(err))));
     }
     if (S_ISREG(st.st_mode))
-        return {OutputFileCheck::Target::ExistingFile, {}};
+        return {OutputFileCheck::Target::ExistingFile, {}, {}};
     if (S_ISDIR(st.st_mode))
         return refuse(path, QStringLiteral("to jest folder, a nie plik. Podaj nazwę pliku w tym folderze."));
     if (S_ISFIFO(st.st_mode))

@@ -15,8 +15,10 @@ struct OutputFileCheck
     };
 
     Target target = Target::NewFile;
-    // Why the path cannot be written, for the user; empty unless refused.
+    // Why the path cannot be written, for the user: the whole sentence naming the path, and its
+    // reason alone for a message of a caller's own. Empty unless refused.
     QString refusal;
+    QString reason;
 
     bool refused() const { return target == Target::Refused; }
     bool exists() const { return target == Target::ExistingFile; }

@@ -68,10 +68,10 @@ TEST(OutputFileCheck, JudgesWhatStandsAtTheNameWithoutOpeningIt)
         const OutputFileCheck check = checkOutputFile(c.path);
         EXPECT_EQ(check.target, c.target);
         if (c.why.isEmpty()) {
-            EXPECT_TRUE(check.refusal.isEmpty()) << check.refusal.toStdString();
+            EXPECT_TRUE(check.refusal.isEmpty() && check.reason.isEmpty()) << check.refusal.toStdString();
         } else {
-            EXPECT_TRUE(check.refusal.startsWith(u"Nie można zapisać do "_s + c.path + u": "_s)) << check.refusal.toStdString();
-            EXPECT_TRUE(check.refusal.contains(c.why)) << check.refusal.toStdString();
+            EXPECT_EQ(check.refusal, u"Nie można zapisać do "_s + c.path + u": "_s + check.reason);
+            EXPECT_TRUE(check.reason.contains(c.why)) << check.reason.toStdString();
         }
     }
 }
