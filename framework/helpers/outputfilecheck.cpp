@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -30,8 +31,13 @@ OutputFileCheck checkOutputFile(const QString &path)
             return {};
         return refuse(path, QStringLiteral("nie można sprawdzić tej ścieżki (%1).").arg(QString::fromLocal8Bit(std::strerror(err))));
     }
-    if (S_ISREG(st.st_mode))
+    if (S_ISREG(st.st_mode)) {
+        // Judged by its mode as well as by access(): the administrator may write anything, but a
+        // file nobody may write is one its owner meant to keep.
+        if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(name.constData(), W_OK) != 0)
+            return refuse(path, QStringLiteral("plik jest tylko do odczytu. Wybierz inną nazwę pliku."));
         return {OutputFileCheck::Target::ExistingFile, {}, {}};
+    }
     if (S_ISDIR(st.st_mode))
         return refuse(path, QStringLiteral("to jest folder, a nie plik. Podaj nazwę pliku w tym folderze."));
     if (S_ISFIFO(st.st_mode))

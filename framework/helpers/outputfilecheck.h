@@ -11,7 +11,8 @@ struct OutputFileCheck
     enum class Target {
         NewFile,      // nothing stands at the name
         ExistingFile, // a regular file (through links): replaced only after the user agrees
-        Refused,      // a folder, named pipe, device, socket or a path that cannot be looked at
+        Refused,      // a folder, named pipe, device, socket, a file nobody may write, or a path
+                      // that cannot be looked at
     };
 
     Target target = Target::NewFile;

@@ -42,6 +42,8 @@ TEST(OutputFileCheck, JudgesWhatStandsAtTheNameWithoutOpeningIt)
     ASSERT_TRUE(QFile::link(folder.filePath(u"potok"_s), folder.filePath(u"do_potoku"_s)));
     ASSERT_TRUE(QFile::link(folder.filePath(u"stary.pdf"_s), folder.filePath(u"do_pliku"_s)));
     ASSERT_TRUE(QFile::link(folder.filePath(u"nie_ma"_s), folder.filePath(u"donikad"_s)));
+    folder.write(u"tylko.pdf"_s, "zachowany");
+    ASSERT_TRUE(QFile::setPermissions(folder.filePath(u"tylko.pdf"_s), QFile::ReadOwner | QFile::ReadGroup));
 
     using Target = OutputFileCheck::Target;
     const struct
@@ -55,6 +57,7 @@ TEST(OutputFileCheck, JudgesWhatStandsAtTheNameWithoutOpeningIt)
         {"regular_file", folder.filePath(u"stary.pdf"_s), Target::ExistingFile, {}},
         {"link_to_a_file", folder.filePath(u"do_pliku"_s), Target::ExistingFile, {}},
         {"link_to_nothing", folder.filePath(u"donikad"_s), Target::NewFile, {}},
+        {"read_only_file", folder.filePath(u"tylko.pdf"_s), Target::Refused, u"plik jest tylko do odczytu"_s},
         {"named_pipe", folder.filePath(u"potok"_s), Target::Refused, u"to jest potok nazwany (FIFO)"_s},
         {"link_to_a_pipe", folder.filePath(u"do_potoku"_s), Target::Refused, u"to jest potok nazwany (FIFO)"_s},
         {"folder", folder.filePath(u"katalog"_s), Target::Refused, u"to jest folder, a nie plik"_s},
