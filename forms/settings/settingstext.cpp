@@ -1,6 +1,7 @@
 #include "forms/settings/settingstext.h"
 
 #include "framework/helpers/cp1250.h"
+#include "framework/helpers/outputfilecheck.h"
 #include "framework/helpers/tinifile.h"
 
 #include <QDir>
@@ -44,6 +45,8 @@ QString settingsWriteProblem(const QString &path)
         return cannotWrite(path, u"brak nazwy pliku"_s);
     if (info.isDir())
         return cannotWrite(path, u"to jest folder"_s);
+    if (const OutputFileCheck target = checkOutputFile(path); target.refused())
+        return cannotWrite(path, target.reason);
     if (info.exists()) {
         constexpr QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
         if (!(info.permissions() & anyWrite) || !info.isWritable())

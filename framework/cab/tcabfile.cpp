@@ -1,5 +1,7 @@
 #include "framework/cab/tcabfile.h"
 
+#include "framework/helpers/outputfilecheck.h"
+
 // GLib's headers use "signals" as a member name, which Qt may define as a keyword.
 #ifdef signals
 #undef signals
@@ -413,6 +415,10 @@ bool TCABFile::Compress()
         return fail(ECABFileError::BadCompressionType); // no LZX packer exists for libgcab
     if (CABFile.isEmpty())
         return fail(ECABFileError::CreateCabinet);
+    // The finished archive is renamed over the name: a pipe or a device node there would be
+    // swapped for it, a folder would take it inside.
+    if (const OutputFileCheck target = checkOutputFile(CABFile); target.refused())
+        return fail(ECABFileError::CreateCabinet, CABFile, target.refusal);
 
     // Sizes first: a file too large is refused before anything is written.
     PackContext ctx{this, {}, 0, 0};
@@ -708,9 +714,14 @@ bool TCABFile::read(TProcessMode mode)
             plannedFolders.insert(f);
     for (const Planned &p : plan) {
         struct stat st;
-        const bool isFolder = ::lstat(QFile::encodeName(p.target).constData(), &st) == 0 && S_ISDIR(st.st_mode);
-        if (isFolder || plannedFolders.count(p.target))
+        if (plannedFolders.count(p.target))
             return fail(ECABFileError::UnsafeName, p.item->name, QStringLiteral("a folder has this name"));
+        // The rename below would put the file in place of a pipe, socket or device node, and
+        // cannot replace a folder; a link is replaced, not written through, so only what stands
+        // at the name itself counts.
+        const bool found = ::lstat(QFile::encodeName(p.target).constData(), &st) == 0;
+        if (found && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+            return fail(ECABFileError::UnsafeName, p.item->name, checkOutputFile(p.target).refusal);
     }
     const QStorageInfo storage(root);
     if (storage.isValid() && needed > storage.bytesAvailable())

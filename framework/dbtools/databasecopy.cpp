@@ -2,6 +2,7 @@
 
 #include "framework/cab/tcabfile.h"
 #include "framework/dbtools/dbbackupservice.h"
+#include "framework/helpers/outputfilecheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -222,6 +223,10 @@ DatabaseCopyResult DatabaseCopy::copy(const DatabaseCopyRequest &request)
         sourceIds.push_back(fileId(QDir(folder).filePath(e)));
     const QDir targetDir(target.absoluteFilePath());
     for (const QString &e : entries) {
+        // Each copy is renamed over its name: a pipe, a device node or a folder there is refused
+        // before any file is copied.
+        if (const OutputFileCheck out = checkOutputFile(targetDir.filePath(e)); out.refused())
+            return refuse(out.refusal);
         const std::optional<FileId> dest = fileId(targetDir.filePath(e));
         if (!dest)
             continue;

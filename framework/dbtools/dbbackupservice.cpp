@@ -1,6 +1,7 @@
 #include "framework/dbtools/dbbackupservice.h"
 
 #include "framework/helpers/foldersync.h"
+#include "framework/helpers/outputfilecheck.h"
 #include "framework/helpers/tmytime.h"
 
 #include <QDir>
@@ -299,6 +300,12 @@ DbServiceResult DbBackupService::backup(const DbConnectionName &database, const 
     // A server on this machine writes into a folder this process may not be allowed to change:
     // it too then writes the target by name.
     const bool onThisMachine = database.embedded() || isLocalServer(database.server);
+    // A pipe at the name would hold a server writing it by name until something reads it; a
+    // rename would swap it, or a device node, for the backup. Only this machine's names can be seen.
+    if (onThisMachine) {
+        if (const OutputFileCheck target = checkOutputFile(backupFile); target.refused())
+            return {false, target.refusal};
+    }
     const bool local = database.embedded()
         || (onThisMachine && mayReplaceIn(QFileInfo(backupFile).absolutePath()));
     // A server's gbak removes its file when it fails, so written by name over a good backup of

@@ -266,7 +266,7 @@ void TZR_F_DataM::ADVMEMOEdit(int nr, QPlainTextEdit *aMemo)
     case Print: {
         QPrinter printer;
         fw::PrintDialog dialog(&printer, aMemo->window());
-        if (fw::runModal(dialog) == QDialog::Accepted)
+        if (fw::runModal(dialog) == QDialog::Accepted && fw::printOutputUsable(printer, aMemo->window()))
             aMemo->print(&printer);
         break;
     }

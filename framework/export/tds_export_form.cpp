@@ -1,6 +1,8 @@
 #include "framework/export/tds_export_form.h"
 
 #include "framework/core/tzr_dialog.h"
+#include "framework/helpers/housemarkup.h"
+#include "framework/helpers/outputfilecheck.h"
 #include "framework/report/tfr_tool.h"
 #include "framework/widgets/filedialog.h"
 #include "framework/widgets/flowlayout.h"
@@ -214,7 +216,13 @@ void TDS_Export_form::writeFile(const SaveRequest &request, const QString &failu
     const QString path = chooseFile(request);
     if (path.isEmpty())
         return;
-    if (request.ownOverwriteQuestion && QFileInfo::exists(path)
+    // Judged before the question: a pipe or a folder is no file to replace.
+    const OutputFileCheck target = checkOutputFile(path);
+    if (target.refused()) {
+        m_dialog.OK_Stop(HouseMarkup::escapeOperatorText(target.refusal));
+        return;
+    }
+    if (request.ownOverwriteQuestion && target.exists()
         && !m_dialog.YesNo(QStringLiteral("Plik  %1 istnieje ! Zapisać  ?").arg(path)))
         return;
     QString error;

@@ -1,5 +1,7 @@
 #include "framework/report/sheetfile.h"
 
+#include "framework/helpers/outputfilecheck.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -47,6 +49,13 @@ QByteArray csvText(const QList<QStringList> &rows)
 
 bool writeFileWith(const QString &path, const std::function<bool(QIODevice &)> &write, QString *error)
 {
+    // QSaveFile would rename its finished file over a pipe, a socket or a device node.
+    const OutputFileCheck target = checkOutputFile(path);
+    if (target.refused()) {
+        if (error)
+            *error = target.refusal;
+        return false;
+    }
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return fail(error, path, f.errorString());

@@ -34,7 +34,8 @@ bool writeXlsxSheet(const QString &path, const QString &sheetName, const QList<S
                     const QList<double> &columnWidths, QString *error = nullptr);
 
 // bytes into path through a temporary file renamed over it: a failure leaves an existing file as
-// it was. The file is readable by its owner only.
+// it was. The file is readable by its owner only. What checkOutputFile refuses at path (a folder,
+// named pipe, device, socket, a file nobody may write) is left as it is, the reason in error.
 bool writeFileWhole(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 // The same for a writer that streams into the file; it returns false when it failed.
 bool writeFileWith(const QString &path, const std::function<bool(QIODevice &)> &write, QString *error = nullptr);

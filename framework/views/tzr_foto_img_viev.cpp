@@ -1,6 +1,7 @@
 #include "framework/views/tzr_foto_img_viev.h"
 
 #include "framework/core/tzr_dialog.h"
+#include "framework/helpers/outputfilecheck.h"
 #include "framework/helpers/tmygraph.h"
 #include "framework/report/reportvariables.h"
 #include "framework/report/tfr_tool.h"
@@ -176,6 +177,12 @@ bool TZR_FOTO_IMG_Viev::SaveToDisk()
     const QString path = m_asker(this);
     if (path.isEmpty())
         return false;
+    // A rename over a pipe or a device node would swap it for a plain file.
+    const OutputFileCheck target = checkOutputFile(path);
+    if (target.refused()) {
+        m_dialog.OK_Stop(target.refusal.toHtmlEscaped());
+        return false;
+    }
     // The stored bytes as they are: a re-encode would lose quality. A temporary file and a rename,
     // so a failed write never leaves half a picture under the chosen name.
     QSaveFile file(path);

@@ -1,5 +1,6 @@
 #include "framework/widgets/filedialog.h"
 
+#include "framework/helpers/outputfilecheck.h"
 #include "framework/widgets/modalrunner.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include <QIdentityProxyModel>
 #include <QListView>
 #include <QLocale>
+#include <QMessageBox>
 #include <QMimeDatabase>
 #include <QSplitter>
 #include <QStyle>
@@ -252,6 +254,20 @@ void FileDialog::fitDetailColumns()
     const int least = fm.horizontalAdvance(QString(12, u'w'));
     const int room = view->viewport()->width() - others;
     header->resizeSection(NameColumn, std::max(least, std::min(header->sectionSize(NameColumn), room)));
+}
+
+void FileDialog::accept()
+{
+    const QStringList chosen = selectedFiles();
+    if (acceptMode() == AcceptSave && !chosen.isEmpty() && !QFileInfo(chosen.constFirst()).isDir()) {
+        const OutputFileCheck target = checkOutputFile(chosen.constFirst());
+        if (target.refused()) {
+            QMessageBox box(QMessageBox::Warning, windowTitle(), target.refusal, QMessageBox::Ok, this);
+            runModal(box);
+            return;
+        }
+    }
+    QFileDialog::accept();
 }
 
 void FileDialog::done(int result)

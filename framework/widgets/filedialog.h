@@ -41,6 +41,10 @@ public:
     // Forgets the choices of this run (tests).
     static void resetLastFolder();
 
+    // A save dialog refuses a name whose file is a named pipe, device or socket, saying why,
+    // before Qt's own accept would ask whether to replace it; a folder is entered as before.
+    void accept() override;
+
 protected:
     void done(int result) override;
     void showEvent(QShowEvent *event) override;

@@ -1,19 +1,34 @@
 #include "framework/widgets/printdialog.h"
 
+#include "framework/helpers/outputfilecheck.h"
 #include "framework/widgets/filedialog.h"
+#include "framework/widgets/modalrunner.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QCompleter>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPrinter>
 
 using namespace Qt::StringLiterals;
 
 TARVO_WIDGETS_BEGIN
+
+namespace {
+
+void warn(QWidget *parent, const QString &title, const QString &text)
+{
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
+    runModal(box);
+}
+
+} // namespace
 
 PrintDialog::PrintDialog(QPrinter *printer, QWidget *parent) : QPrintDialog(printer, parent)
 {
@@ -36,6 +51,42 @@ PrintDialog::PrintDialog(QPrinter *printer, QWidget *parent) : QPrintDialog(prin
         disconnect(button, &QAbstractButton::clicked, nullptr, nullptr);
         connect(button, &QAbstractButton::clicked, this, &PrintDialog::browse);
     }
+    if (auto *buttons = findChild<QDialogButtonBox *>()) {
+        disconnect(buttons, &QDialogButtonBox::accepted, this, nullptr);
+        connect(buttons, &QDialogButtonBox::accepted, this, &PrintDialog::confirm);
+    }
+}
+
+QString PrintDialog::outputPath() const
+{
+    QString typed = m_file ? m_file->text().trimmed() : QString();
+    if (!typed.isEmpty() && QDir::isRelativePath(typed))
+        typed = QDir::home().filePath(typed);
+    return typed;
+}
+
+void PrintDialog::confirm()
+{
+    if (!m_file || !m_file->isEnabled()) {
+        // A printer: Qt's own checks of its options, which open no file.
+        if (!QMetaObject::invokeMethod(this, "_q_checkFields", Qt::DirectConnection))
+            QPrintDialog::accept();
+        return;
+    }
+    const QString path = outputPath();
+    const OutputFileCheck target = checkOutputFile(path);
+    if (target.refused()) {
+        warn(this, windowTitle(), target.refusal);
+        return;
+    }
+    if (target.exists()) {
+        QMessageBox box(QMessageBox::Question, windowTitle(), replaceFileQuestion(path),
+                        QMessageBox::Yes | QMessageBox::No, this);
+        box.setDefaultButton(QMessageBox::No);
+        if (runModal(box) != QMessageBox::Yes)
+            return;
+    }
+    QPrintDialog::accept();
 }
 
 void PrintDialog::browse()
@@ -45,9 +96,7 @@ void PrintDialog::browse()
     FileDialog dialog(this, QPrintDialog::tr("Print To File ..."));
     // The field's folder, as Qt's printing reads it (a relative name lies in the home folder),
     // else the folder used last; the dialog asks about overwriting when it prints.
-    QString typed = m_file->text().trimmed();
-    if (!typed.isEmpty() && QDir::isRelativePath(typed))
-        typed = QDir::home().filePath(typed);
+    const QString typed = outputPath();
     const QFileInfo field(typed);
     const QString proposed = typed.isEmpty() || field.isDir() ? QString()
                              : field.absoluteDir().exists()   ? field.absoluteFilePath()
@@ -63,6 +112,17 @@ void PrintDialog::browse()
     // The file printer is the list's last entry; choosing it enables the field.
     if (m_printers && m_printers->count() > 0)
         m_printers->setCurrentIndex(m_printers->count() - 1);
+}
+
+bool printOutputUsable(const QPrinter &printer, QWidget *parent)
+{
+    if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty())
+        return true;
+    const OutputFileCheck target = checkOutputFile(printer.outputFileName());
+    if (!target.refused())
+        return true;
+    warn(parent, parent ? parent->windowTitle() : QString(), target.refusal);
+    return false;
 }
 
 TARVO_WIDGETS_END

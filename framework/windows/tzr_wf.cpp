@@ -165,7 +165,7 @@ void printThroughPrintDialog(QPrintPreviewDialog &dialog)
         QObject::disconnect(print, &QAction::triggered, &dialog, nullptr);
         QObject::connect(print, &QAction::triggered, &dialog, [&dialog] {
             fw::PrintDialog printDialog(dialog.printer(), &dialog);
-            if (fw::runModal(printDialog) != QDialog::Accepted)
+            if (fw::runModal(printDialog) != QDialog::Accepted || !fw::printOutputUsable(*dialog.printer(), &dialog))
                 return;
             if (auto *pages = dialog.findChild<QPrintPreviewWidget *>())
                 pages->print();

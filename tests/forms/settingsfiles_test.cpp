@@ -15,8 +15,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using namespace qbn;
@@ -134,6 +137,7 @@ TEST_F(SettingsFiles, TargetsThatCannotBeWrittenAreRefusedByNameAndLeftAsTheyWer
     folder.write(u"tylko.ini"_s, "a=1\n");
     makeReadOnly(u"tylko.ini"_s);
     QDir().mkpath(path(u"folder.ini"_s));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path(u"potok.ini"_s)).constData(), 0600), 0);
     struct Case
     {
         const char *name;
@@ -144,6 +148,7 @@ TEST_F(SettingsFiles, TargetsThatCannotBeWrittenAreRefusedByNameAndLeftAsTheyWer
         {"read-only file", path(u"tylko.ini"_s), u"plik jest tylko do odczytu"_s},
         {"folder gone", path(u"nie_ma/plik.ini"_s), u"nie ma folderu"_s},
         {"a folder", path(u"folder.ini"_s), u"to jest folder"_s},
+        {"a named pipe", path(u"potok.ini"_s), u"to jest potok nazwany (FIFO)"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,6 +158,7 @@ TEST_F(SettingsFiles, TargetsThatCannotBeWrittenAreRefusedByNameAndLeftAsTheyWer
     }
     EXPECT_EQ(folder.read(u"tylko.ini"_s), QByteArray("a=1\n"));
     EXPECT_FALSE(QFile::exists(path(u"nie_ma/plik.ini"_s)));
+    EXPECT_FALSE(QFileInfo(path(u"potok.ini"_s)).isFile()) << "the pipe was replaced by a file";
 }
 
 // ---- protected passwords ---------------------------------------------------------------------

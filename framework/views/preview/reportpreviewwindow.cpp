@@ -1,5 +1,6 @@
 #include "framework/views/preview/reportpreviewwindow.h"
 
+#include "framework/helpers/outputfilecheck.h"
 #include "framework/report/reportpainter.h"
 #include "framework/report/tfr_tool.h"
 #include "framework/widgets/elidedlabel.h"
@@ -307,7 +308,7 @@ bool ReportPreviewWindow::exportAs(ExportFormat format)
     const QString name = proposedName(format);
     const QString proposed = name.isEmpty() ? QString() : name + QLatin1Char('.') + extension(format);
     const QString path = askFileName(format, proposed);
-    if (path.isEmpty())
+    if (path.isEmpty() || !mayWrite(format, path))
         return false;
     QString error;
     bool ok = false;
@@ -346,7 +347,7 @@ void ReportPreviewWindow::print()
     // The pages carry their own margins.
     printer.setFullPage(true);
     PrintDialog dialog(&printer, this);
-    if (runModal(dialog) == QDialog::Accepted)
+    if (runModal(dialog) == QDialog::Accepted && printOutputUsable(printer, this))
         printReport(m_doc, printer);
 }
 
@@ -541,8 +542,33 @@ QString ReportPreviewWindow::askFileName(ExportFormat format, const QString &pro
     const QString ext = extension(format);
     if (m_asker)
         return m_asker(format, proposed);
-    return getSaveFileName(this, QStringLiteral("Eksport"), proposed,
-                           QStringLiteral("%1 (*.%2)").arg(ext.toUpper(), ext), ext);
+    // The dialog would ask about any name that exists, a pipe's too: mayWrite asks about files.
+    FileDialog dialog(this, QStringLiteral("Eksport"));
+    dialog.setUpSave(proposed, QStringLiteral("%1 (*.%2)").arg(ext.toUpper(), ext), ext);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    return dialog.choose();
+}
+
+bool ReportPreviewWindow::mayWrite(ExportFormat format, const QString &path)
+{
+    // A PNG export writes one file per page beside the name chosen.
+    const QStringList files = format == ExportFormat::Png ? pngPageFiles(path, pageCount()) : QStringList{path};
+    QString existing;
+    for (const QString &file : files) {
+        const OutputFileCheck target = checkOutputFile(file);
+        if (target.refused()) {
+            showError(target.refusal);
+            return false;
+        }
+        if (target.exists() && existing.isEmpty())
+            existing = file;
+    }
+    if (existing.isEmpty())
+        return true;
+    QMessageBox box(QMessageBox::Question, windowTitle(), replaceFileQuestion(existing),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setDefaultButton(QMessageBox::No);
+    return runModal(box) == QMessageBox::Yes;
 }
 
 TARVO_PREVIEW_END

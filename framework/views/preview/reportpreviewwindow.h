@@ -76,7 +76,8 @@ public:
     // The extension a format's files get, without the dot.
     static QString extension(ExportFormat format);
 
-    // Exports to the path the asker gives; false when cancelled or failed (the failure is shown).
+    // Exports to the path the asker gives, after asking before an existing file is replaced;
+    // false when cancelled, refused or failed (the refusal or failure is shown).
     bool exportAs(ExportFormat format);
     // The file name, without its extension, that an export in `format` proposes: the tool's
     // name for the format; when the report's window gave the tool no name at all, the report's
@@ -112,6 +113,9 @@ private:
     void showError(const QString &error);
     int pageTop(int page) const;
     QString askFileName(ExportFormat format, const QString &proposed);
+    // Whether an export may go to path: a folder, pipe, device or socket is refused with the
+    // reason, an existing file replaced only after the question. Nothing there is opened.
+    bool mayWrite(ExportFormat format, const QString &path);
 
     ReportTable m_table;
     // The pages as given, or nothing when the table is laid out here.

@@ -22,6 +22,7 @@
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QTest>
 #include <QTimer>
@@ -362,6 +363,54 @@ TEST_F(FileDialogOffer, SaveProposesTheNameInTheFolderUsedLastElseHome)
     folderChoice.selectFile(homeFolder);
     static_cast<QDialog &>(folderChoice).accept();
     EXPECT_EQ(fw::FileDialog::lastFolder(), homeFolder) << "a chosen folder is itself the folder used";
+}
+
+// A pipe or a device at the name is refused with the reason before Qt's own accept would ask
+// whether to replace it (and a writer then open it); the dialog stays open for another name.
+TEST_F(FileDialogOffer, SaveRefusesAPipeOrADeviceAtTheNameAndStaysOpen)
+{
+    const QString pipe = other.filePath(u"rura.pdf"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const struct
+    {
+        const char *name;
+        QString path;
+        QString why;
+    } cases[] = {
+        {"named_pipe", pipe, u"to jest potok nazwany (FIFO)"_s},
+        {"device", u"/dev/null"_s, u"to jest urządzenie"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList shown;
+        const fw::ScopedModalRunner runner([&](QDialog &d) {
+            if (auto *box = qobject_cast<QMessageBox *>(&d))
+                shown.append(box->text());
+            return int(QDialog::Rejected);
+        });
+        // Qt's own question runs its own loop, past the runner: answered no and counted.
+        QStringList pastRunner;
+        QTimer guard;
+        QObject::connect(&guard, &QTimer::timeout, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                pastRunner.append(box->text());
+                box->done(QMessageBox::No);
+            }
+        });
+        guard.start(50);
+        fw::FileDialog dialog;
+        // No extension to add, so the name stays the device's own.
+        dialog.setUpSave(QString(), QString(), QString());
+        dialog.selectFile(c.path);
+        static_cast<QDialog &>(dialog).accept();
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        EXPECT_TRUE(pastRunner.isEmpty()) << pastRunner.join(u" | "_s).toStdString();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].contains(c.why)) << shown[0].toStdString();
+    }
+    struct stat st{};
+    ASSERT_EQ(::stat(QFile::encodeName(pipe).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST_F(FileDialogOffer, DatesAndSizesAreWrittenInTheDefaultLocale)
