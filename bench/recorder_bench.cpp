@@ -1,8 +1,8 @@
 // The recorder's replay and drain, each checked for exactly once: 50,000 event rows and the 64
 // hourly rows of one hour, written by a Recorder over a fresh station database file
 //   replay:         the journal a killed run left, written at start-up
-//   replay, half:   the same after the killed run had committed half of it unmarked (each
-//                   batch is looked up before it is written)
+//   replay, half:   the same from a journal of an older recorder, after its killed run had
+//                   committed half of it unmarked (each row is looked up before it is written)
 //   drain:          the rows queued while the database took none, written when it takes them
 // and the memory of the rows kept at the capacity (a day of 64 machines' events at the highest
 // rate, 31 days of their hourly rows) while the database takes none;
@@ -155,7 +155,19 @@ void replay(int count, bool halfStored)
     }
     QFile f(rig.journal());
     f.open(QIODevice::WriteOnly);
-    f.write(RecorderJournal::encodeRows(events, hourly));
+    if (halfStored) {
+        // A journal of a recorder that kept no in-flight records: the killed run's commits are
+        // told only by looking every row up.
+        QByteArray older;
+        quint64 seq = 0;
+        for (const TTMDM::EventRow &row : events)
+            older += RecorderJournal::encodeEvent(++seq, row);
+        for (const TTMDM::HourlyRow &row : hourly)
+            older += RecorderJournal::encodeHourly(++seq, row);
+        f.write(older);
+    } else {
+        f.write(RecorderJournal::encodeRows(events, hourly));
+    }
     f.close();
     const auto t0 = SteadyClock::now();
     auto r = rig.recorder();
@@ -257,15 +269,13 @@ void restart()
     Rig rig(QStringLiteral("restart"));
     {
         // A day of 64 machines' events at the highest rate and 31 days of their hourly rows.
-        const auto some = eventRows(20000);
-        std::vector<TTMDM::EventRow> events;
-        events.reserve(size_t(defaults.eventCapacity));
-        for (int i = 0; i < defaults.eventCapacity; ++i)
-            events.push_back(some[size_t(i % 20000)]);
+        const std::vector<TTMDM::EventRow> events = eventRows(defaults.eventCapacity);
         std::vector<TTMDM::HourlyRow> hourly;
         const auto hour = hourRows();
-        for (int i = 0; i < defaults.hourlyCapacity; ++i)
+        for (int i = 0; i < defaults.hourlyCapacity; ++i) {
             hourly.push_back(hour[size_t(i % 64)]);
+            hourly.back().czas = TDateTime(T0.days() + (i / 64) / 24.0);
+        }
         QFile f(rig.journal());
         f.open(QIODevice::WriteOnly);
         f.write(RecorderJournal::encodeRows(events, hourly));

@@ -116,10 +116,12 @@ void countFinished(std::vector<quint32> &storedBefore, const std::vector<QByteAr
     if (storedBefore.empty())
         return;
     const size_t n = std::min(finished, storedBefore.size());
+    storedBefore.erase(storedBefore.begin(), storedBefore.begin() + qsizetype(n));
+    if (keys.size() < n)
+        return;
     QHash<QByteArray, quint32> gone;
     for (size_t i = 0; i < n; ++i)
         ++gone[keys[i]];
-    storedBefore.erase(storedBefore.begin(), storedBefore.begin() + qsizetype(n));
     for (size_t i = 0; i < storedBefore.size() && n + i < keys.size(); ++i)
         storedBefore[i] += gone.value(keys[n + i]);
 }
@@ -397,7 +399,8 @@ void Recorder::trimLocked()
             if (batch.flight.uncertain && overflow.rows.empty())
                 overflow.uncertain = true;
             std::vector<QByteArray> keys;
-            const bool counted = !batch.flight.storedBefore.empty();
+            // Counts are kept for a transaction's rows, never more.
+            const bool counted = !batch.flight.storedBefore.empty() && batch.rows.size() <= ReplayBatch;
             for (size_t i = 0; i < batch.rows.size() && counted; ++i)
                 keys.push_back(TTMDM::storedKey(unpackLocked(batch.rows[i])));
             for (size_t i = 0; i < n; ++i) {
@@ -955,7 +958,9 @@ Recorder::Outcome Recorder::drain(QSqlDatabase &db, Queue<Stored> &queue, Progre
             if (!front.flight.storedBefore.empty() || front.flight.uncertain) {
                 // Rows with counts of their own go by themselves.
                 const size_t n = std::min(front.rows.size(), ReplayBatch);
-                batch.flight = front.flight;
+                batch.flight.uncertain = front.flight.uncertain;
+                batch.flight.onDisk = front.flight.onDisk;
+                batch.flight.keptOut = front.flight.keptOut;
                 const size_t counted = std::min(n, front.flight.storedBefore.size());
                 batch.flight.storedBefore.assign(front.flight.storedBefore.begin(),
                                                  front.flight.storedBefore.begin() + qsizetype(counted));
@@ -1340,19 +1345,26 @@ void Recorder::replayJournal()
             certain.rows = std::move(rows);
         else
             certain.rows.assign(rows.begin(), rows.end());
-        Queued uncertain;
-        uncertain.firstSeq = first;
-        for (size_t i = 0; i < storedBefore.size() && !certain.rows.empty(); ++i) {
-            uncertain.rows.push_back(std::move(certain.rows.front()));
-            certain.rows.pop_front();
+        // Rows that may be committed go in transactions of their own, each with its counts (an
+        // older recorder's journal has only such rows).
+        std::deque<Queued> uncertain;
+        for (size_t i = 0; i < storedBefore.size() && !certain.rows.empty(); i += ReplayBatch) {
+            Queued piece;
+            piece.firstSeq = first + i;
+            const size_t n = std::min({ReplayBatch, storedBefore.size() - i, certain.rows.size()});
+            for (size_t k = 0; k < n; ++k) {
+                piece.rows.push_back(std::move(certain.rows.front()));
+                certain.rows.pop_front();
+            }
+            piece.flight.storedBefore.assign(storedBefore.begin() + qsizetype(i), storedBefore.begin() + qsizetype(i + n));
+            piece.flight.uncertain = true;
+            piece.flight.onDisk = true;
+            uncertain.push_back(std::move(piece));
         }
-        uncertain.flight.storedBefore = std::move(storedBefore);
-        uncertain.flight.uncertain = true;
-        uncertain.flight.onDisk = true;
+        storedBefore = {};
         if (!certain.rows.empty())
             queue.push_front(std::move(certain));
-        if (!uncertain.rows.empty())
-            queue.push_front(std::move(uncertain));
+        queue.insert(queue.begin(), std::make_move_iterator(uncertain.begin()), std::make_move_iterator(uncertain.end()));
         progress.waiting += int(n);
         m_owedInJournal += int(n);
         progress.nextSeq = std::max(progress.nextSeq, first + n);

@@ -128,6 +128,21 @@ struct Record
     bool insideDamaged;
 };
 
+// The hourly row of a record's payload.
+TTMDM::HourlyRow hourlyAt(const char *p)
+{
+    TTMDM::HourlyRow row;
+    row.czas = TDateTime(getF64(p, BodyOffset));
+    row.zmiana = getI32(p, 17);
+    row.sv = getI32(p, 21);
+    row.d_l = getI32(p, 25);
+    row.d_g = getF32(p, 29);
+    row.d_time = getI32(p, 33);
+    row.d_none = getI32(p, 37);
+    row.d_tmp = getI32(p, 41);
+    return row;
+}
+
 enum class Fit { Intact, Short, Bad };
 
 bool lengthInRange(quint32 length)
@@ -495,15 +510,7 @@ public:
             m_out->events.push(getF64(p, BodyOffset), getI32(p, 17), getI32(p, 21),
                                m_texts.text(p + EventTextOffset, qsizetype(r.length) - EventTextOffset, m_out->events));
         } else {
-            TTMDM::HourlyRow &row = m_out->hourlyRows.emplace_back();
-            row.czas = TDateTime(getF64(p, BodyOffset));
-            row.zmiana = getI32(p, 17);
-            row.sv = getI32(p, 21);
-            row.d_l = getI32(p, 25);
-            row.d_g = getF32(p, 29);
-            row.d_time = getI32(p, 33);
-            row.d_none = getI32(p, 37);
-            row.d_tmp = getI32(p, 41);
+            m_out->hourlyRows.push_back(hourlyAt(p));
         }
         // A file of an older recorder says nothing of what is in flight: every row is looked up.
         const bool legacy = m_out->generation == 0;
@@ -549,16 +556,7 @@ private:
                                 QString::fromUtf8(p + EventTextOffset, qsizetype(r.length) - EventTextOffset)};
             return TTMDM::storedKey(row);
         }
-        TTMDM::HourlyRow row;
-        row.czas = TDateTime(getF64(p, BodyOffset));
-        row.zmiana = getI32(p, 17);
-        row.sv = getI32(p, 21);
-        row.d_l = getI32(p, 25);
-        row.d_g = getF32(p, 29);
-        row.d_time = getI32(p, 33);
-        row.d_none = getI32(p, 37);
-        row.d_tmp = getI32(p, 41);
-        return TTMDM::storedKey(row);
+        return TTMDM::storedKey(hourlyAt(p));
     }
 
     struct Uncertain
