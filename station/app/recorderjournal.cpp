@@ -1,6 +1,7 @@
 #include "station/app/recorderjournal.h"
 
 #include "station/app/durableappend.h"
+#include "framework/core/loglines.h"
 #include "framework/helpers/foldersync.h"
 
 #include <QDateTime>
@@ -942,7 +943,7 @@ bool RecorderJournal::open(Contents *owed, const std::function<SetAsideRows(quin
                                     + " and cannot be kept aside (" + std::strerror(error)
                                     + "): it is left as it is and nothing is replayed from it";
             qWarning("%s", said.constData());
-            std::fprintf(stderr, "%s\n", said.constData());
+            std::fprintf(stderr, "%s\n", LogLines::escaped(QString::fromUtf8(said)).toUtf8().constData());
             leaveRows();
             return false;
         }
@@ -978,7 +979,7 @@ bool RecorderJournal::open(Contents *owed, const std::function<SetAsideRows(quin
                     + QByteArray::number(events) + " event rows and " + QByteArray::number(hourly)
                     + " hourly rows its intact records still owe";
         qWarning("%s", said.constData());
-        std::fprintf(stderr, "%s\n", said.constData());
+        std::fprintf(stderr, "%s\n", LogLines::escaped(QString::fromUtf8(said)).toUtf8().constData());
     }
 
     m_fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
