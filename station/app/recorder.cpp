@@ -389,6 +389,8 @@ void Recorder::trimLocked()
     // a kind's rows done only in their order.
     if (!m_failing)
         return;
+    // Rows set aside are named by their journal numbers: every waiting row has one first.
+    journalNewLocked();
     quint64 setAsideNow[2] = {0, 0};
     const auto trim = [&](auto &queue, Progress &progress, int capacity, auto &overflow, quint64 &count, bool events) {
         if (m_batchOut && m_batchOutIsEvents == events)
@@ -562,8 +564,8 @@ void Recorder::reportEndLocked()
                   asideOwed - asideInJournal);
     const int refusedOwed = m_eventProgress.asideFailed + m_hourlyProgress.asideFailed;
     if (refusedOwed)
-        qCritical("At the end %d rows the database refused could not be written to %s; they are counted below with "
-                  "the rows that wait",
+        qCritical("At the end %d rows to be set aside could not be written to %s; they are counted below with the "
+                  "rows that wait",
                   refusedOwed, qUtf8Printable(setAsidePath()));
     if (keptEvents || keptHourly)
         qWarning("At the end %d event rows and %d hourly rows wait in the journal for the next start", keptEvents,
@@ -754,7 +756,8 @@ bool Recorder::inFlightBeforeCommit(Batch<Row> &batch, Progress &progress, QSqlE
     }
     // The journal cannot be written. Rows it does not hold may still be committed, once they are
     // kept out of it for good (a later append must not bring them back).
-    m_roundDone.wait(lock, [&] { return !m_diskBusy || m_diskEnded || m_diskGiveUp; });
+    while (m_diskBusy && !m_diskEnded && !m_diskGiveUp && !writeCut() && !(m_held && !m_stopping))
+        m_roundDone.wait_for(lock, 100ms);
     if (batch.firstSeq > progress.appendedThrough && !m_diskBusy) {
         progress.keptOut = std::max(progress.keptOut, batch.firstSeq + batch.rows.size() - 1);
         batch.flight.keptOut = true;
@@ -793,6 +796,23 @@ Recorder::Outcome Recorder::writeBatch(QSqlDatabase &db, Batch<Row> &batch, Prog
         if (already > 0)
             qInfo("%lld of %d %s rows waiting again were stored already and are not written twice",
                   static_cast<long long>(already), int(batch.rows.size()), kind);
+        // What the table holds now, less the copies judged these rows' own, is what it held
+        // before them: counted afresh, and in flight with it before this commit, the rows' counts
+        // no longer lean on rows that left the batch without being written (set aside).
+        QHash<QByteArray, quint32> own;
+        std::vector<QByteArray> keys;
+        keys.reserve(batch.rows.size());
+        for (size_t i = 0; i < batch.rows.size(); ++i) {
+            keys.push_back(TTMDM::storedKey(batch.rows[i]));
+            if (stored[i])
+                ++own[keys.back()];
+        }
+        for (size_t i = 0; i < batch.rows.size(); ++i)
+            counts[i] -= std::min(counts[i], own.value(keys[i]));
+        if (counts != batch.flight.storedBefore) {
+            batch.flight.storedBefore = std::move(counts);
+            batch.flight.onDisk = false;
+        }
     } else if (batch.flight.storedBefore.empty()) {
         batch.flight.storedBefore = std::move(counts);
     }
@@ -926,16 +946,43 @@ Recorder::Outcome Recorder::drain(QSqlDatabase &db, Queue<Stored> &queue, Progre
         Batch<Row> batch;
         {
             std::unique_lock<std::mutex> lock(m_lock);
-            if (queue.empty())
+            if (queue.empty()) {
+                // Everything of the kind is written: none of it waits for the set-aside file.
+                if (!overflowPendingLocked(events))
+                    progress.asideFailed = 0;
                 return Outcome::Written;
+            }
             if ((m_held && !m_stopping) || writeCut())
                 return Outcome::Interrupted;
             // Rows set aside before these leave the journal first: the marks of a kind go in order.
             if (overflowPendingLocked(events)) {
                 m_roundDone.wait_for(lock, 1s, [&] {
-                    return !overflowPendingLocked(events) || writeCut() || (m_held && !m_stopping) || m_diskEnded
-                           || m_diskGiveUp;
+                    return !overflowPendingLocked(events) || m_asideFailing || writeCut() || (m_held && !m_stopping)
+                           || m_diskEnded || m_diskGiveUp;
                 });
+                // The set-aside file takes nothing and the database is tried: the rows go back to
+                // the front of the queue, as they were before they were set aside, and are written
+                // if the database takes them. Rows that may be stored already wait for the file.
+                auto &overflow = [&]() -> auto & {
+                    if constexpr (std::is_same_v<Row, TTMDM::EventRow>)
+                        return m_eventOverflow;
+                    else
+                        return m_hourlyOverflow;
+                }();
+                const int inFlight = m_asideInFlight[events ? 0 : 1];
+                if (m_asideFailing && !inFlight && !overflow.rows.empty() && !overflow.uncertain) {
+                    QueuedBatch<Stored> back;
+                    back.firstSeq = overflow.firstSeq;
+                    for (Row &row : overflow.rows)
+                        back.rows.push_back(packLocked(std::move(row)));
+                    const int n = int(back.rows.size());
+                    queue.push_front(std::move(back));
+                    progress.waiting += n;
+                    progress.dropped -= quint64(n);
+                    progress.asideFailed = std::max(progress.asideFailed, n);
+                    overflow = {};
+                    continue;
+                }
                 if (overflowPendingLocked(events)) {
                     *error = QStringLiteral("rows set aside before these wait for the set-aside file %1").arg(setAsidePath());
                     return Outcome::Unreachable;
@@ -1218,7 +1265,7 @@ void Recorder::writeDisk()
                     for (Progress *p : {&m_eventProgress, &m_hourlyProgress})
                         p->durable = p->finished;
                 }
-            } else if (journalDue) {
+            } else if (journalDue || !inFlight.isEmpty()) {
                 records = backlogRecordsLocked();
                 pieces = m_backlog.size();
                 if (m_eventProgress.durable != markEvents)
@@ -1244,8 +1291,10 @@ void Recorder::writeDisk()
         m_diskBusy = false;
         // A discard meanwhile (release(true)) has done the bookkeeping of what this turn wrote.
         const bool discarded = discards != m_discards;
-        if (cleared) {
+        // The file's generation whatever the clear did: blocks of the set-aside file name it.
+        if (clear)
             m_journalGeneration = generation;
+        if (cleared) {
             if (!discarded) {
                 holdsRows = false;
                 if (records.isEmpty()) {

@@ -1018,7 +1018,9 @@ bool RecorderJournal::clear()
         return false;
     m_size = 0;
     // Numbers of the emptied file may come again under a new generation (written with the first
-    // append): rows set aside under the old one must not stand for them.
+    // append): rows set aside under the old one must not stand for them. Not flushed: a crash
+    // before the next append's flush leaves the old records, which owe nothing that is not
+    // committed, or an empty file.
     m_generation = newGeneration();
-    return ::fdatasync(m_fd) == 0;
+    return true;
 }

@@ -189,8 +189,9 @@ qint64 lastBlockEnd(int fd, qint64 size)
 
 // Cuts a file open for writing back to its last whole block. False with m_error-style text when
 // it could not.
-bool cutToWholeBlocks(int fd, const QString &path, qint64 *size, QString *error)
+bool cutToWholeBlocks(int fd, const QString &path, qint64 *size, QString *error, bool *notOurs)
 {
+    *notOurs = false;
     if (*size == 0)
         return true;
     char tail[16];
@@ -198,7 +199,36 @@ bool cutToWholeBlocks(int fd, const QString &path, qint64 *size, QString *error)
     if (*size >= n && ::pread(fd, tail, size_t(n), *size - n) == n && QByteArrayView(tail, n) == BlockEnd)
         return true;
     const qint64 end = lastBlockEnd(fd, *size);
-    if (end < 0 || ::ftruncate(fd, end) != 0 || ::fdatasync(fd) != 0) {
+    if (end < 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    // Only what a block cut short leaves is cut: the start of a block (or of the header) and no
+    // end of one. Anything else was written by someone else (an editor, other line ends): the
+    // file is not the recorder's to cut, and is left whole.
+    QByteArray rest(qsizetype(std::min<qint64>(*size - end, 64 * 1024)), '\0');
+    if (::pread(fd, rest.data(), size_t(rest.size()), end) != rest.size()) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    const auto beginsAs = [&](QByteArrayView start) {
+        return rest.startsWith(start) || start.startsWith(QByteArrayView(rest));
+    };
+    // Cut inside its own end, the block holds the start of that end and no other.
+    QByteArrayView body(rest);
+    for (qsizetype n = std::min(BlockEnd.size() - 1, rest.size()); n > 0; --n)
+        if (BlockEnd.startsWith(body.last(n))) {
+            body.chop(n);
+            break;
+        }
+    const bool cutBlock = (beginsAs("-- Set aside ") || beginsAs("-- Rows the station's recorder"))
+                          && !body.contains(QByteArrayView("COMMIT;")) && !rest.contains('\r');
+    if (!cutBlock) {
+        *notOurs = true;
+        *error = QStringLiteral("it does not end as the recorder left it");
+        return false;
+    }
+    if (::ftruncate(fd, end) != 0 || ::fdatasync(fd) != 0) {
         *error = QString::fromLocal8Bit(std::strerror(errno)) + QStringLiteral(" (a block cut short could not be cut off)");
         return false;
     }
@@ -238,6 +268,27 @@ int openForAppend(const QString &path, bool *created, QString *error)
         return -1;
     }
     return fd;
+}
+
+// A file that does not end as the recorder left it is kept under a dated name beside it, whole,
+// and a new one is started. False when it could not be moved.
+bool keepAside(const QString &path)
+{
+    const QByteArray from = QFile::encodeName(path);
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
+    for (int n = 1; n < 100; ++n) {
+        const QString name = path + u'.' + stamp + (n > 1 ? QStringLiteral("-%1").arg(n) : QString()) + QStringLiteral(".kept");
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, QFile::encodeName(name).constData(), RENAME_NOREPLACE) == 0) {
+            qWarning("The set-aside file %s does not end as the recorder left it (changed by hand?): it is kept whole "
+                     "as %s and a new one is started",
+                     qUtf8Printable(path), qUtf8Printable(name));
+            syncFolderOf(path);
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
 }
 
 QString journalLine(const SetAsideFile::JournalRows &journal)
@@ -280,9 +331,10 @@ bool SetAsideFile::repair()
     if (fd < 0)
         return false;
     qint64 size = st.st_size;
-    const bool ok = ::fstat(fd, &st) == 0 && (size = st.st_size, cutToWholeBlocks(fd, m_path, &size, &m_error));
+    bool notOurs = false;
+    const bool ok = ::fstat(fd, &st) == 0 && (size = st.st_size, cutToWholeBlocks(fd, m_path, &size, &m_error, &notOurs));
     ::close(fd);
-    return ok;
+    return ok || (notOurs && keepAside(m_path));
 }
 
 RecorderJournal::SetAsideRows SetAsideFile::rowsOf(quint64 generation) const
@@ -296,14 +348,26 @@ RecorderJournal::SetAsideRows SetAsideFile::rowsOf(quint64 generation) const
         return out;
     const QByteArray prefix = QByteArrayLiteral("-- Journal rows: ")
                               + QByteArray::number(generation, 16).rightJustified(16, '0') + ' ';
+    // A block's rows count only once its end is read: a block cut short holds none of them whole.
+    RecorderJournal::SetAsideRows block;
+    bool committed = false;
     while (!file.atEnd()) {
-        const QByteArray line = file.readLine().trimmed();
+        const QByteArray raw = file.readLine();
+        if (committed && raw == "\n") {
+            out.events.insert(out.events.end(), block.events.begin(), block.events.end());
+            out.hourly.insert(out.hourly.end(), block.hourly.begin(), block.hourly.end());
+            block = {};
+        }
+        committed = raw == "COMMIT;\n";
+        if (raw.startsWith("-- Set aside "))
+            block = {};
+        const QByteArray line = raw.trimmed();
         if (!line.startsWith(prefix))
             continue;
         const QList<QByteArray> parts = line.mid(prefix.size()).split(' ');
         if (parts.size() != 2)
             continue;
-        RecorderJournal::NumberRanges &ranges = parts[0] == "events" ? out.events : out.hourly;
+        RecorderJournal::NumberRanges &ranges = parts[0] == "events" ? block.events : block.hourly;
         for (const QByteArray &range : parts[1].split(',')) {
             const qsizetype dash = range.indexOf('-');
             bool ok1 = false;
@@ -333,9 +397,12 @@ bool SetAsideFile::appendBlock(const QString &table, size_t count, const QString
         return false;
     }
     size = st.st_size;
-    if (!cutToWholeBlocks(fd, m_path, &size, &m_error)) {
+    bool notOurs = false;
+    if (!cutToWholeBlocks(fd, m_path, &size, &m_error, &notOurs)) {
         ::close(fd);
-        return false;
+        if (!notOurs || !keepAside(m_path))
+            return false;
+        return appendBlock(table, count, reason, journal, statements);
     }
 
     QString block;

@@ -911,11 +911,11 @@ TEST_P(RecorderSetAsideBlocked, RowsStayOwedAndTheEndIsNotWhole)
         EXPECT_EQ(hourlyRows(), (std::vector<std::pair<int, int>>{{1, 10}, {3, 30}}));
         // The refused row and the one after it, committed: the replay counts it as stored.
         EXPECT_EQ(owed.hourlyRows.size(), 2u);
-        EXPECT_TRUE(log.text().contains(QStringLiteral("rows the database refused could not be written to")))
+        EXPECT_TRUE(log.text().contains(QStringLiteral("rows to be set aside could not be written to")))
             << log.text().toStdString();
     } else {
         EXPECT_EQ(owed.events.size(), 15u);
-        EXPECT_TRUE(log.text().contains(QStringLiteral("rows over the capacity could not be written to")))
+        EXPECT_TRUE(log.text().contains(QStringLiteral("could not be written to ") + QString::fromUtf8(path)))
             << log.text().toStdString();
     }
 
@@ -963,6 +963,23 @@ TEST_F(RecorderTest, RowsWhoseSetAsideBlockLandedBeforeTheCrashAreNotWrittenOrSe
     EXPECT_EQ(texts, (std::vector<QString>{QStringLiteral("e3"), QStringLiteral("e4"), QStringLiteral("e5"),
                                            QStringLiteral("e6"), QStringLiteral("e7")}));
     EXPECT_EQ(folder.read(SetAsideFile::fileName()), aside);
+}
+
+TEST_F(RecorderTest, RowsOverTheCapacityThatTheSetAsideFileCannotTakeAreWrittenOnceTheDatabaseIsBack)
+{
+    const QByteArray path = QFile::encodeName(folder.filePath(SetAsideFile::fileName()));
+    ASSERT_EQ(::mkdir(path.constData(), 0700), 0);
+    auto r = make(10);
+    down = true;
+    for (int i = 0; i < 15; ++i)
+        r->events({{at(i), 1, TTMDM::evSwitchOn, QStringLiteral("e%1").arg(i)}});
+    EXPECT_FALSE(r->flush(2s));
+    down = false;
+    ASSERT_TRUE(r->flush());
+    EXPECT_EQ(events().size(), 15u);
+    EXPECT_EQ(std::get<2>(events().front()), QStringLiteral("e0"));
+    r->stop();
+    EXPECT_TRUE(r->endedWhole());
 }
 
 } // namespace

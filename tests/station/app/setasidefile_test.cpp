@@ -7,6 +7,7 @@
 #include "tests/support/tempfolder.h"
 #include "tests/support/testdatabase.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -450,6 +451,39 @@ TEST(SetAsideFile, ANamedPipeOrAFolderInItsPlaceIsNeverOpened)
         EXPECT_FALSE(file.repair());
         EXPECT_TRUE(file.rowsOf(1).events.empty());
     }
+}
+
+// What does not end as the recorder left it (another program's line ends, a note added by hand)
+// is never cut: it is kept whole beside a new file. A block cut short names no rows.
+TEST(SetAsideFile, AFileChangedByHandIsKeptWholeAndACutBlockNamesNoRows)
+{
+    const std::vector<TTMDM::EventRow> rows{{SetAsideTime, 1, TTMDM::evSwitchOn, QStringLiteral("a")}};
+    for (const char *change : {"crlf", "note"}) {
+        SCOPED_TRACE(change);
+        TempFolder folder;
+        const QString path = folder.filePath(SetAsideFile::fileName());
+        ASSERT_TRUE(SetAsideFile(path).append(rows, QStringLiteral("r"), {5, true, {{1, 1}}}));
+        QByteArray edited = folder.read(SetAsideFile::fileName());
+        if (QByteArray(change) == "crlf")
+            edited.replace("\n", "\r\n");
+        else
+            edited += "-- sprawdzone przez Kowalskiego\n";
+        folder.write(SetAsideFile::fileName(), edited);
+        SetAsideFile file(path);
+        ASSERT_TRUE(file.append(rows, QStringLiteral("after"), {5, true, {{2, 2}}}));
+        QStringList kept = QDir(folder.path()).entryList({QStringLiteral("*.kept")});
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(folder.read(kept.first()), edited);
+        EXPECT_EQ(file.rowsOf(5).events, (RecorderJournal::NumberRanges{{2, 2}}));
+    }
+    TempFolder folder;
+    const QString path = folder.filePath(SetAsideFile::fileName());
+    SetAsideFile file(path);
+    ASSERT_TRUE(file.append(rows, QStringLiteral("whole"), {5, true, {{1, 1}}}));
+    ASSERT_TRUE(file.append(rows, QStringLiteral("cut"), {5, true, {{2, 2}}}));
+    const QByteArray whole = folder.read(SetAsideFile::fileName());
+    folder.write(SetAsideFile::fileName(), whole.left(whole.size() - 12));
+    EXPECT_EQ(file.rowsOf(5).events, (RecorderJournal::NumberRanges{{1, 1}}));
 }
 
 } // namespace
