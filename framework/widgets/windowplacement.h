@@ -43,6 +43,9 @@ void KeepOnScreen(QWidget &f);
 // (which may centre it at its new size), and once more when the window manager has framed it.
 // Every modal dialog run through runModal gets this.
 void KeepOnScreenWhenShown(QWidget &f);
+// True while a window KeepOnScreenWhenShown watches waits for its frame or for the window
+// manager's answers to its placing with that frame; false for any other window.
+bool StillBeingPlaced(const QWidget &f);
 // The largest client area a window may take on the primary screen's work area, leaving room for
 // a title bar and borders (known only once a window is shown); a large default without a screen.
 QSize WorkAreaClientLimit();

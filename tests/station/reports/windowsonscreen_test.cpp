@@ -2,19 +2,26 @@
 // on the screen's work area, at its designed size where that fits, and every button that drives
 // or ends it can be reached (scrolled into view where the window scrolls). The binary runs on one
 // offscreen screen of 800 x 600 and again on one of 1024 x 768 (CMakeLists.txt), the smallest the
-// windows are laid out for, where each is whole at its designed size.
+// windows are laid out for, where each is whole at its designed size. Offscreen, a window has no
+// frame; so each case runs once more in a child process on an X server of the same size with a
+// real window manager, whose title bars and borders the windows must then leave room for.
 #include "framework/export/tds_export_form.h"
 #include "framework/helpers/tinifile.h"
 #include "framework/widgets/modalrunner.h"
 #include "framework/widgets/txibutton.h"
+#include "framework/widgets/windowplacement.h"
 #include "station/config/tkonstruktor.h"
 #include "station/engine/stationdata.h"
 #include "station/reports/tr_event.h"
 #include "station/reports/twykreswydajnosci.h"
 #include "tests/station/reports/reportsmainwindow.h"
+#include "tests/support/eventloopwait.h"
+#include "tests/support/windowmanagerdisplay.h"
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLayout>
+#include <QProcess>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -76,6 +83,12 @@ const std::map<QString, OnScreenWindow> &stationWindows()
     return windows;
 }
 
+// Run by the cases under a window manager below, on an X server of their own.
+bool underWindowManager()
+{
+    return QGuiApplication::platformName() == u"xcb"_s;
+}
+
 QRect globalRect(const QWidget &w)
 {
     return QRect(w.mapToGlobal(QPoint(0, 0)), w.size());
@@ -112,6 +125,16 @@ void expectWithinReach(QWidget &window, std::optional<QSize> size = std::nullopt
         meant.setWidth(std::max(meant.width(), window.sizeHint().width()));
 
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    if (underWindowManager()) {
+        // The window manager frames the window and the window is placed again, both
+        // asynchronously: what is checked is where it comes to rest.
+        EXPECT_TRUE(waitFor([&] { return window.frameGeometry() != window.geometry() && !fw::StillBeingPlaced(window); },
+                            10000))
+            << "not framed";
+        // Its layout follows the window's size once the X server has answered a resize.
+        waitFor([&] { return !window.layout() || window.layout()->geometry() == window.rect(); });
+        QApplication::sendPostedEvents();
+    }
     const QRect frame = window.frameGeometry();
     // Title bar, corners and borders: the whole window.
     EXPECT_TRUE(area.contains(frame)) << "frame " << ::testing::PrintToString(frame) << " on "
@@ -260,6 +283,36 @@ TEST_F(WindowsOnScreen, ConfigurationAndSupervisorEditorOpenWithinReach)
                             }}});
     m.launcher.KonstruktorFG();
     EXPECT_EQ(runner.opened, (QStringList{u"KONSTRUKTOR"_s, u"KONSTRUKTOR_MSV_EDIT"_s}));
+}
+
+// The cases above once more, each in a process of its own on an X server the size of this run's
+// screen, with a window manager that frames every window, as on a station's display.
+TEST(WindowsUnderAWindowManager, OpenWithTheirWholeFramesOnTheScreen)
+{
+    if (underWindowManager())
+        GTEST_SKIP() << "the child processes run the cases themselves";
+    const QString missing = WindowManagerDisplay::missingPrograms();
+    if (!missing.isEmpty())
+        GTEST_SKIP() << "not installed: " << missing.toStdString() << " (scripts/deps.sh installs them)";
+    WindowManagerDisplay x(QGuiApplication::primaryScreen()->size());
+    ASSERT_TRUE(x.ready()) << "the X server or the window manager did not start: " << x.output().toStdString();
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+    env.insert(u"DISPLAY"_s, x.display());
+    for (const char *name : {"MainWindowOpensWithinReach", "ReportsTheirExportAndTheEfficiencyChartOpenWithinReach",
+                             "ReportsWindowStoredOnALargerScreenOpensWithinReach",
+                             "ConfigurationAndSupervisorEditorOpenWithinReach"}) {
+        SCOPED_TRACE(name);
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {u"--gtest_filter=WindowsOnScreen.%1"_s.arg(QLatin1String(name))});
+        ASSERT_TRUE(child.waitForFinished(120000)) << "still running";
+        const QString said = QString::fromLocal8Bit(child.readAll());
+        EXPECT_TRUE(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0) << said.toStdString();
+        EXPECT_TRUE(said.contains(u"[  PASSED  ] 1 test"_s)) << said.toStdString();
+    }
 }
 
 } // namespace
