@@ -3,7 +3,6 @@
 #include "framework/helpers/tmysystem.h"
 
 #include <QCursor>
-#include <QDeadlineTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMargins>
@@ -79,15 +78,17 @@ void placeOnScreen(QWidget &f, const QSize &client)
 
 constexpr char KeeperName[] = "tarvoOnScreenKeeper";
 
-// How long a window waits to be framed: a window manager frames a window in milliseconds, and
-// without one the window never is.
-constexpr int FramingMs = 5000;
-// How long after its frame is first known a window is held inside the work area. An X11 window
-// manager answers moves asynchronously, and its answers to requests made before it framed the
-// window may arrive after the window was placed with the frame: a moment, well before a user
-// could take the window by its title bar.
-constexpr int SettlingMs = 1000;
+// How often a window not yet settled is looked at, and how many looks it waits to be framed: a
+// window manager frames a window in milliseconds, and without one the window never is. Counted
+// in looks rather than time, so a window thread kept busy (a large first fill) does not use the
+// wait up before the window manager had its turn.
 constexpr int LookEveryMs = 50;
+constexpr int FramingLooks = 200;
+// How many looks after its frame is first known a window is held inside the work area. An X11
+// window manager answers moves asynchronously, and its answers to requests made before it framed
+// the window may arrive after the window was placed with the frame: a moment, well before a user
+// could take the window by its title bar.
+constexpr int SettlingLooks = 20;
 
 // Lives as a child of the window it watches; found again by its name.
 class OnScreenKeeper final : public QObject
@@ -136,7 +137,7 @@ private:
         m_framed = false;
         m_look.stop();
         if (frameMargins(m_window).isNull() && framedByWindowSystem(m_window)) {
-            m_until.setRemainingTime(FramingMs);
+            m_looksLeft = FramingLooks;
             m_look.start();
         }
     }
@@ -150,7 +151,9 @@ private:
     {
         if (!placing())
             return;
-        if (m_until.hasExpired() || !placedByUs(m_window)) {
+        if (look)
+            --m_looksLeft;
+        if (m_looksLeft <= 0 || !placedByUs(m_window)) {
             m_look.stop();
             return;
         }
@@ -166,7 +169,7 @@ private:
         const bool first = !m_framed;
         if (first) {
             m_framed = true;
-            m_until.setRemainingTime(SettlingMs);
+            m_looksLeft = SettlingLooks;
         }
         placeOnScreen(m_window, first && m_window.size() == m_placed ? m_wanted : m_window.size());
         m_placed = m_window.size();
@@ -174,11 +177,16 @@ private:
 
     QWidget &m_window;
     QTimer m_look;
-    QDeadlineTimer m_until;
+    int m_looksLeft = 0;
     bool m_framed = false;
     QSize m_wanted;
     QSize m_placed;
 };
+
+OnScreenKeeper *keeperOf(const QWidget &f)
+{
+    return static_cast<OnScreenKeeper *>(f.findChild<QObject *>(QLatin1String(KeeperName), Qt::FindDirectChildrenOnly));
+}
 
 } // namespace
 
@@ -239,7 +247,7 @@ void KeepOnScreen(QWidget &f)
 {
     if (!placedByUs(f))
         return;
-    if (auto *keeper = static_cast<OnScreenKeeper *>(f.findChild<QObject *>(QLatin1String(KeeperName), Qt::FindDirectChildrenOnly)))
+    if (OnScreenKeeper *keeper = keeperOf(f))
         keeper->keepOnScreen();
     else
         placeOnScreen(f, f.size());
@@ -257,14 +265,13 @@ QSize WorkAreaClientLimit()
 
 bool StillBeingPlaced(const QWidget &f)
 {
-    const auto *keeper = static_cast<const OnScreenKeeper *>(
-        f.findChild<QObject *>(QLatin1String(KeeperName), Qt::FindDirectChildrenOnly));
+    const OnScreenKeeper *keeper = keeperOf(f);
     return keeper && keeper->placing();
 }
 
 void KeepOnScreenWhenShown(QWidget &f)
 {
-    if (!f.findChild<QObject *>(QLatin1String(KeeperName), Qt::FindDirectChildrenOnly))
+    if (!keeperOf(f))
         new OnScreenKeeper(f);
 }
 

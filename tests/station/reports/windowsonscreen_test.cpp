@@ -34,6 +34,7 @@
 #include <map>
 #include <optional>
 #include <ostream>
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 
@@ -128,9 +129,9 @@ void expectWithinReach(QWidget &window, std::optional<QSize> size = std::nullopt
     if (underWindowManager()) {
         // The window manager frames the window and the window is placed again, both
         // asynchronously: what is checked is where it comes to rest.
-        EXPECT_TRUE(waitFor([&] { return window.frameGeometry() != window.geometry() && !fw::StillBeingPlaced(window); },
-                            10000))
-            << "not framed";
+        const bool framed = waitFor(
+            [&] { return window.frameGeometry() != window.geometry() && !fw::StillBeingPlaced(window); }, 30000);
+        EXPECT_TRUE(framed) << "not framed";
         // Its layout follows the window's size once the X server has answered a resize.
         waitFor([&] { return !window.layout() || window.layout()->geometry() == window.rect(); });
         QApplication::sendPostedEvents();
@@ -300,14 +301,23 @@ TEST(WindowsUnderAWindowManager, OpenWithTheirWholeFramesOnTheScreen)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
     env.insert(u"DISPLAY"_s, x.display());
-    for (const char *name : {"MainWindowOpensWithinReach", "ReportsTheirExportAndTheEfficiencyChartOpenWithinReach",
-                             "ReportsWindowStoredOnALargerScreenOpensWithinReach",
-                             "ConfigurationAndSupervisorEditorOpenWithinReach"}) {
-        SCOPED_TRACE(name);
+    QStringList cases;
+    const ::testing::UnitTest &tests = *::testing::UnitTest::GetInstance();
+    for (int s = 0; s < tests.total_test_suite_count(); ++s) {
+        const ::testing::TestSuite &suite = *tests.GetTestSuite(s);
+        if (std::string_view(suite.name()) != "WindowsOnScreen")
+            continue;
+        for (int t = 0; t < suite.total_test_count(); ++t)
+            cases << u"WindowsOnScreen.%1"_s.arg(QLatin1String(suite.GetTestInfo(t)->name()));
+    }
+    ASSERT_FALSE(cases.isEmpty());
+    for (const QString &name : std::as_const(cases)) {
+        SCOPED_TRACE(name.toStdString());
         QProcess child;
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {u"--gtest_filter=WindowsOnScreen.%1"_s.arg(QLatin1String(name))});
+        child.start(QCoreApplication::applicationFilePath(),
+                    {u"--gtest_filter=%1"_s.arg(name)});
         ASSERT_TRUE(child.waitForFinished(120000)) << "still running";
         const QString said = QString::fromLocal8Bit(child.readAll());
         EXPECT_TRUE(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0) << said.toStdString();
