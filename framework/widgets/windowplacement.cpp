@@ -21,9 +21,13 @@ const QScreen *monitor(int nrMonitor)
     return QGuiApplication::screens().value(nrMonitor, nullptr);
 }
 
-// What the window system adds around the client area; nothing before the first show.
+// What the window system adds around the client area; nothing before the first show. Asked of
+// the native window, which learns of a frame as soon as the window system tells: the widget's own
+// copy is refreshed only when the window moves or is resized.
 QMargins frameMargins(const QWidget &f)
 {
+    if (const QWindow *handle = f.windowHandle())
+        return handle->frameMargins();
     const QRect frame = f.frameGeometry();
     const QRect client = f.geometry();
     return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
@@ -57,11 +61,10 @@ void placeOnScreen(QWidget &f, const QSize &client)
     const bool guessed = known.isNull() && framedByWindowSystem(f);
     const QMargins margins = guessed ? UsualFrame : known;
     // Before it is framed, an X11 window manager keeps the client area where it was asked to be
-    // and puts the frame round it, so the frame to come starts above and left of the window's
-    // position, and the client leaves room for it. Once framed, move() places the frame itself.
+    // and puts the frame round it, above and left of it. So the window is placed by its client
+    // area, with room for the frame it has or will have.
     const QPoint clientCorner(margins.left(), margins.top());
-    const QPoint frameCorner = guessed ? f.frameGeometry().topLeft() - clientCorner : f.frameGeometry().topLeft();
-    const QRect frame(frameCorner, client.grownBy(margins));
+    const QRect frame(f.geometry().topLeft() - clientCorner, client.grownBy(margins));
     const QScreen *screen = QGuiApplication::screenAt(frame.center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
@@ -69,11 +72,9 @@ void placeOnScreen(QWidget &f, const QSize &client)
         return;
     const QRect kept = TARVO_WIDGETS_NS::keptOnScreen(frame, f.minimumSize().grownBy(margins),
                                                       screen->availableGeometry());
-    if (kept.size().shrunkBy(margins) != f.size())
-        f.resize(kept.size().shrunkBy(margins));
-    const QPoint at = guessed ? kept.topLeft() + clientCorner : kept.topLeft();
-    if (at != f.frameGeometry().topLeft())
-        f.move(at);
+    const QRect placed(kept.topLeft() + clientCorner, kept.size().shrunkBy(margins));
+    if (placed != f.geometry())
+        f.setGeometry(placed);
 }
 
 constexpr char KeeperName[] = "tarvoOnScreenKeeper";
@@ -143,10 +144,10 @@ private:
     }
 
     // Placed again with the frame the window really has, which may be taller or narrower than the
-    // one guessed: the frame inside and, the first time and unless something else has sized the
-    // window since, the size it was shown at as far as the real frame leaves room. A window
-    // framed where its client area asked to be gets no move of its own to tell it, hence the
-    // looks at it until then.
+    // one guessed: the frame inside and the window as large as it was asked to be, as far as the
+    // real frame leaves room. Answers to requests made before the window was framed may still
+    // come in (an older size, an older place): each is mended as it comes. A window framed where
+    // its client area asked to be gets no move of its own to tell it, hence the looks at it.
     void settle(bool look)
     {
         if (!placing())
@@ -158,20 +159,19 @@ private:
             return;
         }
         if (frameMargins(m_window).isNull()) {
-            QWindow *handle = m_window.windowHandle();
-            // Mapped, it is framed; X11 tells Qt of a frame only when the window is configured,
-            // and a frame put round it after that is not known until it is configured again.
-            // Asking for the place it has does that without moving it.
-            if (look && handle && handle->isExposed())
-                handle->setFramePosition(handle->framePosition());
+            // X11 tells Qt of a frame only when the window is configured, and a frame put round
+            // it after that is not known until it is configured again. Asking for the place it
+            // has does that without moving it.
+            if (look)
+                if (QWindow *handle = m_window.windowHandle())
+                    handle->setFramePosition(handle->framePosition());
             return;
         }
-        const bool first = !m_framed;
-        if (first) {
+        if (!m_framed) {
             m_framed = true;
             m_looksLeft = SettlingLooks;
         }
-        placeOnScreen(m_window, first && m_window.size() == m_placed ? m_wanted : m_window.size());
+        placeOnScreen(m_window, m_window.size().expandedTo(m_wanted));
         m_placed = m_window.size();
     }
 

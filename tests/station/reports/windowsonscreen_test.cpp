@@ -26,6 +26,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -130,13 +131,15 @@ void expectWithinReach(QWidget &window, std::optional<QSize> size = std::nullopt
         // The window manager frames the window and the window is placed again, both
         // asynchronously: what is checked is where it comes to rest.
         const bool framed = waitFor(
-            [&] { return window.frameGeometry() != window.geometry() && !fw::StillBeingPlaced(window); }, 30000);
+            [&] { return !window.windowHandle()->frameMargins().isNull() && !fw::StillBeingPlaced(window); }, 30000);
         EXPECT_TRUE(framed) << "not framed";
         // Its layout follows the window's size once the X server has answered a resize.
         waitFor([&] { return !window.layout() || window.layout()->geometry() == window.rect(); });
         QApplication::sendPostedEvents();
     }
-    const QRect frame = window.frameGeometry();
+    // With the frame as the window system has it: the widget's own copy of it follows only the
+    // window's next move.
+    const QRect frame = window.geometry().marginsAdded(window.windowHandle()->frameMargins());
     // Title bar, corners and borders: the whole window.
     EXPECT_TRUE(area.contains(frame)) << "frame " << ::testing::PrintToString(frame) << " on "
                                       << ::testing::PrintToString(area);
