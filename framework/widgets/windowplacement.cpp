@@ -162,9 +162,8 @@ private:
             // X11 tells Qt of a frame only when the window is configured, and a frame put round
             // it after that is not known until it is configured again. Asking for the place it
             // has does that without moving it.
-            if (look)
-                if (QWindow *handle = m_window.windowHandle())
-                    handle->setFramePosition(handle->framePosition());
+            if (QWindow *handle = m_window.windowHandle(); look && handle)
+                handle->setFramePosition(handle->framePosition());
             return;
         }
         if (!m_framed) {
@@ -185,7 +184,8 @@ private:
 
 OnScreenKeeper *keeperOf(const QWidget &f)
 {
-    return static_cast<OnScreenKeeper *>(f.findChild<QObject *>(QLatin1String(KeeperName), Qt::FindDirectChildrenOnly));
+    QObject *keeper = f.findChild<QObject *>(QLatin1String(KeeperName), Qt::FindDirectChildrenOnly);
+    return static_cast<OnScreenKeeper *>(keeper);
 }
 
 } // namespace
