@@ -10,7 +10,7 @@ packages=(
     libsodium-dev libgcab-dev libxlsxwriter-dev libjpeg62-turbo-dev
     cabextract
     libgtest-dev libgmock-dev poppler-utils python3 libjpeg-turbo-progs
-    qt6-qpa-plugins fonts-dejavu-core fonts-liberation xvfb xauth
+    qt6-qpa-plugins fonts-dejavu-core fonts-liberation xvfb xauth openbox x11-utils
 )
 
 missing=()

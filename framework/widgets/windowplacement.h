@@ -36,13 +36,19 @@ QRect keptOnScreen(const QRect &frame, const QSize &minimum, const QRect &area);
 // Shrinks the window f, frame included, to the work area of the screen it stands on (the
 // primary one when it stands on none) and moves it inside, so no part of it, its title bar and
 // buttons least of all, is out of reach. A window not yet framed by the window manager counts
-// with the usual title bar and borders. Maximised, full-screen and minimised windows are left to
-// the window system.
+// with the usual title bar and borders round its client area, which is where an X11 window
+// manager puts the frame. Maximised, full-screen and minimised windows are left to the window
+// system.
 void KeepOnScreen(QWidget &f);
 // Does KeepOnScreen whenever f is shown, before the first paint and before f's own showEvent
-// (which may centre it at its new size), and once more when the window manager has framed it.
-// Every modal dialog run through runModal gets this.
+// (which may centre it at its new size), and again once the window manager has framed it, with
+// the frame it really has: then the frame is brought inside and the window given back as much
+// of the size it was shown at as that frame leaves room for. Every modal dialog run through
+// runModal gets this.
 void KeepOnScreenWhenShown(QWidget &f);
+// True while a window KeepOnScreenWhenShown watches waits for its frame or for the window
+// manager's answers to its placing with that frame; false for any other window.
+bool StillBeingPlaced(const QWidget &f);
 // The largest client area a window may take on the primary screen's work area, leaving room for
 // a title bar and borders (known only once a window is shown); a large default without a screen.
 QSize WorkAreaClientLimit();

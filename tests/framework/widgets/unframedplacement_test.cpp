@@ -28,14 +28,16 @@ TEST(UnframedPlacement, WindowsLeaveRoomForTheFrameStillToCome)
         bool frameless;
         QRect shown;   // client geometry once shown
     };
-    // Room for borders of 4 pixels and a title bar of 30 (what a window manager usually adds);
-    // until the window is framed, its position is where the frame's corner will be.
+    // Room for borders of 4 pixels and a title bar of 30 (what a window manager usually adds).
+    // Until the window is framed, its position is its client area's: an X11 window manager keeps
+    // the client there and puts the frame round it, above and left of it.
     const Case cases[] = {
         {"fits with a frame, stays", QRect(100, 80, 400, 300), false, QRect(100, 80, 400, 300)},
-        {"the main window, centred off the screen", QRect(-100, -62, 1000, 725), false, QRect(0, 0, 792, 566)},
-        {"taller than the screen", QRect(150, 50, 500, 700), false, QRect(150, 0, 500, 566)},
-        {"wider than the screen", QRect(-75, 40, 949, 515), false, QRect(0, 40, 792, 515)},
-        {"would lose its bottom edge under a title bar", QRect(100, 40, 400, 560), false, QRect(100, 6, 400, 560)},
+        {"the main window, centred off the screen", QRect(-100, -62, 1000, 725), false, QRect(4, 30, 792, 566)},
+        {"taller than the screen", QRect(150, 50, 500, 700), false, QRect(150, 30, 500, 566)},
+        {"wider than the screen", QRect(-75, 40, 949, 515), false, QRect(4, 40, 792, 515)},
+        {"would lose its bottom edge under a title bar", QRect(100, 40, 400, 560), false, QRect(100, 36, 400, 560)},
+        {"its title bar would be above the screen", QRect(200, 10, 300, 200), false, QRect(200, 30, 300, 200)},
         {"frameless: the whole screen", QRect(-10, -10, 820, 620), true, QRect(0, 0, 800, 600)},
     };
     const QScreen *screen = QGuiApplication::primaryScreen();

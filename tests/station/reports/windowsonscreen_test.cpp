@@ -2,23 +2,31 @@
 // on the screen's work area, at its designed size where that fits, and every button that drives
 // or ends it can be reached (scrolled into view where the window scrolls). The binary runs on one
 // offscreen screen of 800 x 600 and again on one of 1024 x 768 (CMakeLists.txt), the smallest the
-// windows are laid out for, where each is whole at its designed size.
+// windows are laid out for, where each is whole at its designed size. Offscreen, a window has no
+// frame; so each case runs once more in a child process on an X server of the same size with a
+// real window manager, whose title bars and borders the windows must then leave room for.
 #include "framework/export/tds_export_form.h"
 #include "framework/helpers/tinifile.h"
 #include "framework/widgets/modalrunner.h"
 #include "framework/widgets/txibutton.h"
+#include "framework/widgets/windowplacement.h"
 #include "station/config/tkonstruktor.h"
 #include "station/engine/stationdata.h"
 #include "station/reports/tr_event.h"
 #include "station/reports/twykreswydajnosci.h"
 #include "tests/station/reports/reportsmainwindow.h"
+#include "tests/support/eventloopwait.h"
+#include "tests/support/windowmanagerdisplay.h"
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLayout>
+#include <QProcess>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +35,7 @@
 #include <map>
 #include <optional>
 #include <ostream>
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 
@@ -76,6 +85,12 @@ const std::map<QString, OnScreenWindow> &stationWindows()
     return windows;
 }
 
+// Run by the cases under a window manager below, on an X server of their own.
+bool underWindowManager()
+{
+    return QGuiApplication::platformName() == u"xcb"_s;
+}
+
 QRect globalRect(const QWidget &w)
 {
     return QRect(w.mapToGlobal(QPoint(0, 0)), w.size());
@@ -112,7 +127,19 @@ void expectWithinReach(QWidget &window, std::optional<QSize> size = std::nullopt
         meant.setWidth(std::max(meant.width(), window.sizeHint().width()));
 
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    const QRect frame = window.frameGeometry();
+    if (underWindowManager()) {
+        // The window manager frames the window and the window is placed again, both
+        // asynchronously: what is checked is where it comes to rest.
+        const bool framed = waitFor(
+            [&] { return !window.windowHandle()->frameMargins().isNull() && !fw::StillBeingPlaced(window); }, 30000);
+        EXPECT_TRUE(framed) << "not framed";
+        // Its layout follows the window's size once the X server has answered a resize.
+        waitFor([&] { return !window.layout() || window.layout()->geometry() == window.rect(); });
+        QApplication::sendPostedEvents();
+    }
+    // With the frame as the window system has it: the widget's own copy of it follows only the
+    // window's next move.
+    const QRect frame = window.geometry().marginsAdded(window.windowHandle()->frameMargins());
     // Title bar, corners and borders: the whole window.
     EXPECT_TRUE(area.contains(frame)) << "frame " << ::testing::PrintToString(frame) << " on "
                                       << ::testing::PrintToString(area);
@@ -260,6 +287,45 @@ TEST_F(WindowsOnScreen, ConfigurationAndSupervisorEditorOpenWithinReach)
                             }}});
     m.launcher.KonstruktorFG();
     EXPECT_EQ(runner.opened, (QStringList{u"KONSTRUKTOR"_s, u"KONSTRUKTOR_MSV_EDIT"_s}));
+}
+
+// The cases above once more, each in a process of its own on an X server the size of this run's
+// screen, with a window manager that frames every window, as on a station's display.
+TEST(WindowsUnderAWindowManager, OpenWithTheirWholeFramesOnTheScreen)
+{
+    if (underWindowManager())
+        GTEST_SKIP() << "the child processes run the cases themselves";
+    const QString missing = WindowManagerDisplay::missingPrograms();
+    if (!missing.isEmpty())
+        GTEST_SKIP() << "not installed: " << missing.toStdString() << " (scripts/deps.sh installs them)";
+    WindowManagerDisplay x(QGuiApplication::primaryScreen()->size());
+    ASSERT_TRUE(x.ready()) << "the X server or the window manager did not start: " << x.output().toStdString();
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+    env.insert(u"DISPLAY"_s, x.display());
+    QStringList cases;
+    const ::testing::UnitTest &tests = *::testing::UnitTest::GetInstance();
+    for (int s = 0; s < tests.total_test_suite_count(); ++s) {
+        const ::testing::TestSuite &suite = *tests.GetTestSuite(s);
+        if (std::string_view(suite.name()) != "WindowsOnScreen")
+            continue;
+        for (int t = 0; t < suite.total_test_count(); ++t)
+            cases << u"WindowsOnScreen.%1"_s.arg(QLatin1String(suite.GetTestInfo(t)->name()));
+    }
+    ASSERT_FALSE(cases.isEmpty());
+    for (const QString &name : std::as_const(cases)) {
+        SCOPED_TRACE(name.toStdString());
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {u"--gtest_filter=%1"_s.arg(name)});
+        ASSERT_TRUE(child.waitForFinished(120000)) << "still running";
+        const QString said = QString::fromLocal8Bit(child.readAll());
+        EXPECT_TRUE(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0) << said.toStdString();
+        EXPECT_TRUE(said.contains(u"[  PASSED  ] 1 test"_s)) << said.toStdString();
+    }
 }
 
 } // namespace
