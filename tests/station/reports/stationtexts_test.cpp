@@ -128,29 +128,38 @@ TEST_F(StationWindowTexts, ArialIsTheApplicationFontAndResolvesToAMetricCompatib
     EXPECT_LE(QFontMetrics(app).horizontalAdvance(u"Wymagana autoryzacja SMTP"_s), 163);
 }
 
-TEST_F(StationWindowTexts, MainWindowAndEveryWindowItsButtonsOpen)
+// The report windows, the export window, the find box and the efficiency window, as the station
+// installs them behind the main window's buttons.
+void installStationWindows(ReportsMainWindow &m)
 {
-    ReportsMainWindow m;
-    ASSERT_TRUE(m.startWith({1, 2, 3}, [](int sv) { return u"Szlifierka Łódź %1"_s.arg(sv); }));
-
     TTM_WF &l = m.launcher;
     KonstruktorStation &s = m.s;
     const QString db = s.tmdm->connectionName();
-    l.setReportWindowFactory(TR_EVENT::Slot, [&](QWidget *owner) -> QWidget * {
+    l.setReportWindowFactory(TR_EVENT::Slot, [&m, &s, db](QWidget *owner) -> QWidget * {
         return new TR_EVENT(m.wf, s.config, db, s.cfg, s.clock, owner);
     });
-    l.setReportWindowFactory(TR_COMMENT::Slot, [&](QWidget *owner) -> QWidget * {
+    l.setReportWindowFactory(TR_COMMENT::Slot, [&m, &s, db](QWidget *owner) -> QWidget * {
         return new TR_COMMENT(m.wf, s.config, db, s.cfg, s.clock, owner);
     });
-    l.setReportWindowFactory(TR_MIESIAC::Slot, [&](QWidget *owner) -> QWidget * {
+    l.setReportWindowFactory(TR_MIESIAC::Slot, [&m, &s, db](QWidget *owner) -> QWidget * {
         return new TR_MIESIAC(m.wf, s.config, db, s.station->zmr(), s.clock, owner);
     });
-    l.setReportWindowFactory(TR_CPM::Slot, [&](QWidget *owner) -> QWidget * {
+    l.setReportWindowFactory(TR_CPM::Slot, [&m, &s, db](QWidget *owner) -> QWidget * {
         return new TR_CPM(m.wf, s.config, db, s.cfg.A.AppLIniFile.get(), s.clock, owner);
     });
     installExportForm(m.wf, [&s]() -> TZR_Dialog & { return s.dialog; }, &m.window);
     TZR_Filtry::installAsDataObjectFindBox();
     installEfficiencyWindow(l, s.config, [&s](int sv) { return s.svBase->stan(sv); }, s.cfg, &m.window);
+}
+
+TEST_F(StationWindowTexts, MainWindowAndEveryWindowItsButtonsOpen)
+{
+    ReportsMainWindow m;
+    ASSERT_TRUE(m.startWith({1, 2, 3}, [](int sv) { return u"Szlifierka Łódź %1"_s.arg(sv); }));
+
+    installStationWindows(m);
+    TTM_WF &l = m.launcher;
+    KonstruktorStation &s = m.s;
 
     m.window.show();
     QApplication::sendPostedEvents();
@@ -223,24 +232,9 @@ std::map<QString, int> stationMinimumWidths(const std::function<QString(int)> &n
     };
     ReportsMainWindow m;
     EXPECT_TRUE(m.startWith({1, 2, 3}, name));
+    installStationWindows(m);
     TTM_WF &l = m.launcher;
     KonstruktorStation &s = m.s;
-    const QString db = s.tmdm->connectionName();
-    l.setReportWindowFactory(TR_EVENT::Slot, [&](QWidget *owner) -> QWidget * {
-        return new TR_EVENT(m.wf, s.config, db, s.cfg, s.clock, owner);
-    });
-    l.setReportWindowFactory(TR_COMMENT::Slot, [&](QWidget *owner) -> QWidget * {
-        return new TR_COMMENT(m.wf, s.config, db, s.cfg, s.clock, owner);
-    });
-    l.setReportWindowFactory(TR_MIESIAC::Slot, [&](QWidget *owner) -> QWidget * {
-        return new TR_MIESIAC(m.wf, s.config, db, s.station->zmr(), s.clock, owner);
-    });
-    l.setReportWindowFactory(TR_CPM::Slot, [&](QWidget *owner) -> QWidget * {
-        return new TR_CPM(m.wf, s.config, db, s.cfg.A.AppLIniFile.get(), s.clock, owner);
-    });
-    installExportForm(m.wf, [&s]() -> TZR_Dialog & { return s.dialog; }, &m.window);
-    TZR_Filtry::installAsDataObjectFindBox();
-    installEfficiencyWindow(l, s.config, [&s](int sv) { return s.svBase->stan(sv); }, s.cfg, &m.window);
 
     m.window.show();
     record(m.window);
