@@ -398,8 +398,8 @@ void Recorder::trimLocked()
         while (progress.waiting > capacity && !queue.empty()) {
             auto &batch = queue.front();
             const size_t n = std::min(size_t(progress.waiting - capacity), batch.rows.size());
-            if (batch.flight.uncertain && overflow.rows.empty())
-                overflow.uncertain = true;
+            if (batch.flight.uncertain && overflow.uncertainRows == overflow.rows.size())
+                overflow.uncertainRows += n;
             std::vector<QByteArray> keys;
             // Counts are kept for a transaction's rows, never more.
             const bool counted = !batch.flight.storedBefore.empty() && batch.rows.size() <= ReplayBatch;
@@ -970,7 +970,7 @@ Recorder::Outcome Recorder::drain(QSqlDatabase &db, Queue<Stored> &queue, Progre
                         return m_hourlyOverflow;
                 }();
                 const int inFlight = m_asideInFlight[events ? 0 : 1];
-                if (m_asideFailing && !inFlight && !overflow.rows.empty() && !overflow.uncertain) {
+                if (m_asideFailing && !inFlight && !overflow.rows.empty() && !overflow.uncertainRows) {
                     QueuedBatch<Stored> back;
                     back.firstSeq = overflow.firstSeq;
                     for (Row &row : overflow.rows)
@@ -1193,7 +1193,7 @@ void Recorder::writeDisk()
                     return setAside(std::vector<Row>(overflow.rows.begin() + qsizetype(from), overflow.rows.begin() + qsizetype(to)),
                                     reason, generation, numbers);
                 };
-                const size_t uncertain = overflow.uncertain ? std::min(overflow.rows.size(), size_t(ReplayBatch)) : 0;
+                const size_t uncertain = std::min(overflow.rows.size(), overflow.uncertainRows);
                 if (!part(0, uncertain, maybeStored))
                     return 0;
                 return part(uncertain, overflow.rows.size(), beyond) ? overflow.rows.size() : uncertain;
@@ -1216,8 +1216,9 @@ void Recorder::writeDisk()
                 taken.rows.erase(taken.rows.begin(), taken.rows.begin() + qsizetype(done));
                 if (taken.firstSeq)
                     taken.firstSeq += done;
-                if (done > 0)
-                    taken.uncertain = false;
+                taken.uncertainRows -= std::min(taken.uncertainRows, done);
+                if (taken.uncertainRows == taken.rows.size())
+                    taken.uncertainRows += pending.uncertainRows;
                 taken.rows.insert(taken.rows.end(), std::make_move_iterator(pending.rows.begin()),
                                   std::make_move_iterator(pending.rows.end()));
                 if (!taken.firstSeq)
@@ -1284,6 +1285,7 @@ void Recorder::writeDisk()
             generation = m_journal->generation();
         }
         const bool appended = !records.isEmpty() && m_journal->append(records);
+        const bool torn = !records.isEmpty() && !appended && m_journal->tornTail();
         if (counters)
             writeCounters(std::move(counters), countersNumber);
 
@@ -1307,6 +1309,12 @@ void Recorder::writeDisk()
         }
         if (appended)
             holdsRows = true;
+        // Records of a failed append that could not be cut back may be in the file: their rows are
+        // never committed without an in-flight record, as a crash would replay them.
+        if (torn && !discarded) {
+            m_eventProgress.appendedThrough = std::max(m_eventProgress.appendedThrough, through[0]);
+            m_hourlyProgress.appendedThrough = std::max(m_hourlyProgress.appendedThrough, through[1]);
+        }
         if (appended && !discarded) {
             for (size_t i = 0; i < pieces && !m_backlog.empty(); ++i)
                 m_backlog.pop_front();

@@ -228,8 +228,8 @@ private:
         std::vector<Row> rows;
         // Their journal numbers: consecutive from firstSeq (0: not numbered).
         quint64 firstSeq = 0;
-        // Of a batch that may be in the database already: said so in the file.
-        bool uncertain = false;
+        // The first of them may be in the database already: said so in the file.
+        size_t uncertainRows = 0;
     };
     // Records for the journal not yet on disk: one piece per numbered batch.
     struct Backlog

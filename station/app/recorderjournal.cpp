@@ -1005,8 +1005,10 @@ bool RecorderJournal::append(const QByteArray &records)
     if (m_fd < 0)
         return false;
     bool cutBack = true;
+    m_tornTail = false;
     if (DurableAppend::append(m_fd, m_size == 0 ? encodeGeneration(m_generation) + records : records, &m_size, &cutBack))
         return true;
+    m_tornTail = !cutBack;
     if (!cutBack)
         qWarning("The recorder's journal %s could not be cut back after a failed write", qUtf8Printable(m_path));
     return false;

@@ -206,6 +206,8 @@ public:
     QString path() const { return m_path; }
     // Appends records and flushes them to disk.
     bool append(const QByteArray &records);
+    // The last append failed and could not be cut back: some of its records may be in the file.
+    bool tornTail() const { return m_tornTail; }
     // Empties the file (everything in it has been committed) and starts a new generation.
     bool clear();
 
@@ -216,4 +218,5 @@ private:
     // front of the ones appended after it.
     qint64 m_size = 0;
     quint64 m_generation = 0;
+    bool m_tornTail = false;
 };
