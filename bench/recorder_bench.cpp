@@ -16,6 +16,7 @@
 //   recorder_bench live [seconds] [database ms] [disk flush ms]
 //   recorder_bench restart
 #include "bench/benchdatabase.h"
+#include "bench/benchrows.h"
 #include "bench/benchtiming.h"
 
 #include "framework/helpers/clock.h"
@@ -60,14 +61,7 @@ const TDateTime T0 = TDateTime::encode(2026, 3, 10, 6, 0, 0);
 
 std::vector<TTMDM::EventRow> eventRows(int count)
 {
-    static const QString texts[] = {QStringLiteral("Praca"), QStringLiteral("Postój"),
-                                    QStringLiteral("Wznowienie pracy po 00:05:12")};
-    std::vector<TTMDM::EventRow> rows;
-    rows.reserve(size_t(count));
-    for (int i = 0; i < count; ++i)
-        rows.push_back({TDateTime(T0.days() + (i * 0.05) / TDateTime::SecondsPerDay), 1 + i % 64, 1 + i % 2,
-                        texts[i % 3]});
-    return rows;
+    return benchEventRows(T0, count, 64);
 }
 
 std::vector<TTMDM::HourlyRow> hourRows()

@@ -6,6 +6,7 @@
 //
 //   rowinserts_bench [event rows]
 #include "bench/benchdatabase.h"
+#include "bench/benchrows.h"
 #include "bench/benchtiming.h"
 
 #include "station/data/ttmdm.h"
@@ -27,14 +28,7 @@ const TDateTime T0 = TDateTime::encode(2026, 3, 10, 6, 0, 0);
 
 std::vector<TTMDM::EventRow> eventRows(int count)
 {
-    static const QString texts[] = {QStringLiteral("Praca"), QStringLiteral("Postój"),
-                                    QStringLiteral("Wznowienie pracy po 00:05:12")};
-    std::vector<TTMDM::EventRow> rows;
-    rows.reserve(size_t(count));
-    for (int i = 0; i < count; ++i)
-        rows.push_back({TDateTime(T0.days() + (i * 0.05) / TDateTime::SecondsPerDay), 1 + i % 7, 1 + i % 2,
-                        texts[i % 3]});
-    return rows;
+    return benchEventRows(T0, count, 7);
 }
 
 std::vector<TTMDM::HourlyRow> hourlyRows(int count)
