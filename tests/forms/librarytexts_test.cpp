@@ -6,6 +6,7 @@
 #include "framework/widgets/filedialog.h"
 #include "framework/widgets/txibutton.h"
 #include "tests/forms/formdriver.h"
+#include "tests/support/longtexts.h"
 #include "tests/support/filedialogsample.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/testdatabase.h"
@@ -279,13 +280,9 @@ TEST_F(LibraryWindowTexts, LongMachineNamesAndPathsKeepEveryWindowsMinimumWidth)
              ZDLLLog1View(h, p, true);
          }},
     };
-    QString longFolder = folder.path();
-    for (int i = 0; longFolder.size() < 250; ++i)
-        longFolder += u"/Raporty_zmiany_popołudniowej_%1"_s.arg(i);
-    longFolder.truncate(250);
+    const QString longFolder = longPathUnder(folder.path());
     ASSERT_TRUE(QDir().mkpath(longFolder));
-    const QString longName =
-        u"Szlifierka do wałków rozrządu, linia montażowa nr 2 (hala północna), stanowisko kontroli jakości 107"_s;
+    const QString longName = longMachineName();
     ASSERT_EQ(longName.size(), 100);
     const Texts usual{"Prasa 1", folder.path().toUtf8(), folder.filePath(u"sets.ini"_s).toUtf8()};
     const Texts long_{longName.toUtf8(), longFolder.toUtf8(), (longFolder + u"/sets.ini"_s).toUtf8()};

@@ -3,6 +3,7 @@
 #include "framework/widgets/modalrunner.h"
 #include "framework/widgets/printdialog.h"
 #include "tests/framework/report/reportfixture.h"
+#include "tests/support/longtexts.h"
 #include "tests/support/printtofile.h"
 #include "tests/support/tempfolder.h"
 
@@ -483,10 +484,7 @@ TEST_F(ReportPreview, QuickExportOfALongPolishTitleWritesAFileNamedWithinTheLimi
 // is cut to the window's width, whole in its tooltip.
 TEST_F(ReportPreview, TheStatusLineKeepsTheWindowsWidth)
 {
-    QString longFolder = folder.path();
-    for (int i = 0; longFolder.size() < 250; ++i)
-        longFolder += QStringLiteral("/Raporty_zmiany_popołudniowej_%1").arg(i);
-    longFolder.truncate(250);
+    const QString longFolder = longPathUnder(folder.path());
     ASSERT_TRUE(QDir().mkpath(longFolder));
     const struct Case
     {

@@ -3,6 +3,7 @@
 // as a plain label does.
 #include "framework/helpers/arialfont.h"
 #include "framework/widgets/elidedlabel.h"
+#include "tests/support/longtexts.h"
 #include "tests/support/textfit.h"
 
 #include <QApplication>
@@ -34,15 +35,11 @@ struct LabelWindow
     fw::ElidedLabel *label = nullptr;
 };
 
-const QString MachineName100 =
-    u"Szlifierka do wałków rozrządu, linia montażowa nr 2 (hala północna), stanowisko kontroli jakości 107"_s;
+const QString MachineName100 = longMachineName();
 
 QString longPath()
 {
-    QString path = u"/home/operator"_s;
-    while (path.size() < 250)
-        path += u"/Raporty_zmiany_popołudniowej"_s;
-    return path.left(250);
+    return longPathUnder(u"/home/operator"_s);
 }
 
 TEST(ElidedLabel, NoTextWidensItsWindowAndACutTextIsWholeInTheTooltip)

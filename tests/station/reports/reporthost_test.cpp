@@ -16,6 +16,7 @@
 #include "station/ui/ttm_wf.h"
 #include "station/ui/ttmg.h"
 #include "tests/station/config/konstruktorstation.h"
+#include "tests/support/longtexts.h"
 #include "tests/support/scripteddialog.h"
 #include "tests/support/tempfolder.h"
 
@@ -390,7 +391,7 @@ TEST_F(ReportHost, MachineBoxShowsANamesStartAndItsListWholeNames)
         konfig[size_t(sv)].nazwa = u"Prasa %1"_s.arg(sv);
         config.ustawienia().kolejnosc[size_t(sv)] = sv;
     }
-    konfig[1].nazwa = u"Szlifierka do wałków rozrządu, linia montażowa nr 2 (hala północna), stanowisko kontroli jakości 107"_s;
+    konfig[1].nazwa = longMachineName();
     config.publish(konfig);
     TR_HOST host(wf, config, &dialog, cfg.A.AppLIniFile.get());
     host.show();

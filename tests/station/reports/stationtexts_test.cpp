@@ -29,6 +29,7 @@
 #include "station/ui/tsymulator.h"
 #include "tests/station/reports/logwindowfixture.h"
 #include "tests/station/reports/reportsmainwindow.h"
+#include "tests/support/longtexts.h"
 #include "tests/support/filedialogsample.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/textfit.h"
@@ -300,13 +301,9 @@ std::map<QString, int> stationMinimumWidths(const std::function<QString(int)> &n
 TEST_F(StationWindowTexts, LongMachineNamesAndPathsKeepEveryWindowsMinimumWidth)
 {
     TempFolder folder;
-    QString longFolder = folder.path();
-    for (int i = 0; longFolder.size() < 250; ++i)
-        longFolder += u"/Raporty_zmiany_popołudniowej_%1"_s.arg(i);
-    longFolder.truncate(250);
+    const QString longFolder = longPathUnder(folder.path());
     ASSERT_TRUE(QDir().mkpath(longFolder));
-    const QString longName =
-        u"Szlifierka do wałków rozrządu, linia montażowa nr 2 (hala północna), stanowisko kontroli jakości 107"_s;
+    const QString longName = longMachineName();
     ASSERT_EQ(longName.size(), 100);
 
     const std::map<QString, int> usual =

@@ -20,6 +20,7 @@
 #include "station/ui/ttm_wf.h"
 #include "station/ui/ttmg.h"
 #include "tests/station/config/konstruktorstation.h"
+#include "tests/support/longtexts.h"
 #include "tests/support/outsidereader.h"
 #include "tests/support/scripteddialog.h"
 #include "tests/support/tempfolder.h"
@@ -259,7 +260,7 @@ TEST_F(MonthWindow, ALongMachineNameKeepsTheWindowsMinimumWidth)
     const int least = window.minimumSizeHint().width();
     ASSERT_LT(least, 792);
     KonfigNadzorcow konfig = *config.snapshot();
-    konfig[1].nazwa = u"Szlifierka do wałków rozrządu, linia montażowa nr 2 (hala północna), stanowisko kontroli jakości 107"_s;
+    konfig[1].nazwa = longMachineName();
     config.publish(konfig);
     reload(1);
     QApplication::sendPostedEvents();
