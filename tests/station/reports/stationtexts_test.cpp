@@ -153,13 +153,26 @@ void installStationWindows(ReportsMainWindow &m)
     installEfficiencyWindow(l, s.config, [&s](int sv) { return s.svBase->stan(sv); }, s.cfg, &m.window);
 }
 
+// What the main window's buttons open: the reports, the efficiency trend, the configuration and
+// the about box.
+void openWindowsOfTheButtons(ReportsMainWindow &m)
+{
+    m.launcher.Raporty();
+    m.launcher.TrendWydajnosci(1);
+    m.launcher.KonstruktorFG();
+    InstallationTexts texts;
+    texts.www = u"https://example.com/"_s;
+    Tinfo info(texts, &m.window);
+    info.fill(m.s.clock.now(), m.s.globalVar);
+    info.showModalTag();
+}
+
 TEST_F(StationWindowTexts, MainWindowAndEveryWindowItsButtonsOpen)
 {
     ReportsMainWindow m;
     ASSERT_TRUE(m.startWith({1, 2, 3}, [](int sv) { return u"Szlifierka Łódź %1"_s.arg(sv); }));
 
     installStationWindows(m);
-    TTM_WF &l = m.launcher;
     KonstruktorStation &s = m.s;
 
     m.window.show();
@@ -187,16 +200,7 @@ TEST_F(StationWindowTexts, MainWindowAndEveryWindowItsButtonsOpen)
                                if (auto *b = d.findChild<fw::TXiButton *>(u"XiButton1"_s))
                                    b->click();
                            }}});
-    l.Raporty();
-    l.TrendWydajnosci(1);
-    l.KonstruktorFG();
-    {
-        InstallationTexts texts;
-        texts.www = u"https://example.com/"_s;
-        Tinfo info(texts, &m.window);
-        info.fill(s.clock.now(), s.globalVar);
-        info.showModalTag();
-    }
+    openWindowsOfTheButtons(m);
     EXPECT_EQ(walker.opened, (QStringList{u"R_HOST"_s, u"DS_Export_form"_s, u"TZR_Filtry_Findbox1"_s,
                                           u"fw::ReportPreviewWindow"_s,
                                           u"WykresWydajnosci"_s, u"KONSTRUKTOR"_s, u"KONSTRUKTOR_MSV_EDIT"_s,
@@ -234,7 +238,6 @@ std::map<QString, int> stationMinimumWidths(const std::function<QString(int)> &n
     ReportsMainWindow m;
     EXPECT_TRUE(m.startWith({1, 2, 3}, name));
     installStationWindows(m);
-    TTM_WF &l = m.launcher;
     KonstruktorStation &s = m.s;
 
     m.window.show();
@@ -279,16 +282,7 @@ std::map<QString, int> stationMinimumWidths(const std::function<QString(int)> &n
         d.reject();
         return int(QDialog::Rejected);
     });
-    l.Raporty();
-    l.TrendWydajnosci(1);
-    l.KonstruktorFG();
-    {
-        InstallationTexts texts;
-        texts.www = u"https://example.com/"_s;
-        Tinfo info(texts, &m.window);
-        info.fill(s.clock.now(), s.globalVar);
-        info.showModalTag();
-    }
+    openWindowsOfTheButtons(m);
     Tsymulator simulator(s.globalVar, s.config, s.clock);
     simulator.show();
     record(simulator);
