@@ -33,6 +33,15 @@
 
 namespace {
 
+// The program's environment for a run over the program folder home, without a screen.
+QProcessEnvironment programEnvironment(const QString &home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TARVO_HOME"), home);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return env;
+}
+
 TEST(Program, SigtermWritesTheCloseEventAndTheCountersBeforeItEnds)
 {
     TempFolder home;
@@ -41,9 +50,7 @@ TEST(Program, SigtermWritesTheCloseEventAndTheCountersBeforeItEnds)
     const QString created = createDemoDatabase(file);
     ASSERT_TRUE(created.isEmpty()) << created.toStdString();
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TARVO_HOME"), home.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcessEnvironment env = programEnvironment(home.path());
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(QStringLiteral(TARVO_PROGRAM), {});
@@ -118,9 +125,7 @@ TEST(Program, SigtermWithTheWindowThreadStuckStillSavesWhatWasCounted)
 
     const QString block = home.filePath(QStringLiteral("block-window-thread"));
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TARVO_HOME"), home.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcessEnvironment env = programEnvironment(home.path());
     env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TARVO_PROGRAM_HOOKS));
     env.insert(QStringLiteral("TARVO_HOOK_BLOCK"), block);
     program.setProcessEnvironment(env);
@@ -196,9 +201,7 @@ ProgramRun runUntilSaid(const QString &home, const QString &until, const QString
                         const QProcessEnvironment &extra = {}, int limitMs = 60000)
 {
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TARVO_HOME"), home);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcessEnvironment env = programEnvironment(home);
     env.insert(extra);
     // A runtime folder of its own, so Qt has nothing to say about a missing one.
     const TempFolder runtime;
@@ -432,9 +435,7 @@ TEST(Program, SigtermInsideAStartUpDialogEndsWithoutACrash)
         const TempFolder hooks;
         const QString modals = hooks.filePath(QStringLiteral("modals.txt"));
         QProcess program;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TARVO_HOME"), home.path());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcessEnvironment env = programEnvironment(home.path());
         env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TARVO_PROGRAM_HOOKS));
         env.insert(QStringLiteral("TARVO_HOOK_MODALS"), modals);
         env.insert(QStringLiteral("TARVO_HOOK_LEAVE"), QStringLiteral("1"));
