@@ -90,17 +90,29 @@ bool countStored(QSqlDatabase &db, const std::vector<TTMDM::HourlyRow> &rows, st
 
 // Which of the rows the table holds already: of the rows equal to one another, as many as the
 // table holds beyond the count it held before any of them was written, the first of them first.
+// Each row's key as the table stores it, for telling equal rows apart from others.
 template<class Row>
-std::vector<bool> committedCopies(const std::vector<Row> &rows, const std::vector<quint32> &counts,
+std::vector<QByteArray> storedKeys(const std::vector<Row> &rows)
+{
+    std::vector<QByteArray> keys;
+    keys.reserve(rows.size());
+    for (const Row &row : rows)
+        keys.push_back(TTMDM::storedKey(row));
+    return keys;
+}
+
+// Which of the rows (keys: of each) the table holds already: of the rows equal to one another,
+// as many as the table holds beyond the count it held before any of them was written, the first
+// of them first.
+std::vector<bool> committedCopies(const std::vector<QByteArray> &keys, const std::vector<quint32> &counts,
                                   const std::vector<quint32> &storedBefore)
 {
-    std::vector<bool> stored(rows.size(), false);
+    std::vector<bool> stored(keys.size(), false);
     QHash<QByteArray, qint64> left;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const QByteArray key = TTMDM::storedKey(rows[i]);
-        auto it = left.find(key);
+    for (size_t i = 0; i < keys.size(); ++i) {
+        auto it = left.find(keys[i]);
         if (it == left.end())
-            it = left.insert(key, qint64(counts[i]) - qint64(i < storedBefore.size() ? storedBefore[i] : 0));
+            it = left.insert(keys[i], qint64(counts[i]) - qint64(i < storedBefore.size() ? storedBefore[i] : 0));
         if (*it > 0) {
             stored[i] = true;
             --*it;
@@ -401,10 +413,10 @@ void Recorder::trimLocked()
             if (batch.flight.uncertain && overflow.uncertainRows == overflow.rows.size())
                 overflow.uncertainRows += n;
             std::vector<QByteArray> keys;
-            // Counts are kept for a transaction's rows, never more.
-            const bool counted = !batch.flight.storedBefore.empty() && batch.rows.size() <= ReplayBatch;
-            for (size_t i = 0; i < batch.rows.size() && counted; ++i)
-                keys.push_back(TTMDM::storedKey(unpackLocked(batch.rows[i])));
+            // Counts are kept for a transaction's rows, never more, and only for rows that stay.
+            if (!batch.flight.storedBefore.empty() && n < batch.rows.size() && batch.rows.size() <= ReplayBatch)
+                for (const auto &row : batch.rows)
+                    keys.push_back(TTMDM::storedKey(unpackLocked(row)));
             for (size_t i = 0; i < n; ++i) {
                 overflow.rows.push_back(unpackLocked(batch.rows.front()));
                 batch.rows.pop_front();
@@ -698,16 +710,10 @@ void Recorder::finishLocked(Batch<Row> &batch, Progress &progress, size_t count)
         return;
     count = std::min(count, batch.rows.size());
     progress.waiting -= int(count);
-    if (!batch.flight.storedBefore.empty()) {
-        std::vector<QByteArray> keys;
-        if (count < batch.rows.size())
-            for (const Row &row : batch.rows)
-                keys.push_back(TTMDM::storedKey(row));
-        if (keys.empty())
-            batch.flight.storedBefore.clear();
-        else
-            countFinished(batch.flight.storedBefore, keys, count);
-    }
+    if (count == batch.rows.size())
+        batch.flight.storedBefore.clear();
+    else if (!batch.flight.storedBefore.empty())
+        countFinished(batch.flight.storedBefore, storedKeys(batch.rows), count);
     batch.rows.erase(batch.rows.begin(), batch.rows.begin() + qsizetype(count));
     if (!batch.firstSeq)
         return;
@@ -791,7 +797,8 @@ Recorder::Outcome Recorder::writeBatch(QSqlDatabase &db, Batch<Row> &batch, Prog
     }
     std::vector<bool> stored(batch.rows.size(), false);
     if (batch.flight.uncertain) {
-        stored = committedCopies(batch.rows, counts, batch.flight.storedBefore);
+        const std::vector<QByteArray> keys = storedKeys(batch.rows);
+        stored = committedCopies(keys, counts, batch.flight.storedBefore);
         const auto already = std::count(stored.begin(), stored.end(), true);
         if (already > 0)
             qInfo("%lld of %d %s rows waiting again were stored already and are not written twice",
@@ -800,13 +807,9 @@ Recorder::Outcome Recorder::writeBatch(QSqlDatabase &db, Batch<Row> &batch, Prog
         // before them: counted afresh, and in flight with it before this commit, the rows' counts
         // no longer lean on rows that left the batch without being written (set aside).
         QHash<QByteArray, quint32> own;
-        std::vector<QByteArray> keys;
-        keys.reserve(batch.rows.size());
-        for (size_t i = 0; i < batch.rows.size(); ++i) {
-            keys.push_back(TTMDM::storedKey(batch.rows[i]));
+        for (size_t i = 0; i < keys.size(); ++i)
             if (stored[i])
-                ++own[keys.back()];
-        }
+                ++own[keys[i]];
         for (size_t i = 0; i < batch.rows.size(); ++i)
             counts[i] -= std::min(counts[i], own.value(keys[i]));
         if (counts != batch.flight.storedBefore) {
